@@ -1,0 +1,6 @@
+#include "platform/core/Log.h"
+
+int main() {
+    cl::log::info("coachline");
+    return 0;
+}

@@ -1,0 +1,7 @@
+# Outside packages the engine stands on (all from Debian; scripts/setup installs them).
+find_package(nlohmann_json 3 REQUIRED)
+find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
+find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
+target_include_directories(cl_engine SYSTEM PUBLIC ${GLM_INCLUDE_DIR} ${CLI11_INCLUDE_DIR})
+target_link_libraries(cl_engine PUBLIC nlohmann_json::nlohmann_json)
+target_compile_definitions(cl_engine PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)

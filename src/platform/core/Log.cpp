@@ -1,0 +1,132 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+
+namespace cl {
+
+bool parseLogLevel(std::string_view text, LogLevel& out) {
+    static const std::pair<std::string_view, LogLevel> names[] = {
+        {"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warn", LogLevel::Warn},
+        {"error", LogLevel::Error}, {"off", LogLevel::Off}};
+    for (auto& [name, lvl] : names) {
+        if (name == text) {
+            out = lvl;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace log {
+namespace {
+
+constexpr std::size_t kHistory = 4096;
+
+struct State {
+    std::mutex mutex;  // the loader thread logs too
+    LogLevel level = LogLevel::Info;
+    bool echo = true;
+    std::ofstream file;
+    std::deque<std::string> history;
+    std::map<int, Sink> sinks;
+    int nextSink = 1;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void write(LogLevel lvl, std::string_view prefix, std::string_view text) {
+    State& s = state();
+    std::map<int, Sink> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        if (lvl < s.level) return;
+        std::string lineText;
+        lineText.reserve(prefix.size() + text.size());
+        lineText.append(prefix).append(text);
+        if (s.echo) {
+            std::fwrite(lineText.data(), 1, lineText.size(), stderr);
+            std::fputc('\n', stderr);
+        }
+        if (s.file.is_open()) {
+            s.file << lineText << '\n';
+            s.file.flush();
+        }
+        s.history.push_back(std::move(lineText));
+        if (s.history.size() > kHistory) s.history.pop_front();
+        if (s.sinks.empty()) return;
+        sinks = s.sinks;
+    }
+    for (auto& [id, sink] : sinks) sink(lvl, text);
+}
+
+}  // namespace
+
+void line(std::string_view text) { write(LogLevel::Info, "", text); }
+void debug(std::string_view text) { write(LogLevel::Debug, "debug: ", text); }
+void info(std::string_view text) { write(LogLevel::Info, "", text); }
+void warn(std::string_view text) { write(LogLevel::Warn, "warning: ", text); }
+void error(std::string_view text) { write(LogLevel::Error, "error: ", text); }
+
+void setLevel(LogLevel lvl) {
+    std::lock_guard lock(state().mutex);
+    state().level = lvl;
+}
+
+LogLevel level() {
+    std::lock_guard lock(state().mutex);
+    return state().level;
+}
+
+void setFile(const std::filesystem::path& file) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.file.is_open()) s.file.close();
+    if (file.empty()) return;
+    s.file.open(file, std::ios::app);
+    if (!s.file) std::cerr << "warning: cannot open the log file " << file.string() << '\n';
+}
+
+void setEcho(bool toStderr) {
+    std::lock_guard lock(state().mutex);
+    state().echo = toStderr;
+}
+
+std::vector<std::string> recent() {
+    std::lock_guard lock(state().mutex);
+    return {state().history.begin(), state().history.end()};
+}
+
+bool contains(std::string_view text) {
+    std::lock_guard lock(state().mutex);
+    for (auto& l : state().history)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void clearRecent() {
+    std::lock_guard lock(state().mutex);
+    state().history.clear();
+}
+
+int addSink(Sink sink) {
+    std::lock_guard lock(state().mutex);
+    int id = state().nextSink++;
+    state().sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void removeSink(int id) {
+    std::lock_guard lock(state().mutex);
+    state().sinks.erase(id);
+}
+
+}  // namespace log
+}  // namespace cl
