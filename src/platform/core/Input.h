@@ -1,0 +1,96 @@
+#pragma once
+// Input as a per-frame snapshot. The front end (or a test script) feeds raw state at any time;
+// at the start of each frame the engine turns it into what behaviours read during that frame.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace cl {
+
+enum class Key : std::uint16_t {
+    Unknown = 0,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Space, Enter, Escape, Tab, Backspace, Delete,
+    Left, Right, Up, Down,
+    LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// Names as scripts and key bindings spell them: "A", "Num1", "Space", "Escape", "Left", "F12".
+std::string_view keyName(Key key);
+std::optional<Key> parseKey(std::string_view name);
+
+enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};       // pixels from the bottom-left corner
+    glm::vec2 deltaPosition{0.0f};  // movement since the last frame
+    float deltaTime = 0.0f;         // seconds since this touch last changed
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // --- what behaviours read during a frame ---
+    bool key(Key k) const { return held_.test(index(k)); }
+    bool keyDown(Key k) const { return down_.test(index(k)); }  // went down this frame
+    bool keyUp(Key k) const { return up_.test(index(k)); }      // went up this frame
+    bool anyKeyDown() const { return down_.any(); }
+
+    bool mouseButton(MouseButton b) const { return mouseHeld_[idx(b)]; }
+    bool mouseButtonDown(MouseButton b) const { return mouseDown_[idx(b)]; }
+    bool mouseButtonUp(MouseButton b) const { return mouseUp_[idx(b)]; }
+    glm::vec2 mousePosition() const { return mousePos_; }
+    glm::vec2 mouseDelta() const { return mouseDelta_; }
+    float mouseScroll() const { return scroll_; }
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    // The i-th touch of this frame; an index out of range gives a resting touch, not a crash.
+    Touch touch(int i) const;
+
+    bool pointerOverWidget() const { return overWidget_; }
+
+    // --- feeding: takes effect at the next frame ---
+    void setKey(Key k, bool down);
+    void setMouseButton(MouseButton b, bool down);
+    void setMousePosition(glm::vec2 pixels) { rawMousePos_ = pixels; }
+    void addScroll(float amount) { rawScroll_ += amount; }
+    void setTouches(std::vector<Touch> touches) { rawTouches_ = std::move(touches); }
+    void setPointerOverWidget(bool over) { rawOverWidget_ = over; }
+    void releaseAll();  // focus lost: every key and button goes up
+
+    // Called by the engine at the start of every frame.
+    void beginFrame();
+
+private:
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    static std::size_t index(Key k) {
+        auto i = static_cast<std::size_t>(k);
+        return i < kKeys ? i : 0;
+    }
+    static std::size_t idx(MouseButton b) { return static_cast<std::size_t>(b) % 3; }
+
+    std::bitset<kKeys> held_, down_, up_;
+    std::bitset<kKeys> rawHeld_, rawDownEvents_, rawUpEvents_;
+    std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    std::array<bool, 3> rawMouseHeld_{}, rawMouseDownEvents_{}, rawMouseUpEvents_{};
+    glm::vec2 mousePos_{0.0f}, mouseDelta_{0.0f}, rawMousePos_{0.0f};
+    float scroll_ = 0.0f, rawScroll_ = 0.0f;
+    std::vector<Touch> touches_, rawTouches_;
+    bool overWidget_ = false, rawOverWidget_ = false;
+    bool firstFrame_ = true;
+};
+
+}  // namespace cl

@@ -1,0 +1,278 @@
+// Start steps, hooks, hierarchy and destroyed references.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Log.h"
+
+namespace cl {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes every hook it gets into a journal, as "name:hook".
+class Probe : public Behaviour {
+    CL_COMPONENT(Probe)
+public:
+    Journal* journal = nullptr;
+    std::string label;
+    std::function<void(Probe&)> onAwake, onStart;
+
+    void note(const std::string& what) { if (journal) journal->push_back(label + ":" + what); }
+
+protected:
+    void awake() override { note("awake"); if (onAwake) onAwake(*this); }
+    void start() override { note("start"); if (onStart) onStart(*this); }
+    void update() override { note("update"); }
+    void onShown() override { note("shown"); }
+    void onHidden() override { note("hidden"); }
+    void onDestroy() override { note("destroy"); }
+};
+
+// Set up before it is added: on a live object the first step runs inside addComponent.
+Probe* addProbe(SceneObject o, Journal& j, std::string label) {
+    auto p = std::make_unique<Probe>();
+    p->journal = &j;
+    p->label = std::move(label);
+    return static_cast<Probe*>(o.addComponent(std::move(p)));
+}
+
+std::vector<std::string> only(const Journal& j, const std::string& hook) {
+    std::vector<std::string> out;
+    for (auto& e : j)
+        if (e.size() > hook.size() && e.compare(e.size() - hook.size(), hook.size(), hook) == 0)
+            out.push_back(e);
+    return out;
+}
+
+TEST(Lifecycle, EveryFirstStepOfABatchRunsBeforeAnySecondStep) {
+    Engine engine;
+    Journal j;
+    engine.beginBatch();
+    SceneObject a = engine.createObject("a");
+    SceneObject b = engine.createObject("b", a);
+    SceneObject hidden = engine.createObject("hidden");
+    hidden.hide();
+    addProbe(a, j, "a");
+    addProbe(b, j, "b");
+    addProbe(hidden, j, "h");
+    EXPECT_TRUE(j.empty()) << "nothing runs while the batch is being built";
+    engine.endBatch();
+    engine.frame(1 / 60.0f);
+
+    Journal expected = {"a:awake", "b:awake", "a:shown", "b:shown", "a:start", "b:start",
+                        "a:update", "b:update"};
+    EXPECT_EQ(j, expected);
+
+    // A hidden object gets its first step when first shown, its second before its first frame.
+    j.clear();
+    hidden.show();
+    EXPECT_EQ(j, (Journal{"h:awake", "h:shown"}));
+    engine.frame(1 / 60.0f);
+    EXPECT_EQ(only(j, "start"), (Journal{"h:start"}));
+    EXPECT_EQ(only(j, "update").size(), 3u);
+
+    // Shown again later: no second first step.
+    j.clear();
+    hidden.hide();
+    hidden.show();
+    EXPECT_EQ(j, (Journal{"h:hidden", "h:shown"}));
+}
+
+TEST(Lifecycle, ObjectsMadeInAFirstStepStartInTheSamePass) {
+    Engine engine;
+    Journal j;
+    engine.beginBatch();
+    SceneObject a = engine.createObject("a");
+    Probe* pa = addProbe(a, j, "a");
+    pa->onAwake = [&](Probe&) { addProbe(engine.createObject("late"), j, "late"); };
+    engine.endBatch();
+    engine.runPendingStarts();
+    EXPECT_EQ(j, (Journal{"a:awake", "late:awake", "late:shown", "a:shown", "late:start", "a:start"}));
+}
+
+TEST(Lifecycle, DisabledBehaviourIsAwakeButDoesNotStartOrUpdateUntilEnabled) {
+    Engine engine;
+    Journal j;
+    engine.beginBatch();
+    Probe* p = addProbe(engine.createObject("a"), j, "a");
+    p->setEnabled(false);
+    engine.endBatch();
+    engine.frame(0.016f);
+    EXPECT_EQ(j, (Journal{"a:awake"}));
+    p->setEnabled(true);
+    engine.frame(0.016f);
+    EXPECT_EQ(j, (Journal{"a:awake", "a:shown", "a:start", "a:update"}));
+}
+
+TEST(Lifecycle, HidingAParentHidesTheTreeAndShownInHierarchyFollows) {
+    Engine engine;
+    Journal j;
+    SceneObject root = engine.createObject("root");
+    SceneObject kid = engine.createObject("kid", root);
+    SceneObject grandkid = engine.createObject("grandkid", kid);
+    addProbe(grandkid, j, "g");
+    grandkid.hide();
+    root.hide();
+    EXPECT_FALSE(kid.shownInHierarchy());
+    EXPECT_TRUE(kid.shownSelf());
+    grandkid.show();  // its parent chain is still hidden
+    EXPECT_FALSE(grandkid.shownInHierarchy());
+    root.show();
+    EXPECT_TRUE(grandkid.shownInHierarchy());
+    EXPECT_EQ(j, (Journal{"g:awake", "g:shown", "g:hidden", "g:shown"}));
+}
+
+TEST(Lifecycle, DestroyedObjectsAndComponentsReadAsNone) {
+    Engine engine;
+    Journal j;
+    SceneObject parent = engine.createObject("parent");
+    SceneObject kid = engine.createObject("kid", parent);
+    Ref<Probe> probe = addProbe(kid, j, "k");
+    SceneObject copyOfHandle = kid;
+
+    engine.destroy(parent);
+    EXPECT_TRUE(kid.alive()) << "destroy takes effect at the end of the frame";
+    engine.frame(0.016f);
+    EXPECT_FALSE(parent.alive());
+    EXPECT_FALSE(copyOfHandle);
+    EXPECT_FALSE(probe.alive());
+    EXPECT_EQ(probe.get(), nullptr);
+    EXPECT_EQ(only(j, "destroy"), (Journal{"k:destroy"}));
+    EXPECT_THROW(kid.show(), MissingReferenceError);
+    EXPECT_THROW(probe->setEnabled(true), MissingReferenceError);
+    EXPECT_THROW(SceneObject().name(), MissingReferenceError);
+
+    // A new object in the freed slot is not reachable through the old handle.
+    SceneObject reuse = engine.createObject("reuse");
+    EXPECT_EQ(reuse.id().index == kid.id().index || reuse.id().index == parent.id().index, true);
+    EXPECT_FALSE(kid.alive());
+    EXPECT_FALSE(parent.alive());
+}
+
+class Thrower : public Behaviour {
+    CL_COMPONENT(Thrower)
+public:
+    SceneObject gone;
+    int updates = 0;
+protected:
+    void update() override {
+        ++updates;
+        gone.show();  // throws: the object was destroyed
+    }
+};
+
+TEST(Lifecycle, AFaultInOneBehaviourIsLoggedAndTheFrameGoesOn) {
+    Engine engine;
+    log::setEcho(false);
+    SceneObject dead = engine.createObject("dead");
+    engine.destroyNow(dead);
+    auto* t = engine.createObject("t").addComponent<Thrower>();
+    t->gone = dead;
+    Journal j;
+    addProbe(engine.createObject("after"), j, "after");
+    engine.frame(0.016f);
+    engine.frame(0.016f);
+    log::setEcho(true);
+    EXPECT_EQ(t->updates, 2);
+    EXPECT_EQ(only(j, "update").size(), 2u);
+    EXPECT_TRUE(log::contains("Thrower.update: use of an object that was destroyed"));
+}
+
+TEST(Transform, ReparentingKeepsOrResetsTheWorldPose) {
+    Engine engine;
+    SceneObject a = engine.createObject("a");
+    a.setPosition({10, 0, 0});
+    a.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    SceneObject b = engine.createObject("b");
+    b.setPosition({10, 0, 5});
+
+    b.setParent(a, true);
+    EXPECT_NEAR(glm::distance(b.position(), glm::vec3(10, 0, 5)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(b.localPosition(), glm::vec3(-5, 0, 0)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(b.forward(), glm::vec3(0, 0, 1)), 0.0f, 1e-4f);
+
+    // Moving the parent carries the child.
+    a.setPosition({0, 0, 0});
+    EXPECT_NEAR(glm::distance(b.position(), glm::vec3(0, 0, 5)), 0.0f, 1e-4f);
+
+    SceneObject c = engine.createObject("c");
+    c.setLocalPosition({1, 2, 3});
+    c.setParent(a, false);
+    EXPECT_EQ(c.localPosition(), glm::vec3(1, 2, 3));
+    EXPECT_NEAR(glm::distance(c.position(), glm::vec3(3, 2, -1)), 0.0f, 1e-4f);
+
+    EXPECT_EQ(a.childCount(), 2);
+    EXPECT_EQ(a.child(1), c);
+    EXPECT_THROW(a.child(2), std::out_of_range);
+    EXPECT_THROW(a.setParent(c), std::invalid_argument);
+}
+
+TEST(Hierarchy, FindsByPathWithSameNamedSiblings) {
+    Engine engine;
+    SceneObject canvas = engine.createObject("Canvas");
+    SceneObject s0 = engine.createObject("Stop", canvas);
+    SceneObject s1 = engine.createObject("Stop", canvas);
+    SceneObject door = engine.createObject("Door", s1);
+    EXPECT_EQ(engine.find("/Canvas/Stop"), s0);
+    EXPECT_EQ(engine.find("/Canvas/Stop[1]/Door"), door);
+    EXPECT_EQ(canvas.find("Stop[1]/Door"), door);
+    EXPECT_EQ(door.path(), "/Canvas/Stop/Door");
+    EXPECT_FALSE(engine.find("/Canvas/Stop[2]").alive());
+    EXPECT_FALSE(engine.find("/Nothing").alive());
+}
+
+class Holder : public Behaviour {
+    CL_COMPONENT(Holder)
+public:
+    SceneObject target;      // inside the template: points at the copy's part after copying
+    SceneObject outside;     // outside the template: stays
+    Ref<Holder> peer;
+    int value = 0;
+    void remapReferences(const CloneMap& m) override {
+        target = m.map(target);
+        outside = m.map(outside);
+        peer.remap(m);
+    }
+};
+
+TEST(Instantiate, CopiesTheTreeWithFieldsAndPointsInnerReferencesAtTheCopy) {
+    Engine engine;
+    Journal j;
+    SceneObject world = engine.createObject("world");
+    SceneObject tpl = engine.createObject("Passenger");
+    tpl.setTag("Passenger");
+    tpl.setPosition({1, 0, 0});
+    SceneObject hand = engine.createObject("Hand", tpl);
+    hand.hide();
+    auto* h = tpl.addComponent<Holder>();
+    h->target = hand;
+    h->outside = world;
+    h->value = 7;
+    auto* h2 = hand.addComponent<Holder>();
+    h->peer = h2;
+    addProbe(tpl, j, "p");
+    j.clear();
+
+    SceneObject copy = engine.instantiate(tpl, {5, 0, 0}, glm::quat(1, 0, 0, 0), world);
+    EXPECT_EQ(copy.name(), "Passenger");
+    EXPECT_EQ(copy.tag(), "Passenger");
+    EXPECT_EQ(copy.parent(), world);
+    EXPECT_EQ(copy.position(), glm::vec3(5, 0, 0));
+    ASSERT_EQ(copy.childCount(), 1);
+    EXPECT_FALSE(copy.child(0).shownSelf());
+    auto* hc = copy.getComponent<Holder>();
+    ASSERT_NE(hc, nullptr);
+    EXPECT_NE(hc, h);
+    EXPECT_EQ(hc->value, 7);
+    EXPECT_EQ(hc->target, copy.child(0));
+    EXPECT_EQ(hc->outside, world);
+    EXPECT_EQ(hc->peer.get(), copy.child(0).getComponent<Holder>());
+    EXPECT_EQ(j, (Journal{"p:awake", "p:shown"})) << "the copy is a fresh object with fresh steps";
+}
+
+}  // namespace
+}  // namespace cl
