@@ -408,7 +408,12 @@ SceneObject Engine::instantiate(SceneObject original, SceneObject parent) {
     beginBatch();
     ObjectId id = cloneTree(original.id(), parent.alive() ? parent.id() : ObjectId{}, map);
     for (auto& [oldIndex, newId] : map.components)
-        if (Component* c = component(newId)) guarded("remapReferences", [&] { c->remapReferences(map); });
+        if (Component* c = component(newId)) {
+            guarded("remapReferences", [&] {
+                if (cloneRemapper_) cloneRemapper_(*c, map);
+                c->remapReferences(map);
+            });
+        }
     SceneObject copy(this, id);
     if (atRoot) copy.setPose(worldPos, worldRot);
     endBatch();

@@ -91,6 +91,10 @@ public:
     void addSceneChangeHook(Hook hook) { sceneChangeHooks_.push_back(std::move(hook)); }
     void addQuitHook(Hook hook) { quitHooks_.push_back(std::move(hook)); }
 
+    // Extra rewriting of a copied component's references (the content registry's fields).
+    using CloneRemapper = std::function<void(Component&, const CloneMap&)>;
+    void setCloneRemapper(CloneRemapper remapper) { cloneRemapper_ = std::move(remapper); }
+
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // Runs the quit hooks once (the store persists there); the destructor calls it too.
@@ -161,6 +165,7 @@ private:
     Services services_;
     std::vector<FixedHook> fixedHooks_;
     std::vector<Hook> endOfFrameHooks_, renderHooks_, sceneChangeHooks_, quitHooks_;
+    CloneRemapper cloneRemapper_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
 
