@@ -1,6 +1,50 @@
+// coachline: the game and its tools on one command line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/AppOptions.h"
+#include "app/Commands.h"
 #include "platform/core/Log.h"
 
-int main() {
-    cl::log::info("coachline");
+int main(int argc, char** argv) {
+    using namespace cl;
+    app::AppOptions options;
+
+    CLI::App cli{"Coachline: drive the bus, pick up the passengers, beat the clock."};
+    cli.name("coachline");
+    cli.set_version_flag("--version", std::string("coachline ") + COACHLINE_VERSION);
+    cli.add_option("--data-dir", options.dataDirArg,
+                   "Folder for saved progress and the log (default $XDG_DATA_HOME/coachline, "
+                   "else ~/.local/share/coachline)");
+    cli.add_option("--log-level", options.logLevelArg, "debug, info, warn, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
+    cli.require_subcommand(0, 1);
+    cli.fallthrough();
+
+    std::vector<app::Command> commands;
+    for (auto& c : app::addSaveCommands(cli, options)) commands.push_back(std::move(c));
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return cli.exit(e);  // --help (of the command asked about) or --version
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "coachline: " << e.what() << '\n';
+        return 2;
+    }
+
+    parseLogLevel(options.logLevelArg, options.logLevel);
+    log::setLevel(options.logLevel);
+
+    for (auto& c : commands) {
+        if (c.sub && c.sub->parsed()) {
+            if (!app::prepareDataDir(options)) return 1;
+            return c.run();
+        }
+    }
+    std::cout << cli.help();
     return 0;
 }

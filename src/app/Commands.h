@@ -1,0 +1,20 @@
+#pragma once
+// Each subcommand adds itself to the command line and returns how to run it.
+
+#include <functional>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/AppOptions.h"
+
+namespace cl::app {
+
+struct Command {
+    CLI::App* sub = nullptr;
+    std::function<int()> run;  // exit code
+};
+
+std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options);
+
+}  // namespace cl::app
