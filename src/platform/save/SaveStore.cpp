@@ -148,7 +148,7 @@ std::vector<SaveStore::Entry> SaveStore::entries() const {
 
 // --- saving ------------------------------------------------------------------------------------
 
-SaveStore::Snapshot SaveStore::snapshot() const { return {generation_, encodeSave(entries())}; }
+SaveStore::Snapshot SaveStore::snapshot() const { return {generation_, 0, encodeSave(entries())}; }
 
 void SaveStore::tick(double unscaledSeconds) {
     if (writerFailed_.load(std::memory_order_relaxed)) {
@@ -171,22 +171,40 @@ void SaveStore::handOver() {
     handedGeneration_ = generation_;
     unsavedFor_ = 0.0;
     if (generation_ <= durableGeneration_.load()) return;
-    Snapshot s = snapshot();
+    queue(snapshot());
+}
+
+uint64_t SaveStore::queue(Snapshot s) {
+    uint64_t ticket;
     {
         std::lock_guard lock(queueMutex_);
+        s.ticket = ticket = ++lastTicket_;
         pending_ = std::move(s);  // an older snapshot still waiting is simply replaced
     }
     queueReady_.notify_one();
+    return ticket;
 }
 
 bool SaveStore::Flush() {
     if (generation_ <= durableGeneration_.load()) return true;
     Snapshot s = snapshot();
-    std::lock_guard io(ioMutex_);
-    if (!writeLocked(s)) return false;
-    handedGeneration_ = s.generation;
-    unsavedFor_ = 0.0;
-    return true;
+    const uint64_t g = s.generation;
+    bool ok;
+    if (!writer_.joinable()) {
+        ok = writeSnapshot(s);
+    } else {
+        // Even a synchronous save goes through the writer thread: one thread writes, in
+        // generation order, so a background save can never land on top of a newer Flush.
+        uint64_t ticket = queue(std::move(s));
+        std::unique_lock lock(queueMutex_);
+        writeDone_.wait(lock, [&] { return doneTicket_ >= ticket; });
+        ok = doneOk_;
+    }
+    if (ok) {
+        handedGeneration_ = g;
+        unsavedFor_ = 0.0;
+    }
+    return ok;
 }
 
 void SaveStore::close() {
@@ -215,14 +233,19 @@ void SaveStore::writerLoop() {
             job = std::move(*pending_);
             pending_.reset();
         }
-        std::lock_guard io(ioMutex_);
-        if (!writeLocked(job)) writerFailed_.store(true);
+        bool ok = writeSnapshot(job);
+        if (!ok) writerFailed_.store(true);
+        {
+            std::lock_guard lock(queueMutex_);
+            doneTicket_ = job.ticket;
+            doneOk_ = ok;
+        }
+        writeDone_.notify_all();
     }
 }
 
-bool SaveStore::writeLocked(const Snapshot& s) {
-    // A Flush may have saved newer values while this snapshot waited for its turn.
-    if (s.generation <= durableGeneration_.load() || s.generation < onDiskGeneration_) return true;
+bool SaveStore::writeSnapshot(const Snapshot& s) {
+    if (s.generation <= durableGeneration_.load()) return true;
 
     const char* step = "";
     std::error_code ec;
@@ -242,15 +265,16 @@ bool SaveStore::writeLocked(const Snapshot& s) {
         if (failed(fs_.sync(h), "syncing the temporary file")) break;
         open = false;
         if (failed(fs_.close(h), "closing the temporary file")) break;
-        if (mainIsGood_ && fs_.exists(file_)) {
+        if (mainIsGood_) {
             // The file about to be replaced becomes the backup. A hard link keeps save.txt in
             // place the whole time, so a crash never leaves the folder without it.
             fs_.remove(backupTemp_);
-            if (failed(fs_.link(file_, backupTemp_), "linking the backup")) break;
-            if (failed(fs_.rename(backupTemp_, backup_), "renaming the backup")) break;
+            std::error_code linked = fs_.link(file_, backupTemp_);
+            bool mainGone = linked == std::errc::no_such_file_or_directory;  // deleted by hand
+            if (!mainGone && failed(linked, "linking the backup")) break;
+            if (!mainGone && failed(fs_.rename(backupTemp_, backup_), "renaming the backup")) break;
         }
         if (failed(fs_.rename(temp_, file_), "renaming the temporary file over the save file")) break;
-        onDiskGeneration_ = s.generation;
         mainIsGood_ = true;
         if (failed(fs_.syncDir(dir_), "syncing the save folder")) break;
         ok = true;

@@ -7,8 +7,8 @@
 // Every save replaces the file atomically and keeps the previous good file as a backup; a
 // damaged file is set aside and the backup is loaded, so the game always starts.
 //
-// All calls come from the main thread. Only the disk writes run on the store's writer thread,
-// and they work on a finished snapshot, never on the live values.
+// All calls come from the main thread. The disk writes, Flush's included, run one at a time on
+// the store's writer thread, on a finished snapshot, never on the live values.
 
 #include <atomic>
 #include <condition_variable>
@@ -84,6 +84,7 @@ private:
     };
     struct Snapshot {
         uint64_t generation = 0;
+        uint64_t ticket = 0;  // order of hand-over, so Flush knows when its own job is done
         std::string bytes;
     };
 
@@ -95,8 +96,10 @@ private:
     bool loadFile(const std::filesystem::path& path, const char* what);
     void setAside(const std::filesystem::path& path, const std::string& why);
     void removeLeftovers();
-    // Writes SNAPSHOT unless something newer is already on disk. Caller holds ioMutex_.
-    bool writeLocked(const Snapshot& snapshot);
+    uint64_t queue(Snapshot snapshot);  // returns the job's ticket
+    // Writes SNAPSHOT unless it is already durable. Runs on the writer thread, or on the caller's
+    // once the writer has stopped.
+    bool writeSnapshot(const Snapshot& snapshot);
     void writerLoop();
 
     std::filesystem::path dir_;
@@ -113,17 +116,19 @@ private:
     double unsavedFor_ = 0.0;
     bool closed_ = false;
 
-    // Disk side, under ioMutex_: one save at a time, in generation order.
-    std::mutex ioMutex_;
-    uint64_t onDiskGeneration_ = 0;  // newest generation renamed into place
-    bool mainIsGood_ = false;        // save.txt may become the backup
+    // Disk side: the writer thread (or, after close, the caller) alone.
+    bool mainIsGood_ = false;  // save.txt may become the backup
     std::atomic<uint64_t> durableGeneration_{0};
     std::atomic<bool> writerFailed_{false};
 
-    // Hand-over to the writer thread.
+    // Hand-over to the writer thread, and its answer for Flush.
     std::mutex queueMutex_;
     std::condition_variable queueReady_;
+    std::condition_variable writeDone_;
     std::optional<Snapshot> pending_;
+    uint64_t lastTicket_ = 0;
+    uint64_t doneTicket_ = 0;
+    bool doneOk_ = true;
     bool stopWriter_ = false;
     std::thread writer_;
 };
