@@ -285,6 +285,8 @@ TEST_F(SaveStoreTest, ValuesSurviveARestart) {
     }
 }
 
+std::string floatKey(std::size_t i) { return std::string("f").append(std::to_string(i)); }
+
 TEST_F(SaveStoreTest, FloatsAndAwkwardTextsComeBackExactly) {
     const float floats[] = {
         0.0f,
@@ -328,10 +330,10 @@ TEST_F(SaveStoreTest, FloatsAndAwkwardTextsComeBackExactly) {
     std::vector<SaveEntry> expected;
     {
         SaveStore store(dir_.path());
-        for (std::size_t i = 0; i < std::size(floats); ++i) store.WriteFloat("f" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < std::size(floats); ++i) store.WriteFloat(floatKey(i), floats[i]);
         for (const std::string& t : texts) {
             store.WriteString(t, t);          // the text as key and as value
-            store.WriteString("v" + t, t);
+            store.WriteString(std::string("v").append(t), t);
         }
         expected = store.entries();
     }
@@ -346,7 +348,7 @@ TEST_F(SaveStoreTest, FloatsAndAwkwardTextsComeBackExactly) {
         EXPECT_EQ(std::bit_cast<uint32_t>(got[i].floatValue), std::bit_cast<uint32_t>(expected[i].floatValue));
     }
     for (std::size_t i = 0; i < std::size(floats); ++i) {
-        EXPECT_EQ(std::bit_cast<uint32_t>(reopened.ReadFloat("f" + std::to_string(i))),
+        EXPECT_EQ(std::bit_cast<uint32_t>(reopened.ReadFloat(floatKey(i))),
                   std::bit_cast<uint32_t>(floats[i]));
     }
 }
