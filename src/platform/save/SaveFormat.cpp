@@ -199,7 +199,7 @@ bool decodeSave(std::string_view bytes, std::vector<SaveEntry>& out, std::string
         return false;
     }
     if (bytes.back() != '\n') {
-        why = "the file is cut short";
+        why = "the last line is incomplete";
         return false;
     }
     // The trailer is the last line.
