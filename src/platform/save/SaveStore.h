@@ -66,8 +66,9 @@ public:
     void tick(double unscaledSeconds);
     // Scene change: hand the current values to the writer thread now, without waiting for it.
     void persistSoon();
-    // Final synchronous save when anything is unsaved, then stops the writer thread. The values
-    // stay readable and writable afterwards; only Flush reaches the disk then.
+    // Quit: stops the writer thread (letting a save in progress finish), then saves whatever is
+    // still unsaved, synchronously. The values stay readable and writable afterwards; only Flush
+    // reaches the disk then.
     void close();
 
     std::vector<Entry> entries() const;  // sorted by key
