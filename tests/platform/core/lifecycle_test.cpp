@@ -49,8 +49,8 @@ std::vector<std::string> only(const Journal& j, const std::string& hook) {
 }
 
 TEST(Lifecycle, EveryFirstStepOfABatchRunsBeforeAnySecondStep) {
+    Journal j;  // outlives the engine, whose teardown still calls hooks
     Engine engine;
-    Journal j;
     engine.beginBatch();
     SceneObject a = engine.createObject("a");
     SceneObject b = engine.createObject("b", a);
@@ -83,8 +83,8 @@ TEST(Lifecycle, EveryFirstStepOfABatchRunsBeforeAnySecondStep) {
 }
 
 TEST(Lifecycle, ObjectsMadeInAFirstStepStartInTheSamePass) {
-    Engine engine;
     Journal j;
+    Engine engine;
     engine.beginBatch();
     SceneObject a = engine.createObject("a");
     Probe* pa = addProbe(a, j, "a");
@@ -95,8 +95,8 @@ TEST(Lifecycle, ObjectsMadeInAFirstStepStartInTheSamePass) {
 }
 
 TEST(Lifecycle, DisabledBehaviourIsAwakeButDoesNotStartOrUpdateUntilEnabled) {
-    Engine engine;
     Journal j;
+    Engine engine;
     engine.beginBatch();
     Probe* p = addProbe(engine.createObject("a"), j, "a");
     p->setEnabled(false);
@@ -109,8 +109,8 @@ TEST(Lifecycle, DisabledBehaviourIsAwakeButDoesNotStartOrUpdateUntilEnabled) {
 }
 
 TEST(Lifecycle, HidingAParentHidesTheTreeAndShownInHierarchyFollows) {
-    Engine engine;
     Journal j;
+    Engine engine;
     SceneObject root = engine.createObject("root");
     SceneObject kid = engine.createObject("kid", root);
     SceneObject grandkid = engine.createObject("grandkid", kid);
@@ -127,8 +127,8 @@ TEST(Lifecycle, HidingAParentHidesTheTreeAndShownInHierarchyFollows) {
 }
 
 TEST(Lifecycle, DestroyedObjectsAndComponentsReadAsNone) {
-    Engine engine;
     Journal j;
+    Engine engine;
     SceneObject parent = engine.createObject("parent");
     SceneObject kid = engine.createObject("kid", parent);
     Ref<Probe> probe = addProbe(kid, j, "k");
@@ -166,13 +166,13 @@ protected:
 };
 
 TEST(Lifecycle, AFaultInOneBehaviourIsLoggedAndTheFrameGoesOn) {
+    Journal j;
     Engine engine;
     log::setEcho(false);
     SceneObject dead = engine.createObject("dead");
     engine.destroyNow(dead);
     auto* t = engine.createObject("t").addComponent<Thrower>();
     t->gone = dead;
-    Journal j;
     addProbe(engine.createObject("after"), j, "after");
     engine.frame(0.016f);
     engine.frame(0.016f);
@@ -240,8 +240,8 @@ public:
 };
 
 TEST(Instantiate, CopiesTheTreeWithFieldsAndPointsInnerReferencesAtTheCopy) {
-    Engine engine;
     Journal j;
+    Engine engine;
     SceneObject world = engine.createObject("world");
     SceneObject tpl = engine.createObject("Passenger");
     tpl.setTag("Passenger");
