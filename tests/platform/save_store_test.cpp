@@ -526,6 +526,31 @@ TEST_F(SaveStoreTest, FailureAtAnyStepOfASaveKeepsACompleteState) {
     }
 }
 
+// A FAT card has no hard links: every link fails, and saving must still work, with a backup.
+class NoLinksFileSystem : public FaultyFileSystem {
+public:
+    std::error_code link(const Path&, const Path&) override {
+        return std::make_error_code(std::errc::operation_not_permitted);
+    }
+};
+
+TEST_F(SaveStoreTest, SavesWithABackupOnAFileSystemWithoutHardLinks) {
+    NoLinksFileSystem noLinks;
+    {
+        SaveStore store(dir_.path(), &noLinks);
+        store.WriteInt("TotalEarning", 100);
+        ASSERT_TRUE(store.Flush());
+        store.WriteInt("TotalEarning", 200);
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(SaveStore(dir_.path()).ReadInt("TotalEarning"), 200);
+    bool ok = false;
+    auto backup = decoded(backupFile(), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(backup.size(), 1u);
+    EXPECT_EQ(backup[0].intValue, 100);
+}
+
 TEST_F(SaveStoreTest, ChangesReachTheDiskByThemselvesAfterAboutTwoSeconds) {
     FaultyFileSystem counted;
     SaveStore store(dir_.path(), &counted);

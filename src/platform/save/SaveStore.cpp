@@ -244,6 +244,14 @@ void SaveStore::writerLoop() {
     }
 }
 
+namespace {
+// The errors a file system gives when it cannot make hard links at all.
+bool noHardLinks(std::error_code e) {
+    return e == std::errc::operation_not_permitted || e == std::errc::operation_not_supported ||
+           e == std::errc::function_not_supported || e == std::errc::too_many_links;
+}
+}  // namespace
+
 bool SaveStore::writeSnapshot(const Snapshot& s) {
     if (s.generation <= durableGeneration_.load()) return true;
 
@@ -271,8 +279,15 @@ bool SaveStore::writeSnapshot(const Snapshot& s) {
             fs_.remove(backupTemp_);
             std::error_code linked = fs_.link(file_, backupTemp_);
             bool mainGone = linked == std::errc::no_such_file_or_directory;  // deleted by hand
-            if (!mainGone && failed(linked, "linking the backup")) break;
-            if (!mainGone && failed(fs_.rename(backupTemp_, backup_), "renaming the backup")) break;
+            if (linked && !mainGone && noHardLinks(linked)) {
+                // FAT cards and some shares have no hard links: move the old file to the backup
+                // instead. Until the rename below, the folder holds only the backup, which the
+                // loader takes when save.txt is missing.
+                if (failed(fs_.rename(file_, backup_), "moving the old save to the backup")) break;
+            } else {
+                if (!mainGone && failed(linked, "linking the backup")) break;
+                if (!mainGone && failed(fs_.rename(backupTemp_, backup_), "renaming the backup")) break;
+            }
         }
         if (failed(fs_.rename(temp_, file_), "renaming the temporary file over the save file")) break;
         mainIsGood_ = true;
