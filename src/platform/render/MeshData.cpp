@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-namespace cl {
+namespace cl::geom {
 
 void MeshData::append(const MeshData& other) {
     auto base = static_cast<std::uint32_t>(vertices.size());
@@ -200,4 +200,4 @@ MeshData makeHeightGrid(const std::vector<float>& heights, int cellsX, int cells
     return m;
 }
 
-}  // namespace cl
+}  // namespace cl::geom

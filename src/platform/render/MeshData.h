@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-namespace cl {
+namespace cl::geom {
 
 struct MeshVertex {
     glm::vec3 position{0.0f};
@@ -40,4 +40,4 @@ MeshData makeRoadStrip(const std::vector<glm::vec3>& points, float width);
 // coloured per vertex by the caller's function.
 MeshData makeHeightGrid(const std::vector<float>& heights, int cellsX, int cellsZ, glm::vec2 size);
 
-}  // namespace cl
+}  // namespace cl::geom

@@ -5,7 +5,7 @@
 
 #include "platform/render/MeshData.h"
 
-namespace cl {
+namespace cl::geom {
 namespace {
 
 // Every triangle must face the way its vertices' normals point (outward), or back-face culling
@@ -61,4 +61,4 @@ TEST(MeshData, RoadStripFollowsItsPointsAtItsWidth) {
 }
 
 }  // namespace
-}  // namespace cl
+}  // namespace cl::geom
