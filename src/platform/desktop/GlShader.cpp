@@ -1,0 +1,146 @@
+#include "platform/desktop/GlShader.h"
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace cl {
+namespace {
+
+unsigned compile(GLenum stage, const std::string& source) {
+    unsigned s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                                 " shader does not compile: " + log);
+    }
+    return s;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(const std::string& vs, const std::string& fs) {
+    unsigned v = compile(GL_VERTEX_SHADER, vs);
+    unsigned f = 0;
+    try {
+        f = compile(GL_FRAGMENT_SHADER, fs);
+    } catch (...) {
+        glDeleteShader(v);
+        throw;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, v);
+    glAttachShader(id_, f);
+    glBindAttribLocation(id_, 0, "aPosition");
+    glBindAttribLocation(id_, 1, "aNormal");
+    glBindAttribLocation(id_, 2, "aColor");
+    glLinkProgram(id_);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    int ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+        glDeleteProgram(id_);
+        id_ = 0;
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
+}
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+GlProgram::GlProgram(GlProgram&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
+
+GlProgram& GlProgram::operator=(GlProgram&& o) noexcept {
+    if (this != &o) {
+        if (id_) glDeleteProgram(id_);
+        id_ = std::exchange(o.id_, 0);
+    }
+    return *this;
+}
+
+void GlProgram::use() const { glUseProgram(id_); }
+int GlProgram::uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+void GlProgram::set(const char* n, const glm::mat4& m) const {
+    glUniformMatrix4fv(uniform(n), 1, GL_FALSE, glm::value_ptr(m));
+}
+void GlProgram::set(const char* n, glm::vec3 v) const { glUniform3f(uniform(n), v.x, v.y, v.z); }
+void GlProgram::set(const char* n, glm::vec4 v) const { glUniform4f(uniform(n), v.x, v.y, v.z, v.w); }
+void GlProgram::set(const char* n, float v) const { glUniform1f(uniform(n), v); }
+void GlProgram::set(const char* n, int v) const { glUniform1i(uniform(n), v); }
+
+GlMesh::GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+    if (vertices.empty() || indices.empty()) return;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ebo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, color)));
+    glBindVertexArray(0);
+    count_ = static_cast<int>(indices.size());
+    vertexCount_ = vertices.size();
+}
+
+void GlMesh::updateVertices(const std::vector<GlVertex>& vertices) {
+    if (!vbo_ || vertices.size() != vertexCount_) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlVertex)), vertices.data());
+}
+
+void GlMesh::release() {
+    if (ebo_) glDeleteBuffers(1, &ebo_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    vao_ = vbo_ = ebo_ = 0;
+    count_ = 0;
+}
+
+GlMesh::~GlMesh() { release(); }
+
+GlMesh::GlMesh(GlMesh&& o) noexcept
+    : vao_(std::exchange(o.vao_, 0)), vbo_(std::exchange(o.vbo_, 0)), ebo_(std::exchange(o.ebo_, 0)),
+      count_(std::exchange(o.count_, 0)), vertexCount_(std::exchange(o.vertexCount_, 0)) {}
+
+GlMesh& GlMesh::operator=(GlMesh&& o) noexcept {
+    if (this != &o) {
+        release();
+        vao_ = std::exchange(o.vao_, 0);
+        vbo_ = std::exchange(o.vbo_, 0);
+        ebo_ = std::exchange(o.ebo_, 0);
+        count_ = std::exchange(o.count_, 0);
+        vertexCount_ = std::exchange(o.vertexCount_, 0);
+    }
+    return *this;
+}
+
+void GlMesh::draw() const {
+    if (!vao_) return;
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace cl

@@ -1,0 +1,67 @@
+#pragma once
+// Small helpers around OpenGL objects: programs with readable compile errors, meshes on the GPU.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace cl {
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    // Throws std::runtime_error with the driver's log when a stage does not compile or link.
+    GlProgram(const std::string& vertexSource, const std::string& fragmentSource);
+    ~GlProgram();
+    GlProgram(GlProgram&& o) noexcept;
+    GlProgram& operator=(GlProgram&& o) noexcept;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    void use() const;
+    int uniform(const char* name) const;
+    void set(const char* name, const glm::mat4& m) const;
+    void set(const char* name, glm::vec3 v) const;
+    void set(const char* name, glm::vec4 v) const;
+    void set(const char* name, float v) const;
+    void set(const char* name, int v) const;
+    unsigned id() const { return id_; }
+
+private:
+    unsigned id_ = 0;
+};
+
+struct GlVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec4 color;
+};
+
+// A vertex array with position (0), normal (1) and colour (2), drawn as indexed triangles.
+class GlMesh {
+public:
+    GlMesh() = default;
+    GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uint32_t>& indices);
+    ~GlMesh();
+    GlMesh(GlMesh&& o) noexcept;
+    GlMesh& operator=(GlMesh&& o) noexcept;
+    GlMesh(const GlMesh&) = delete;
+    GlMesh& operator=(const GlMesh&) = delete;
+
+    void draw() const;
+    bool empty() const { return count_ == 0; }
+    // Replaces the vertex data in place (terrain layer weights changed, say).
+    void updateVertices(const std::vector<GlVertex>& vertices);
+
+private:
+    void release();
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
+    int count_ = 0;
+    std::size_t vertexCount_ = 0;
+};
+
+}  // namespace cl
