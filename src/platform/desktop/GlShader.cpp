@@ -77,6 +77,9 @@ int GlProgram::uniform(const char* name) const { return glGetUniformLocation(id_
 void GlProgram::set(const char* n, const glm::mat4& m) const {
     glUniformMatrix4fv(uniform(n), 1, GL_FALSE, glm::value_ptr(m));
 }
+void GlProgram::set(const char* n, const glm::mat3& m) const {
+    glUniformMatrix3fv(uniform(n), 1, GL_FALSE, glm::value_ptr(m));
+}
 void GlProgram::set(const char* n, glm::vec3 v) const { glUniform3f(uniform(n), v.x, v.y, v.z); }
 void GlProgram::set(const char* n, glm::vec4 v) const { glUniform4f(uniform(n), v.x, v.y, v.z, v.w); }
 void GlProgram::set(const char* n, float v) const { glUniform1f(uniform(n), v); }

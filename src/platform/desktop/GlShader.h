@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -25,6 +26,7 @@ public:
     void use() const;
     int uniform(const char* name) const;
     void set(const char* name, const glm::mat4& m) const;
+    void set(const char* name, const glm::mat3& m) const;
     void set(const char* name, glm::vec3 v) const;
     void set(const char* name, glm::vec4 v) const;
     void set(const char* name, float v) const;

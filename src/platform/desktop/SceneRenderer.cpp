@@ -1,0 +1,342 @@
+#include "platform/desktop/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Environment.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/graphics/Terrain.h"
+
+namespace cl {
+namespace {
+
+// GLSL 330 core; the same bodies compile as GLSL ES 300 with another first line.
+const char* kLitVs = R"(#version 330 core
+in vec3 aPosition;
+in vec3 aNormal;
+in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(uNormalMat * aNormal);
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform int uUseVertexColor;
+uniform int uEmissive;
+uniform vec3 uSunDir;      // the way light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec4 uFogColor;    // a = 0: no fog
+uniform vec3 uFog;         // start, end, density
+uniform int uFogMode;      // 0 linear, 1 exp, 2 exp2
+uniform int uSoft;         // wrap lighting for softer shading
+out vec4 fragColor;
+void main() {
+    vec4 base = uUseVertexColor == 1 ? vColor : uColor;
+    vec3 n = normalize(vNormal);
+    float d = dot(n, -uSunDir);
+    float diffuse = uSoft == 1 ? clamp(d * 0.6 + 0.4, 0.0, 1.0) : max(d, 0.0);
+    vec3 lit = uEmissive == 1 ? base.rgb : base.rgb * (uAmbient + uSunColor * diffuse);
+    float dist = length(vWorld - uEye);
+    float fog = 0.0;
+    if (uFogColor.a > 0.0) {
+        if (uFogMode == 0) fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        else if (uFogMode == 1) fog = 1.0 - exp(-uFog.z * dist);
+        else fog = 1.0 - exp(-(uFog.z * dist) * (uFog.z * dist));
+    }
+    fragColor = vec4(mix(lit, uFogColor.rgb, fog), base.a);
+}
+)";
+
+// A full-screen triangle; the sky colour comes from the view direction through each pixel.
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    float h = dir.y;
+    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.6))
+                      : mix(uHorizon, uGround, clamp(-h * 4.0, 0.0, 1.0));
+    float sun = dot(dir, -uSunDir);
+    if (uSunSize > 0.0 && sun > 1.0 - uSunSize * 0.05) c = mix(c, uSunColor, 0.85);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+std::uint64_t mix64(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::uint64_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+std::uint64_t shapeKey(const Mesh& m) {
+    std::uint64_t h = static_cast<std::uint64_t>(m.shape) + 1;
+    for (int i = 0; i < 3; ++i) h = mix64(h, bitsOf(m.size[i]));
+    h = mix64(h, static_cast<std::uint64_t>(m.segments));
+    if (m.shape == MeshShape::RoadStrip) {
+        h = mix64(h, bitsOf(m.roadWidth));
+        for (auto& p : m.roadPoints)
+            for (int i = 0; i < 3; ++i) h = mix64(h, bitsOf(p[i]));
+    }
+    if (m.shape == MeshShape::Asset) h = mix64(h, std::hash<std::string>{}(m.mesh.name));
+    return h;
+}
+
+glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// Everything shown, depth first, with a callback per component of type T.
+template <class T, class Fn>
+void forEachLive(SceneObject o, Fn&& fn) {
+    if (!o.shownInHierarchy()) return;
+    for (T* c : o.getComponents<T>())
+        if (c->enabled()) fn(*c);
+    for (int i = 0, n = o.childCount(); i < n; ++i) forEachLive<T>(o.child(i), fn);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() : lit_(kLitVs, kLitFs), sky_(kSkyVs, kSkyFs) {
+    glGenVertexArrays(1, &skyVao_);
+}
+
+SceneRenderer::~SceneRenderer() {
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
+const SceneRenderer::CachedMesh* SceneRenderer::meshFor(const Mesh& m) {
+    std::uint64_t key = shapeKey(m);
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return &it->second;
+    MeshData data = buildMeshData(m);
+    std::vector<GlVertex> verts(data.positions.size());
+    float radius = 0.0f;
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+        verts[i].position = data.positions[i];
+        verts[i].normal = i < data.normals.size() ? data.normals[i] : glm::vec3(0, 1, 0);
+        const auto& vc = m.material.vertexColors;
+        verts[i].color = i < vc.size() ? glm::vec4(vc[i].r, vc[i].g, vc[i].b, vc[i].a) : glm::vec4(1.0f);
+        radius = std::max(radius, glm::length(data.positions[i]));
+    }
+    CachedMesh c;
+    c.key = key;
+    c.mesh = GlMesh(verts, data.indices);
+    c.radius = radius;
+    c.triangles = static_cast<int>(data.indices.size() / 3);
+    return &meshes_.emplace(key, std::move(c)).first->second;
+}
+
+const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t) {
+    const int res = std::clamp(t.heightResolution, 2, 1025);
+    // Rebuilt when the heights or the ground layers change (the game repaints them).
+    std::uint64_t key = mix64(static_cast<std::uint64_t>(res), bitsOf(t.size.x));
+    key = mix64(key, bitsOf(t.size.y));
+    key = mix64(key, bitsOf(t.size.z));
+    for (float h : t.heights) key = mix64(key, bitsOf(h));
+    for (float w : t.alphamap) key = mix64(key, bitsOf(w));
+    for (auto& l : t.layers) key = mix64(key, bitsOf(l.color.r) ^ (bitsOf(l.color.g) << 1) ^ (bitsOf(l.color.b) << 2));
+    auto& slot = terrains_[t.id().index];
+    if (slot.key == key && !slot.mesh.empty()) return &slot;
+
+    std::vector<GlVertex> verts(static_cast<std::size_t>(res) * static_cast<std::size_t>(res));
+    std::vector<std::uint32_t> idx;
+    const float dx = t.size.x / static_cast<float>(res - 1), dz = t.size.z / static_cast<float>(res - 1);
+    const int amap = t.alphamapWidth();
+    auto height = [&](int i, int j) { return t.sample(std::clamp(i, 0, res - 1), std::clamp(j, 0, res - 1)) * t.size.y; };
+    for (int j = 0; j < res; ++j) {
+        for (int i = 0; i < res; ++i) {
+            GlVertex& v = verts[static_cast<std::size_t>(j) * static_cast<std::size_t>(res) + static_cast<std::size_t>(i)];
+            v.position = {dx * static_cast<float>(i), height(i, j), dz * static_cast<float>(j)};
+            glm::vec3 n(height(i - 1, j) - height(i + 1, j), 2.0f * std::min(dx, dz), height(i, j - 1) - height(i, j + 1));
+            v.normal = glm::normalize(n);
+            int cx = std::clamp(i * amap / res, 0, amap - 1), cy = std::clamp(j * amap / res, 0, amap - 1);
+            Color g = t.groundColor(cx, cy);
+            v.color = {g.r, g.g, g.b, 1.0f};
+        }
+    }
+    for (int j = 0; j + 1 < res; ++j) {
+        for (int i = 0; i + 1 < res; ++i) {
+            auto a = static_cast<std::uint32_t>(j * res + i), b = a + static_cast<std::uint32_t>(res);
+            idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    slot.key = key;
+    slot.mesh = GlMesh(verts, idx);
+    return &slot;
+}
+
+void SceneRenderer::drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye) {
+    Sky* sky = activeSky(engine);
+    SunLight* sun = activeSun(engine);
+    Sky defaults;
+    const Sky& s = sky ? *sky : defaults;
+    sky_.use();
+    sky_.set("uInvViewProj", glm::inverse(viewProj));
+    sky_.set("uEye", eye);
+    sky_.set("uTop", rgb(s.topColor));
+    sky_.set("uHorizon", rgb(s.horizonColor));
+    sky_.set("uGround", rgb(s.groundColor));
+    sky_.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
+    sky_.set("uSunColor", sun ? rgb(sun->color) : glm::vec3(1.0f));
+    sky_.set("uSunSize", s.sunSize);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::render(Engine& engine, int width, int height) {
+    stats_ = {};
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    Camera* cam = mainCamera(engine);
+    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    glm::mat4 proj, view;
+    glm::vec3 eye;
+    // Draw distance grows with quality; the camera's far plane is the most it may be.
+    static const float kReach[4] = {0.45f, 0.7f, 1.0f, 1.0f};
+    if (cam) {
+        float farClip = std::max(cam->nearClip * 2.0f, cam->farClip * kReach[quality_]);
+        proj = glm::perspective(glm::radians(cam->fieldOfView), aspect, cam->nearClip, farClip);
+        view = cam->view();
+        eye = cam->object().position();
+        Color cc = cam->clearColor;
+        glClearColor(cc.r, cc.g, cc.b, 1.0f);
+    } else {
+        proj = glm::perspective(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
+        eye = {0, 10, -20};
+        view = glm::lookAt(eye, glm::vec3(0), glm::vec3(0, 1, 0));
+        glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glm::mat4 viewProj = proj * view;
+    drawSky(engine, viewProj, eye);
+
+    SunLight* sun = activeSun(engine);
+    Fog* fog = activeFog(engine);
+    lit_.use();
+    lit_.set("uViewProj", viewProj);
+    lit_.set("uEye", eye);
+    lit_.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
+    lit_.set("uSunColor", sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.9f));
+    lit_.set("uAmbient", sun ? rgb(sun->ambientColor) * sun->ambientIntensity * 0.55f : glm::vec3(0.35f));
+    lit_.set("uSoft", quality_ >= 1 ? 1 : 0);
+    if (fog) {
+        lit_.set("uFogColor", glm::vec4(rgb(fog->color), 1.0f));
+        lit_.set("uFog", glm::vec3(fog->start, fog->end, fog->density));
+        lit_.set("uFogMode", static_cast<int>(fog->mode));
+    } else {
+        lit_.set("uFogColor", glm::vec4(0.0f));
+    }
+
+    // Planes of the view volume, to skip what is out of sight.
+    glm::mat4 m = glm::transpose(viewProj);
+    glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    auto visible = [&](glm::vec3 centre, float radius) {
+        for (auto& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    };
+
+    for (SceneObject root : engine.roots()) {
+        forEachLive<Terrain>(root, [&](Terrain& t) {
+            const CachedTerrain* ct = terrainFor(t);
+            glm::mat4 model = t.object().localToWorld();
+            lit_.set("uModel", model);
+            lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(glm::mat3(model)))));
+            lit_.set("uUseVertexColor", 1);
+            lit_.set("uEmissive", 0);
+            lit_.set("uColor", glm::vec4(1.0f));
+            ct->mesh.draw();
+            ++stats_.meshesDrawn;
+        });
+        forEachLive<Mesh>(root, [&](Mesh& mesh) {
+            const CachedMesh* cm = meshFor(mesh);
+            if (cm->mesh.empty()) return;
+            glm::mat4 model = mesh.object().localToWorld();
+            if (mesh.billboard) {
+                // Turned about its own up axis to face the eye.
+                glm::vec3 pos(model[3]);
+                glm::vec3 to = eye - pos;
+                float yaw = std::atan2(to.x, to.z);
+                glm::vec3 scale(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2])));
+                model = glm::translate(glm::mat4(1.0f), pos) * glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
+                        glm::scale(glm::mat4(1.0f), scale);
+            }
+            glm::vec3 centre(model[3]);
+            float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                    glm::length(glm::vec3(model[2]))});
+            if (!visible(centre, cm->radius * scale)) {
+                ++stats_.meshesCulled;
+                return;
+            }
+            const Color& c = mesh.material.color;
+            lit_.set("uModel", model);
+            lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(glm::mat3(model)))));
+            lit_.set("uColor", glm::vec4(c.r, c.g, c.b, c.a));
+            lit_.set("uUseVertexColor", mesh.material.useVertexColors ? 1 : 0);
+            lit_.set("uEmissive", mesh.material.emissive ? 1 : 0);
+            if (c.a < 1.0f) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            cm->mesh.draw();
+            if (c.a < 1.0f) glDisable(GL_BLEND);
+            ++stats_.meshesDrawn;
+            stats_.triangles += cm->triangles;
+        });
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace cl

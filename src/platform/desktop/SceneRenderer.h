@@ -1,0 +1,61 @@
+#pragma once
+// Draws the live scene through its main camera: sky, terrain, meshes, sun and fog. Quality 0 to
+// 3 sets the draw distance and the shading detail; meshes are built once per shape and reused.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/desktop/GlShader.h"
+
+namespace cl {
+
+class Engine;
+class Mesh;
+class Terrain;
+
+struct RenderStats {
+    int meshesDrawn = 0;
+    int meshesCulled = 0;
+    int triangles = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer();  // needs a current GL context
+    ~SceneRenderer();
+
+    void setQuality(int level) { quality_ = level < 0 ? 0 : (level > 3 ? 3 : level); }
+    int quality() const { return quality_; }
+
+    // Draws the scene into the current framebuffer of the given pixel size.
+    void render(Engine& engine, int width, int height);
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct CachedMesh {
+        std::uint64_t key = 0;
+        GlMesh mesh;
+        float radius = 0.0f;  // bounding sphere around the local origin
+        int triangles = 0;
+    };
+    struct CachedTerrain {
+        std::uint64_t key = 0;
+        GlMesh mesh;
+    };
+    const CachedMesh* meshFor(const Mesh& m);
+    const CachedTerrain* terrainFor(Terrain& t);
+    void drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye);
+
+    GlProgram lit_;
+    GlProgram sky_;
+    unsigned skyVao_ = 0;
+    std::unordered_map<std::uint64_t, CachedMesh> meshes_;     // by shape key
+    std::unordered_map<std::uint32_t, CachedTerrain> terrains_;  // by component slot
+    int quality_ = 1;
+    RenderStats stats_;
+};
+
+}  // namespace cl
