@@ -1,0 +1,52 @@
+#pragma once
+// Runs an engine in a desktop window: events in, a frame, the scene and the UI drawn, swap.
+// The loop keeps to the engine's target frame rate and ends when the engine asks to quit.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/desktop/Window.h"
+
+namespace cl {
+
+class Engine;
+class SceneRenderer;
+
+class DesktopRunner {
+public:
+    // Opens the window (throws std::runtime_error when it cannot) and hooks drawing into the
+    // engine's render step. Screenshots taken with F12 go to screenshotDir.
+    DesktopRunner(Engine& engine, const WindowOptions& options, std::filesystem::path screenshotDir);
+    ~DesktopRunner();
+
+    // Until the engine asks to quit (the window closed, the game quit).
+    void run();
+    // Exactly `frames` frames of `frameSeconds` each, as fast as possible (screenshots, tests).
+    void runFrames(int frames, float frameSeconds);
+    // The next frame drawn is saved as a PNG (read before the buffers swap). The result of the
+    // last one taken: lastScreenshotOk() and lastScreenshotError().
+    void requestScreenshot(std::filesystem::path file) { pendingShot_ = std::move(file); }
+    bool lastScreenshotOk() const { return shotOk_; }
+    const std::string& lastScreenshotError() const { return shotError_; }
+
+    Window& window() { return *window_; }
+    SceneRenderer& renderer() { return *renderer_; }
+    // Extra drawing after the scene (the UI layer); called with the drawable size.
+    void setOverlay(std::function<void(int, int)> draw) { overlay_ = std::move(draw); }
+
+private:
+    void frame(float dt);
+    Engine& engine_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    std::filesystem::path screenshotDir_;
+    std::function<void(int, int)> overlay_;
+    int shotCounter_ = 0;
+    std::filesystem::path pendingShot_;
+    bool shotOk_ = false;
+    std::string shotError_;
+};
+
+}  // namespace cl
