@@ -13,7 +13,8 @@ struct AppOptions {
     std::filesystem::path dataDir;    // resolved
     std::string logLevelArg = "info";
     LogLevel logLevel = LogLevel::Info;
-    std::filesystem::path contentDir; // --content, default: the content folder next to the game
+    std::string contentDirArg;        // --content as given (empty: the default)
+    std::filesystem::path contentDir; // resolved: the game's own content folder by default
 };
 
 // $XDG_DATA_HOME/coachline, else ~/.local/share/coachline.

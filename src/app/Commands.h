@@ -13,6 +13,7 @@ namespace cl::app {
 struct Command {
     CLI::App* sub = nullptr;
     std::function<int()> run;  // exit code
+    bool needsDataDir = true;  // the data folder is made (and the log opened) before run
 };
 
 std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options);

@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
     parseLogLevel(options.logLevelArg, options.logLevel);
     log::setLevel(options.logLevel);
 
+    options.contentDir = options.contentDirArg.empty() ? app::defaultContentDir()
+                                                        : std::filesystem::path(options.contentDirArg);
     for (auto& c : commands) {
         if (c.sub && c.sub->parsed()) {
-            if (!app::prepareDataDir(options)) return 1;
+            if (c.needsDataDir && !app::prepareDataDir(options)) return 1;
             return c.run();
         }
     }
