@@ -1,4 +1,5 @@
 #include "platform/anim/AnimationController.h"
+#include "platform/anim/Cinematic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,7 @@ void registerAnimTypes(TypeRegistry& r) {
         .op("SetTrigger", &AnimationController::SetTrigger)
         .op("Enable", &AnimationController::Enable)
         .op("Disable", &AnimationController::Disable);
+    registerCinematicTypes(r);
 }
 
 }  // namespace cl
