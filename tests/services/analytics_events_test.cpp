@@ -22,12 +22,18 @@
 namespace cl {
 namespace {
 
+AnalyticsSettings settingsIn(const std::filesystem::path& dir) {
+    AnalyticsSettings s;
+    s.dataDir = dir;
+    return s;
+}
+
 struct Game {
     test::TempDir dir;
     Engine engine;
     HeadlessDriver driver{engine};
     Device& device = installDevice(engine);
-    AnalyticsSystem& analytics = installAnalytics(engine, {dir.path()});
+    AnalyticsSystem& analytics = installAnalytics(engine, settingsIn(dir.path()));
     Game(bool online = true) {
         registerServiceTypes(TypeRegistry::global());
         device.overrideReachability(online ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable);

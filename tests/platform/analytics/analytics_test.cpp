@@ -13,6 +13,12 @@
 namespace cl {
 namespace {
 
+AnalyticsSettings settingsIn(const std::filesystem::path& dir) {
+    AnalyticsSettings s;
+    s.dataDir = dir;
+    return s;
+}
+
 TEST(FileAnalytics, AppendsOneJsonObjectPerEventWithItsTimes) {
     test::TempDir dir;
     Engine e;
@@ -48,7 +54,7 @@ TEST(FileAnalytics, AFileThatCannotBeWrittenIsAnError) {
 TEST(Analytics, InstallGivesBothClientsAndTheSecondOnlyInitialises) {
     test::TempDir dir;
     Engine e;
-    AnalyticsSystem& a = installAnalytics(e, {dir.path()});
+    AnalyticsSystem& a = installAnalytics(e, settingsIn(dir.path()));
     EXPECT_FALSE(a.second().initialized());
     a.second().initialize();
     a.second().initialize();
