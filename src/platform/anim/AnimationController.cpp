@@ -70,6 +70,8 @@ void AnimationController::enter(const std::string& name) {
     stateTime_ = 0.0f;
     entered_ = true;
     history_.push_back(name);
+    // A walk cycle that flips for hours must not grow this without bound.
+    if (history_.size() > 64) history_.erase(history_.begin(), history_.begin() + 32);
 }
 
 bool AnimationController::takeTransition() {

@@ -75,7 +75,7 @@ public:
     bool play(const std::string& stateName);
     const std::string& currentState() const { return current_; }
     float stateTime() const { return stateTime_; }
-    // Names of the states entered so far, oldest first (tests and scripted runs ask).
+    // Names of the states entered lately (at most 64), oldest first; tests and scripts ask.
     const std::vector<std::string>& history() const { return history_; }
 
     // Bindable names.

@@ -28,8 +28,8 @@ bool usableClipName(std::string_view name) {
     while (start <= name.size()) {
         std::size_t end = name.find('/', start);
         if (end == std::string_view::npos) end = name.size();
-        std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
+        std::string_view segment = name.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
         start = end + 1;
     }
     return true;
