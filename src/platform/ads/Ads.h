@@ -1,0 +1,141 @@
+#pragma once
+// The advertising client. The game asks for banners by slot, interstitials, rewarded videos and
+// an app-open ad and relies on nothing they return. AdClient is the seam where a real network's
+// client fits; HouseAdClient is the embedded default: house ads that need no network and no
+// account. It keeps state only (which banners are up, which full-screen ad is over the game);
+// the desktop front end draws that as clearly marked overlays and calls close() for the player.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace cl {
+
+class Engine;
+
+constexpr int kBannerSlots = 4;
+
+enum class BannerPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+
+struct BannerSettings {
+    std::string adUnit;
+    BannerPosition position = BannerPosition::Bottom;
+    glm::ivec2 size{320, 50};
+};
+
+struct AdSettings {
+    // House ads by default; a real network's identifiers replace these.
+    std::array<BannerSettings, kBannerSlots> banners{{
+        {"house-banner-0", BannerPosition::Bottom, {320, 50}},
+        {"house-banner-1", BannerPosition::TopLeft, {300, 250}},
+        {"house-banner-2", BannerPosition::TopRight, {300, 250}},
+        {"house-banner-3", BannerPosition::Top, {320, 50}},
+    }};
+    std::string interstitialUnit = "house-interstitial";
+    std::string rewardedUnit = "house-rewarded";
+    std::string rewardedInterstitialUnit = "house-rewarded-interstitial";
+    std::string appOpenUnit = "house-app-open";
+    bool fill = true;                    // false: every load finds nothing (no inventory)
+    bool preload = true;                 // start loading every full-screen ad at start-up
+    float interstitialLoadSeconds = 1.0f;
+    float rewardedLoadSeconds = 1.0f;
+    float appOpenLoadSeconds = 0.0f;     // embedded: ready as soon as it is asked for
+    float interstitialSeconds = 5.0f;    // a full-screen ad closes itself after this long
+    float rewardedSeconds = 15.0f;       // video length; watched to here, it pays
+    float appOpenSeconds = 4.0f;
+};
+
+// Requests the game made; tests and scripted runs read them.
+struct AdCounters {
+    std::array<int, kBannerSlots> bannerShows{};
+    int hideAllBanners = 0;
+    int interstitialRequests = 0;
+    int interstitialsShown = 0;
+    int rewardedRequests = 0;
+    int rewardedShown = 0;
+    int rewardsPaid = 0;
+    int appOpenRequests = 0;
+    int appOpenShown = 0;
+};
+
+class AdClient {
+public:
+    virtual ~AdClient() = default;
+    // slot is 0..kBannerSlots-1; the caller has checked it.
+    virtual void showBanner(int slot) = 0;
+    virtual void hideAllBanners() = 0;
+    virtual void showInterstitial() = 0;
+    // onRewarded runs on the main thread, only when the reward is earned.
+    virtual void showRewarded(std::function<void()> onRewarded) = 0;
+    virtual void showAppOpen() = 0;
+    // Each frame, on the main thread, with unscaled seconds since the engine started.
+    virtual void update(double now) {}
+};
+
+enum class AdOverlay { None, Interstitial, Rewarded, RewardedInterstitial, AppOpen };
+
+class HouseAdClient : public AdClient {
+public:
+    explicit HouseAdClient(AdSettings settings = {}, double now = 0.0);
+
+    void showBanner(int slot) override;
+    void hideAllBanners() override;
+    void showInterstitial() override;
+    void showRewarded(std::function<void()> onRewarded) override;
+    void showAppOpen() override;
+    void update(double now) override;
+
+    // --- state for the front end and tests ---
+    bool bannerShown(int slot) const;
+    const BannerSettings& banner(int slot) const;
+    AdOverlay overlay() const { return overlay_; }
+    double overlaySecondsLeft() const;
+    bool interstitialReady() const { return interstitial_.ready; }
+    bool rewardedReady() const { return rewarded_.ready; }
+    bool appOpenReady() const { return appOpen_.ready; }
+    // The player closes the full-screen ad; a rewarded video closed before its end pays nothing.
+    void close();
+    const AdCounters& counters() const { return counters_; }
+    const AdSettings& settings() const { return settings_; }
+
+private:
+    struct FullScreen {
+        bool ready = false;
+        bool loading = false;
+        double readyAt = 0.0;
+    };
+    void load(FullScreen& ad, float seconds);
+    void tickLoad(FullScreen& ad);
+    void open(AdOverlay kind, float seconds);
+
+    AdSettings settings_;
+    double now_ = 0.0;
+    std::array<bool, kBannerSlots> banners_{};
+    FullScreen interstitial_, rewarded_, rewardedInterstitial_, appOpen_;
+    AdOverlay overlay_ = AdOverlay::None;
+    double overlayEndsAt_ = 0.0;
+    std::function<void()> pendingReward_;
+    AdCounters counters_;
+};
+
+// The engine's advertising client: survives scene loads, updated at the end of every frame.
+class AdSystem {
+public:
+    explicit AdSystem(std::shared_ptr<AdClient> client) : client_(std::move(client)) {}
+    AdClient& client() const { return *client_; }
+    void setClient(std::shared_ptr<AdClient> client) { client_ = std::move(client); }
+    // The house client when that is the one in use, else none.
+    HouseAdClient* house() const { return dynamic_cast<HouseAdClient*>(client_.get()); }
+
+private:
+    std::shared_ptr<AdClient> client_;
+};
+
+// Installs the house client with these settings, or the given client.
+AdSystem& installAds(Engine& engine, AdSettings settings = {});
+AdSystem& installAds(Engine& engine, std::shared_ptr<AdClient> client);
+
+}  // namespace cl

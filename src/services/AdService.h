@@ -1,0 +1,53 @@
+#pragma once
+// The advertising client as the game calls it: one instance per running game, reachable from
+// every scene through the class-level Instance() or through an engine.
+//
+//   AdService::Instance()->ShowBanner(0);
+//   ads(*this).ShowRewarded(this, &MainMenuScript_::GiveReward_);
+
+#include <functional>
+#include <memory>
+
+#include "platform/core/Object.h"
+
+namespace cl {
+
+class Engine;
+class AdClient;
+
+class AdService {
+public:
+    explicit AdService(Engine& engine) : engine_(engine) {}
+
+    // Puts the game's AdService into the engine (its ad client must be installed) and makes it
+    // the class-level instance.
+    static AdService& Install(Engine& engine);
+    // The running game's instance; none once its engine is gone.
+    static AdService* Instance();
+
+    void HideAllBanners();
+    // Slots 0..3; any other slot is logged and ignored.
+    void ShowBanner(int slot);
+    void ShowInterstitial();
+    // onRewarded runs only when the reward is earned.
+    void ShowRewarded(std::function<void()> onRewarded);
+    // The reward goes to owner's operation, and is dropped if owner is gone by then.
+    template <class T>
+    void ShowRewarded(T* owner, void (T::*op)()) {
+        Ref<T> ref(owner);
+        ShowRewarded([ref, op] {
+            if (T* t = ref.get()) (t->*op)();
+        });
+    }
+    void ShowAppOpen();
+
+private:
+    AdClient* client();
+    Engine& engine_;
+    static std::weak_ptr<AdService> instance_;
+};
+
+// The AdService of the engine that c belongs to.
+AdService& ads(const Component& c);
+
+}  // namespace cl

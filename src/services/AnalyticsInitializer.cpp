@@ -1,0 +1,18 @@
+#include "services/AnalyticsInitializer.h"
+
+#include "platform/analytics/Analytics.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace cl {
+
+void AnalyticsInitializer::Initialize() {
+    AnalyticsSystem* a = engine().services().find<AnalyticsSystem>();
+    if (!a) {
+        log::warn("AnalyticsInitializer: the engine has no analytics clients");
+        return;
+    }
+    a->second().initialize();
+}
+
+}  // namespace cl

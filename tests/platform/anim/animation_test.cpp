@@ -1,0 +1,221 @@
+// Animation controllers driven by triggers and integer parameters, and cinematics' end signals.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/anim/AnimationController.h"
+#include "platform/anim/Cinematic.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Log.h"
+#include "platform/paths/WaypointPath.h"
+
+namespace cl {
+namespace {
+
+float yawDegrees(SceneObject o) { return glm::degrees(glm::eulerAngles(o.localRotation())).y; }
+
+AnimTrack swing(float from, float to) {
+    return AnimTrack{"Leaf", "rotation", {{0.0f, {0, from, 0}}, {0.5f, {0, to, 0}}}};
+}
+
+// A bus door: closed, swings open on "DoorOpen", swings shut on "DoorClose".
+AnimationController* makeDoor(Engine& e) {
+    SceneObject door = e.createObject("BusDoor");
+    e.createObject("Leaf", door);
+    auto* a = door.addComponent<AnimationController>();
+    a->states = {{"Closed", {}, 0, false, 1}, {"Open", {swing(0, 90)}, 0, false, 1}, {"Close", {swing(90, 0)}, 0, false, 1}};
+    a->transitions = {{"*", "Open", "DoorOpen", "", 0, false}, {"Open", "Close", "DoorClose", "", 0, false}};
+    a->defaultState = "Closed";
+    return a;
+}
+
+TEST(AnimationController, ADoorSwingsOpenAndShutOnItsTriggers) {
+    Engine e;
+    HeadlessDriver d(e);
+    AnimationController* door = makeDoor(e);
+    SceneObject leaf = door->object().find("Leaf");
+    d.step();
+    EXPECT_EQ(door->currentState(), "Closed");
+
+    door->setTrigger("DoorOpen");
+    d.runFor(1.0);
+    EXPECT_EQ(door->currentState(), "Open");
+    EXPECT_NEAR(yawDegrees(leaf), 90.0f, 0.01f);
+    EXPECT_FALSE(door->triggerSet("DoorOpen")) << "a trigger is used up by its transition";
+
+    // Halfway through closing the leaf is halfway.
+    door->setTrigger("DoorClose");
+    d.step();
+    d.runFor(0.25 - d.frameSeconds());
+    EXPECT_NEAR(yawDegrees(leaf), 45.0f, 3.5f);
+    d.runFor(1.0);
+    EXPECT_NEAR(yawDegrees(leaf), 0.0f, 0.01f);
+    EXPECT_EQ(door->history(), (std::vector<std::string>{"Closed", "Open", "Close"}));
+}
+
+TEST(AnimationController, IntegerParameterDrivesWalkAndADisabledControllerHoldsStill) {
+    Engine e;
+    HeadlessDriver d(e);
+    SceneObject animal = e.createObject("Animal");
+    auto* a = animal.addComponent<AnimationController>();
+    AnimTrack bob{"", "position", {{0.0f, {0, 0, 0}}, {0.5f, {0, 1, 0}}, {1.0f, {0, 0, 0}}}};
+    a->states = {{"Idle", {}, 0, false, 1}, {"Walk", {bob}, 0, true, 1}};
+    a->transitions = {{"Idle", "Walk", "", "e_walk", 1, false}, {"Walk", "Idle", "", "e_walk", 0, false}};
+    a->defaultState = "Idle";
+    a->setEnabled(false);  // the animal stands frozen until its crossing starts
+    d.step();
+
+    a->setInteger("e_walk", 1);
+    d.runFor(1.0);
+    EXPECT_EQ(a->currentState(), "") << "disabled: not even its default state yet";
+    EXPECT_EQ(animal.localPosition().y, 0.0f);
+
+    a->setEnabled(true);
+    d.runFor(1.25);  // a quarter into the second loop of the walk cycle
+    EXPECT_EQ(a->currentState(), "Walk");
+    EXPECT_GT(animal.localPosition().y, 0.2f);
+
+    a->setInteger("e_walk", 0);
+    d.step(2);
+    EXPECT_EQ(a->currentState(), "Idle");
+    EXPECT_EQ(a->getInteger("never-set"), 0);
+}
+
+TEST(AnimationController, ADeadTriggerPlaysTheFallThenRests) {
+    Engine e;
+    HeadlessDriver d(e);
+    SceneObject npc = e.createObject("Pedestrian");
+    auto* a = npc.addComponent<AnimationController>();
+    AnimTrack fall{"", "rotation", {{0.0f, {0, 0, 0}}, {0.4f, {90, 0, 0}}}};
+    a->states = {{"Walk", {}, 0, true, 1}, {"Fall", {fall}, 0, false, 1}, {"Lie", {}, 0, false, 1}};
+    a->transitions = {{"*", "Fall", "Dead", "", 0, false}, {"Fall", "Lie", "", "", 0, true}};
+    a->defaultState = "Walk";
+    d.step();
+    a->setTrigger("Dead");
+    d.runFor(1.0);
+    EXPECT_EQ(a->history(), (std::vector<std::string>{"Walk", "Fall", "Lie"}));
+    EXPECT_NEAR(glm::degrees(glm::eulerAngles(npc.localRotation())).x, 90.0f, 0.5f);
+}
+
+TEST(AnimationController, AWalkerSetsItsWalkParameterWhileItWalks) {
+    Engine e;
+    HeadlessDriver d(e);
+    registerPathTypes(TypeRegistry::global());
+    SceneObject path = e.createObject("Path");
+    e.createObject("W", path).setLocalPosition({0, 0, 1});
+    SceneObject walker = e.createObject("Walker");
+    auto* anim = walker.addComponent<AnimationController>();
+    auto* f = walker.addComponent<PathFollower>();
+    f->setPath(path.addComponent<WaypointPath>());
+    f->animator = anim;
+    f->walkParameter = "e_walk";
+    f->startMoving();
+    EXPECT_EQ(anim->getInteger("e_walk"), 1);
+    ASSERT_TRUE(d.runUntil([&] { return !f->isMoving(); }, 5.0));
+    EXPECT_EQ(anim->getInteger("e_walk"), 0);
+}
+
+// --- cinematics -------------------------------------------------------------------------------
+
+class EndProbe : public Component {
+    CL_COMPONENT(EndProbe)
+public:
+    int ends = 0;
+    void Done() { ++ends; }
+};
+
+struct Timeline {
+    Engine e;
+    HeadlessDriver d{e};
+    SceneObject root, cam, prop, skipButton;
+    Cinematic* c = nullptr;
+    EndProbe* probe = nullptr;
+
+    Timeline() {
+        registerCinematicTypes(TypeRegistry::global());
+        TypeRegistry::global().add<EndProbe>("EndProbe").op("Done", &EndProbe::Done);
+        probe = e.createObject("Level").addComponent<EndProbe>();
+        cam = e.createObject("CineCam");
+        prop = e.createObject("Wheelchair");
+        prop.hide();
+        skipButton = e.createObject("Skip");
+        skipButton.hide();
+        root = e.createObject("Intro");
+        root.hide();  // authored hidden; plays when shown
+        c = root.addComponent<Cinematic>();
+        c->length = 2.0f;
+        c->camera = cam;
+        c->cameraKeys = {{0.0f, {0, 0, 0}, {0, 0, 0}}, {2.0f, {10, 0, 0}, {0, 90, 0}}};
+        c->toggles = {{1.5f, prop, false}, {0.5f, prop, true}};
+        c->skipControl = skipButton;
+        c->onEnd.add(probe, "EndProbe.Done");
+    }
+};
+
+TEST(Cinematic, PlaysWhenShownMovesItsCameraAndEndsOnce) {
+    Timeline t;
+    t.d.step();
+    EXPECT_FALSE(t.c->playing());
+    t.root.show();
+    EXPECT_TRUE(t.c->playing());
+    EXPECT_TRUE(t.skipButton.shownSelf());
+    t.d.runFor(1.0);
+    EXPECT_NEAR(t.cam.localPosition().x, 5.0f, 0.2f);
+    EXPECT_TRUE(t.prop.shownSelf());  // shown at 0.5 s, hidden again at 1.5 s
+    t.d.runFor(1.5);
+    EXPECT_FALSE(t.prop.shownSelf());
+    EXPECT_NEAR(t.cam.localPosition().x, 10.0f, 1e-4f);
+    EXPECT_EQ(t.probe->ends, 1);
+    EXPECT_FALSE(t.skipButton.shownSelf());
+    t.d.runFor(3.0);
+    EXPECT_EQ(t.probe->ends, 1);
+}
+
+TEST(Cinematic, SkippingEndsItAndTheEndSignalStillGoesOutOnce) {
+    struct Case {
+        const char* name;
+        std::vector<float> skipsAt;  // seconds after it was shown
+    };
+    const Case cases[] = {
+        {"skip early", {0.3f}},
+        {"skip twice", {0.3f, 0.6f}},
+        {"skip after its end", {2.5f}},
+        {"skip at once", {0.0f}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Timeline t;
+        t.d.step();
+        t.root.show();
+        double shownAt = t.e.time().time;
+        for (float at : k.skipsAt) {
+            t.d.runUntil([&] { return t.e.time().time - shownAt >= at - 1e-6; }, 5.0);
+            t.c->Skip();
+            EXPECT_FALSE(t.c->playing());
+            // Skipping lands on the final state: camera at its last key, prop hidden again.
+            EXPECT_NEAR(t.cam.localPosition().x, 10.0f, 1e-4f);
+            EXPECT_FALSE(t.prop.shownSelf());
+        }
+        t.d.runFor(4.0);  // well past the natural end
+        EXPECT_EQ(t.probe->ends, 1);
+    }
+}
+
+TEST(Cinematic, HidingHaltsWithoutAnEndAndShowingAgainPlaysAfresh) {
+    Timeline t;
+    t.d.step();
+    t.root.show();
+    t.d.runFor(1.0);
+    t.root.hide();
+    t.d.runFor(3.0);
+    EXPECT_EQ(t.probe->ends, 0);
+    t.root.show();
+    EXPECT_NEAR(t.c->playTime(), 0.0f, 1e-6f);
+    t.d.runFor(2.5);
+    EXPECT_EQ(t.probe->ends, 1);
+}
+
+}  // namespace
+}  // namespace cl

@@ -1,0 +1,158 @@
+// Audio sources, the record of what played, the clip library and the back-end seam.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Log.h"
+#include "support/TempDir.h"
+
+namespace cl {
+namespace {
+
+// A PCM WAV of `seconds` of silence.
+std::string wav(int rate, int channels, int bits, double seconds, bool extraChunk = false) {
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::uint32_t byteRate = rate * channels * bits / 8;
+    std::uint32_t dataBytes = static_cast<std::uint32_t>(byteRate * seconds);
+    std::string fmt = "fmt " + u32(16) + u16(1) + u16(channels) + u32(rate) + u32(byteRate) +
+                      u16(channels * bits / 8) + u16(bits);
+    std::string extra = extraChunk ? "LIST" + u32(3) + "abc" + std::string(1, '\0') : "";
+    std::string data = "data" + u32(dataBytes) + std::string(dataBytes, '\0');
+    std::string body = "WAVE" + fmt + extra + data;
+    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+// Stands in for the sound device: notes what it was asked to do.
+class RecordingBackend : public AudioBackend {
+public:
+    std::vector<std::string> calls;
+    float master = -1.0f;
+    void play(const PlayRequest& r) override { calls.push_back("play " + r.clip->name + (r.loop ? " loop" : "")); }
+    void stop(VoiceId v) override { calls.push_back("stop " + std::to_string(v)); }
+    void pause(VoiceId v) override { calls.push_back("pause " + std::to_string(v)); }
+    void resume(VoiceId v) override { calls.push_back("resume " + std::to_string(v)); }
+    void setVolume(VoiceId v, float vol) override { calls.push_back("volume " + std::to_string(v) + " " + std::to_string(vol)); }
+    void setMasterVolume(float v) override { master = v; }
+};
+
+struct Rig {
+    Engine engine;
+    HeadlessDriver driver{engine};
+    AudioSystem& audio = installAudio(engine);
+    AudioSource* source = nullptr;
+    Rig() {
+        audio.library().define("music", 2.0);
+        audio.library().define("door", 0.4);
+        audio.library().define("click", 0.1);
+        source = engine.createObject("Bus").addComponent<AudioSource>();
+        source->clip = AudioClip{"music"};
+        driver.step();
+    }
+};
+
+TEST(AudioSource, PlaysPausesAndPlaysOnceOverWhatIsPlaying) {
+    Rig r;
+    r.source->play();
+    EXPECT_TRUE(r.source->isPlaying());
+    r.driver.runFor(0.5);
+    r.source->playOneShot(AudioClip{"click"});
+    EXPECT_TRUE(r.source->isPlaying()) << "a one-shot leaves the main clip alone";
+
+    r.source->pause();
+    EXPECT_FALSE(r.source->isPlaying());
+    EXPECT_TRUE(r.source->isPaused());
+    r.driver.runFor(5.0);  // paused time does not count
+    r.source->unpause();
+    EXPECT_TRUE(r.source->isPlaying());
+    r.driver.runFor(1.4);
+    EXPECT_TRUE(r.source->isPlaying());
+    r.driver.runFor(0.2);
+    EXPECT_FALSE(r.source->isPlaying()) << "2 s of clip have played";
+
+    ASSERT_EQ(r.audio.played().size(), 2u);
+    EXPECT_EQ(r.audio.played()[0].clip, "music");
+    EXPECT_FALSE(r.audio.played()[0].oneShot);
+    EXPECT_EQ(r.audio.played()[1].clip, "click");
+    EXPECT_TRUE(r.audio.played()[1].oneShot);
+    EXPECT_EQ(r.audio.played()[1].source, "/Bus");
+    EXPECT_NEAR(r.audio.played()[1].time, 0.5, 0.02);
+}
+
+TEST(AudioSource, TheRecordCountsEveryPlayOfAClip) {
+    Rig r;
+    r.source->playOneShot(AudioClip{"door"});
+    r.driver.runFor(0.2);
+    r.source->playOneShot(AudioClip{"door"});  // overlapping the first
+    r.source->setVolume(0.25f);
+    r.source->playOneShot(AudioClip{"click"}, 0.5f);
+    EXPECT_EQ(r.audio.playCount("door"), 2);
+    EXPECT_EQ(r.audio.playCount("click"), 1);
+    EXPECT_FLOAT_EQ(r.audio.played().back().volume, 0.125f);
+}
+
+TEST(AudioSource, HidingStopsItAndPlayOnShownStartsIt) {
+    Rig r;
+    r.source->loop = true;
+    r.source->playOnShown = true;
+    r.source->object().hide();
+    r.source->object().show();
+    EXPECT_TRUE(r.source->isPlaying());
+    r.driver.runFor(10.0);
+    EXPECT_TRUE(r.source->isPlaying()) << "a looping clip plays on";
+    r.source->object().hide();
+    EXPECT_FALSE(r.source->isPlaying());
+}
+
+TEST(AudioSystem, TheBackEndHearsPlaysPausesVolumesAndTheMasterVolume) {
+    Rig r;
+    auto be = std::make_shared<RecordingBackend>();
+    r.audio.setBackend(be);
+    EXPECT_FLOAT_EQ(be->master, 1.0f);
+    r.audio.setMasterVolume(3.0f);  // clamped
+    EXPECT_FLOAT_EQ(be->master, 1.0f);
+    r.audio.setMasterVolume(0.5f);
+    EXPECT_FLOAT_EQ(be->master, 0.5f);
+
+    r.source->loop = true;
+    r.source->play();
+    r.source->setVolume(0.0f);  // a muted source keeps playing
+    r.source->pause();
+    r.source->unpause();
+    r.source->stop();
+    EXPECT_EQ(be->calls, (std::vector<std::string>{"play music loop", "volume 1 0.000000", "pause 1", "resume 1", "stop 1"}));
+    EXPECT_FLOAT_EQ(r.audio.played().back().master, 0.5f);
+}
+
+TEST(AudioLibrary, FindsClipsUnderTheContentFolderAndReadsTheirLength) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "audio" / "ui");
+    test::writeFile(dir.path() / "audio" / "ui" / "click.wav", wav(22050, 1, 16, 0.5, true));
+    test::writeFile(dir.path() / "audio" / "broken.wav", "not a wav file at all");
+    test::writeFile(dir.path() / "secret.wav", wav(8000, 1, 8, 1.0));
+    AudioLibrary lib(dir.path());
+
+    const ClipInfo& click = lib.info("ui/click");
+    EXPECT_TRUE(click.exists);
+    EXPECT_NEAR(click.lengthSeconds, 0.5, 1e-6);
+    EXPECT_EQ(click.file, dir.path() / "audio" / "ui" / "click.wav");
+
+    log::clearRecent();
+    EXPECT_LT(lib.info("broken").lengthSeconds, 0.0);
+    EXPECT_TRUE(log::contains("is not a WAV file"));
+    EXPECT_FALSE(lib.info("missing").exists);
+    EXPECT_TRUE(log::contains("no file"));
+    // Names stay inside the audio folder.
+    for (const char* bad : {"../secret", "/etc/passwd", "ui/../../secret", "a b", "ui//click"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(lib.info(bad).exists);
+        EXPECT_TRUE(lib.info(bad).file.empty());
+    }
+}
+
+}  // namespace
+}  // namespace cl

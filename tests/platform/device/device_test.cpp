@@ -1,0 +1,153 @@
+// The device: links, memory, reachability, quality, quitting.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "support/TempDir.h"
+
+namespace cl {
+namespace {
+
+struct Launch {
+    std::string program;
+    std::vector<std::string> args;
+};
+
+TEST(Device, OpensOnlyHttpAndHttpsAddressesAndPassesThemAsOneArgument) {
+    Engine e;
+    Device& dev = installDevice(e);
+    std::vector<Launch> launched;
+    dev.setLauncher([&](const std::string& p, const std::vector<std::string>& a) {
+        launched.push_back({p, a});
+        return true;
+    });
+
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.com/coachline", true},
+        {"http://example.com/privacy?lang=en&x=1#top", true},
+        {"HTTPS://EXAMPLE.COM", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"; rm -rf ~", false},
+        {"$(reboot)", false},
+        {"`id`", false},
+        {"https://example.com/`id`", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\"quoted\"", false},
+        {"https://example.com/\nsecond line", false},
+        {"https://", false},
+        {"https:///path-without-host", false},
+        {"ftp://example.com", false},
+        {"--help", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        launched.clear();
+        log::clearRecent();
+        EXPECT_EQ(dev.openUrl(c.url), c.opens);
+        if (c.opens) {
+            ASSERT_EQ(launched.size(), 1u);
+            EXPECT_EQ(launched[0].program, "xdg-open");
+            EXPECT_EQ(launched[0].args, std::vector<std::string>{c.url});
+        } else {
+            EXPECT_TRUE(launched.empty());
+            EXPECT_TRUE(log::contains("refused to open")) << "a refusal is logged";
+        }
+    }
+}
+
+TEST(Device, TheOpenerRunsWithoutAShell) {
+    test::TempDir dir;
+    // A shell would split this at the semicolon and run the rest.
+    std::filesystem::path literal = dir.path() / "a;touch b";
+    ASSERT_TRUE(launchDetached("touch", {literal.string()}));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!std::filesystem::exists(literal) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(std::filesystem::exists(literal));
+    EXPECT_FALSE(std::filesystem::exists("b"));
+
+    log::clearRecent();
+    EXPECT_FALSE(launchDetached("/nonexistent/opener", {"https://example.com"}));
+    EXPECT_TRUE(log::contains("cannot start /nonexistent/opener"));
+}
+
+TEST(Device, SystemMemoryComesFromMeminfo) {
+    test::TempDir dir;
+    struct Case {
+        const char* text;
+        int mb;
+    };
+    const Case cases[] = {
+        {"MemTotal:        8046084 kB\nMemFree:  1 kB\n", 7857},
+        {"MemFree:  1 kB\nMemTotal: 4194304 kB\n", 4096},
+        {"MemTotal: lots\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::writeFile(dir / "meminfo", c.text);
+        Engine e;
+        DeviceSettings s;
+        s.meminfo = dir / "meminfo";
+        EXPECT_EQ(installDevice(e, s).systemMemoryMB(), c.mb);
+    }
+    Engine e;
+    EXPECT_GT(installDevice(e).systemMemoryMB(), 0) << "this machine's own /proc/meminfo";
+    EXPECT_EQ(e.service<Device>().graphicsMemoryMB(), 0);
+}
+
+TEST(Device, OfflineForcesNoNetworkAndAnOverrideWinsOverEverything) {
+    Engine e;
+    DeviceSettings s;
+    s.offline = true;
+    Device& dev = installDevice(e, s);
+    EXPECT_EQ(dev.reachability(), NetworkReachability::NotReachable);
+    dev.overrideReachability(NetworkReachability::ViaCarrierData);
+    EXPECT_TRUE(dev.reachable());
+    dev.overrideReachability(NetworkReachability::NotReachable);
+    EXPECT_FALSE(dev.reachable());
+    dev.overrideReachability(std::nullopt);
+    EXPECT_FALSE(dev.reachable());
+}
+
+TEST(Device, QualityLevelsZeroToThreeAreKeptOthersIgnored) {
+    Engine e;
+    Device& dev = installDevice(e);
+    std::vector<int> told;
+    dev.onQualityChanged([&](int level, bool) { told.push_back(level); });
+    for (int level : {0, 3, 1, 2}) {
+        dev.setQualityLevel(level);
+        EXPECT_EQ(dev.qualityLevel(), level);
+    }
+    log::clearRecent();
+    dev.setQualityLevel(4);
+    dev.setQualityLevel(-1);
+    EXPECT_EQ(dev.qualityLevel(), 2);
+    EXPECT_TRUE(log::contains("quality level 4 ignored"));
+    EXPECT_EQ(told, (std::vector<int>{0, 3, 1, 2}));
+}
+
+TEST(Device, FrameRateSleepAndQuitReachTheEngine) {
+    Engine e;
+    Device& dev = installDevice(e);
+    dev.setTargetFrameRate(30);
+    EXPECT_EQ(e.time().targetFrameRate, 30);
+    dev.setSleepTimeout(sleep_timeout::NeverSleep);
+    EXPECT_EQ(dev.sleepTimeout(), sleep_timeout::NeverSleep);
+    EXPECT_FALSE(e.quitRequested());
+    dev.quit();
+    EXPECT_TRUE(e.quitRequested());
+}
+
+}  // namespace
+}  // namespace cl

@@ -1,0 +1,155 @@
+// The game's analytics events: exact names, the network guard, forwarders, the second client.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/analytics/Analytics.h"
+#include "platform/content/Event.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "services/AnalyticsCall.h"
+#include "services/AnalyticsEvents.h"
+#include "services/AnalyticsInitializer.h"
+#include "services/GameServices.h"
+#include "support/TempDir.h"
+
+namespace cl {
+namespace {
+
+AnalyticsSettings settingsIn(const std::filesystem::path& dir) {
+    AnalyticsSettings s;
+    s.dataDir = dir;
+    return s;
+}
+
+struct Game {
+    test::TempDir dir;
+    Engine engine;
+    HeadlessDriver driver{engine};
+    Device& device = installDevice(engine);
+    AnalyticsSystem& analytics = installAnalytics(engine, settingsIn(dir.path()));
+    Game(bool online = true) {
+        registerServiceTypes(TypeRegistry::global());
+        device.overrideReachability(online ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable);
+        AnalyticsEvents::Attach(engine);
+    }
+    std::vector<std::string> events() const {
+        std::istringstream in(test::readFile(dir / "events.jsonl"));
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line)["event"]);
+        return out;
+    }
+};
+
+TEST(AnalyticsEvents, EachOperationLogsItsExactEventName) {
+    struct Case {
+        std::function<void()> call;
+        const char* event;
+    };
+    const Case cases[] = {
+        {[] { AnalyticsEvents::MainMenu(); }, "main_menu"},
+        {[] { AnalyticsEvents::LevelSelect("0"); }, "level_select_0"},
+        {[] { AnalyticsEvents::LevelStart("1"); }, "level_start_1"},
+        {[] { AnalyticsEvents::LevelPause("2"); }, "level_pause_2"},
+        {[] { AnalyticsEvents::LevelResume("3"); }, "level_resume_3"},
+        {[] { AnalyticsEvents::LevelRestart("4"); }, "level_restart_4"},
+        {[] { AnalyticsEvents::LevelHome("5"); }, "level_home_5"},
+        {[] { AnalyticsEvents::LevelNext("6"); }, "level_next_6"},
+        {[] { AnalyticsEvents::LevelComplete("0"); }, "level_complete_0"},
+        {[] { AnalyticsEvents::LevelFail("0"); }, "leve_fail_0"},
+        {[] { AnalyticsEvents::SelectVehicle("7"); }, "select_vehicle_7"},
+        // Every ".." in the argument becomes "_", left to right.
+        {[] { AnalyticsEvents::LevelSelect("1..2"); }, "level_select_1_2"},
+        {[] { AnalyticsEvents::LevelStart("a...b"); }, "level_start_a_.b"},
+        {[] { AnalyticsEvents::LevelFail("...."); }, "leve_fail___"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        Game g;
+        log::clearRecent();
+        c.call();
+        EXPECT_EQ(g.events(), std::vector<std::string>{c.event});
+        EXPECT_TRUE(log::contains(c.event)) << "the device log gets a line too";
+    }
+}
+
+class ThrowingClient : public AnalyticsClient {
+public:
+    void logEvent(std::string_view) override { throw std::runtime_error("socket closed"); }
+};
+
+TEST(AnalyticsEvents, AFailingOrMissingClientIsLoggedAndIgnored) {
+    AnalyticsEvents::Attach(std::make_shared<ThrowingClient>());  // gone at once: nobody else holds it
+    log::clearRecent();
+    EXPECT_NO_THROW(AnalyticsEvents::MainMenu());
+    EXPECT_TRUE(log::contains("no analytics client for main_menu"));
+
+    auto throwing = std::make_shared<ThrowingClient>();
+    AnalyticsEvents::Attach(throwing);
+    log::clearRecent();
+    EXPECT_NO_THROW(AnalyticsEvents::LevelComplete("0"));
+    EXPECT_TRUE(log::contains("level_complete_0 failed: socket closed"));
+
+    {
+        Game g;
+    }  // its engine and client are gone now
+    log::clearRecent();
+    EXPECT_NO_THROW(AnalyticsEvents::LevelFail("0"));
+    EXPECT_TRUE(log::contains("no analytics client"));
+}
+
+TEST(AnalyticsCall, ForwardsLevelZeroOnlyWithNetwork) {
+    struct Op {
+        void (AnalyticsCall::*op)();
+        const char* event;
+    };
+    const Op ops[] = {
+        {&AnalyticsCall::LevelPause, "level_pause_0"},     {&AnalyticsCall::LevelResume, "level_resume_0"},
+        {&AnalyticsCall::LevelRestart, "level_restart_0"}, {&AnalyticsCall::LevelHome, "level_home_0"},
+        {&AnalyticsCall::LevelComplete, "level_complete_0"}, {&AnalyticsCall::LevelFail, "leve_fail_0"},
+        {&AnalyticsCall::LevelStart, "level_start_0"},     {&AnalyticsCall::LevelSelect, "level_select_0"},
+        {&AnalyticsCall::LevelNext, "level_next_0"},       {&AnalyticsCall::SelectVehicle, "select_vehicle_0"},
+    };
+    for (bool online : {true, false}) {
+        Game g(online);
+        auto* call = g.engine.createObject("PauseButton").addComponent<AnalyticsCall>();
+        std::vector<std::string> want;
+        for (const Op& o : ops) {
+            (call->*o.op)();
+            if (online) want.push_back(o.event);
+        }
+        EXPECT_EQ(g.events(), want) << (online ? "online" : "offline");
+    }
+}
+
+TEST(AnalyticsCall, ItsOperationsCanBeBoundByName) {
+    Game g;
+    auto* call = g.engine.createObject("Button").addComponent<AnalyticsCall>();
+    Event click;
+    click.add(call, "AnalyticsCall.LevelHome");
+    click.invoke();
+    EXPECT_EQ(g.events(), std::vector<std::string>{"level_home_0"});
+}
+
+TEST(AnalyticsInitializer, InitialisesTheSecondClientWhenItsSceneStartsAndOnEachAnswer) {
+    Game g;
+    auto* init = g.engine.createObject("Analytics").addComponent<AnalyticsInitializer>();
+    EXPECT_FALSE(g.analytics.second().initialized());
+    g.driver.step();
+    EXPECT_TRUE(g.analytics.second().initialized());
+    init->OnTrackingDenied();
+    init->OnTrackingAuthorized();
+    init->OnTrackingRestricted();
+    init->OnTrackingNotDetermined();
+    EXPECT_EQ(dynamic_cast<LocalSecondAnalyticsClient&>(g.analytics.second()).initializeCalls(), 5);
+    EXPECT_TRUE(g.events().empty()) << "the game sends the second client no events";
+}
+
+}  // namespace
+}  // namespace cl
