@@ -204,10 +204,6 @@ std::vector<SceneObject> ContentLibrary::build(Engine& engine, SceneBlueprint& b
     return roots;
 }
 
-bool ContentLibrary::buildSome(Engine& engine, SceneBlueprint& bp, std::size_t maxObjects) const {
-    return buildBlueprint(engine, bp, {}, maxObjects);
-}
-
 SceneObject ContentLibrary::instantiate(Engine& engine, const std::string& templateName, SceneObject parent) const {
     std::vector<ContentProblem> problems;
     auto bp = prepareTemplate(templateName, problems);

@@ -74,9 +74,6 @@ public:
     // Builds the objects (roots under parent, or at the scene root) in one batch, so that every
     // first start step runs before any second step. Returns the roots. A blueprint builds once.
     std::vector<SceneObject> build(Engine& engine, SceneBlueprint& blueprint, SceneObject parent = {}) const;
-    // The same, a slice at a time: call until it returns true. Objects stay out of play (no start
-    // steps, no frames) until the last slice; a scene load spreads the slices over frames.
-    bool buildSome(Engine& engine, SceneBlueprint& blueprint, std::size_t maxObjects) const;
 
     // A new copy of a template at run time (passengers, say); none, logged, when it is missing
     // or broken.

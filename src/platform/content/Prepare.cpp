@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -31,7 +32,8 @@ struct Val {
 struct ProtoComp {
     std::string type;
     Where where;
-    std::vector<std::pair<std::string, Val>> fields;
+    std::vector<std::pair<std::string, Val>> fields;  // in the order first written
+    std::map<std::string, std::size_t, std::less<>> index;
 };
 
 struct ProtoNode {
@@ -297,14 +299,14 @@ private:
                 break;
             }
         }
-        if (match == comps.size()) comps.push_back(ProtoComp{type, cw, {}});
+        if (match == comps.size()) comps.push_back(ProtoComp{type, cw, {}, {}});
         ProtoComp& pc = comps[match];
         for (auto& [key, v] : c.items()) {
             if (key == "type") continue;
             Val val{&v, at(cw, key), scope};
-            auto f = std::find_if(pc.fields.begin(), pc.fields.end(), [&](auto& e) { return e.first == key; });
-            if (f != pc.fields.end()) f->second = val;
-            else pc.fields.emplace_back(key, val);
+            auto [it, added] = pc.index.emplace(key, pc.fields.size());
+            if (added) pc.fields.emplace_back(key, val);
+            else pc.fields[it->second].second = val;
         }
     }
 
@@ -390,6 +392,7 @@ private:
     void fill(int proto, int parentFlat) {
         const int flat = static_cast<int>(bp_->nodes.size());
         protoToFlat_[static_cast<std::size_t>(proto)] = flat;
+        flatToProto_.push_back(proto);
         bp_->nodes.emplace_back();
         if (parentFlat >= 0) bp_->nodes[static_cast<std::size_t>(parentFlat)].children.push_back(flat);
         const ProtoNode& pn = nodes_[static_cast<std::size_t>(proto)];
@@ -462,16 +465,9 @@ private:
             std::string_view name = seg;
             int k = 0;
             splitIndexed(seg, name, k);
-            const std::vector<int>& list = atRoots ? flatRoots_ : nodes[static_cast<std::size_t>(cur)].children;
-            int found = -1;
-            for (int c : list) {
-                if (nodes[static_cast<std::size_t>(c)].name != name) continue;
-                if (k-- > 0) continue;
-                found = c;
-                break;
-            }
-            if (found < 0) return -1;
-            cur = found;
+            auto it = byName_.find({atRoots ? -1 : cur, name});
+            if (it == byName_.end() || k >= static_cast<int>(it->second.size())) return -1;
+            cur = it->second[static_cast<std::size_t>(k)];
             atRoots = false;
             ++depthBelowScope;
         }
@@ -480,13 +476,9 @@ private:
 
     // Where a reference that leaves its template was met: the copy that placed the template.
     std::string via(int flatScope) const {
-        for (std::size_t p = 0; p < protoToFlat_.size(); ++p) {
-            if (protoToFlat_[p] != flatScope) continue;
-            const ProtoNode& pn = nodes_[p];
-            if (pn.templateName.empty()) return "";
-            return " (in the copy of '" + pn.templateName + "' at " + label(pn.instanceWhere) + ")";
-        }
-        return "";
+        const ProtoNode& pn = nodes_[static_cast<std::size_t>(flatToProto_[static_cast<std::size_t>(flatScope)])];
+        if (pn.templateName.empty()) return "";
+        return " (in the copy of '" + pn.templateName + "' at " + label(pn.instanceWhere) + ")";
     }
 
     void resolveRefs(bool templateAlone) {
@@ -522,9 +514,11 @@ private:
         if (!tooMany_) {
             protoToFlat_.assign(nodes_.size(), -1);
             bp_->nodes.reserve(nodes_.size());
-            for (int r : roots_) {
-                flatRoots_.push_back(static_cast<int>(bp_->nodes.size()));
-                fill(r, -1);
+            for (int r : roots_) fill(r, -1);
+            // Same-named siblings in order, so that a path costs the same in a crowd of thousands.
+            for (std::size_t i = 0; i < bp_->nodes.size(); ++i) {
+                const BlueprintNode& n = bp_->nodes[i];
+                byName_[{n.parent, n.name}].push_back(static_cast<int>(i));
             }
             resolveRefs(templateAlone);
         }
@@ -545,7 +539,13 @@ private:
     bool tooMany_ = false;
     std::unique_ptr<SceneBlueprint> bp_;
     std::vector<int> protoToFlat_;
-    std::vector<int> flatRoots_;
+    std::vector<int> flatToProto_;
+    struct KeyHash {
+        std::size_t operator()(const std::pair<int, std::string_view>& k) const {
+            return std::hash<std::string_view>()(k.second) * 31u + static_cast<std::size_t>(k.first);
+        }
+    };
+    std::unordered_map<std::pair<int, std::string_view>, std::vector<int>, KeyHash> byName_;
     std::vector<Where> refWhere_;
 };
 

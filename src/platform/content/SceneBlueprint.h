@@ -48,7 +48,7 @@ public:
     std::vector<BlueprintNode> nodes;  // parents before children, tree order
     std::vector<BlueprintRef> refs;
 
-    // Build progress (buildSome).
+    // Build progress: a build may come in slices (buildBlueprint's maxObjects).
     std::vector<SceneObject> built;
     SceneObject parent;
     std::optional<std::pair<glm::vec3, glm::quat>> rootPose;  // world pose of the first root
