@@ -94,7 +94,7 @@ const char* kTown = R"({
        "components": [{"type": "Door", "Label": "third", "Peer": "/Road/Stop1"}],
        "children": [{"name": "Bench"}]}
     ]},
-    {"name": "Counter", "components": [{"type": "Counter", "Spawn": "stop"}]},
+    {"name": "Counter", "components": [{"type": "Counter", "Spawn": "stop", "enabled": false}]},
     {"name": "Button", "components": [{"type": "TestButton", "onClick": [
         {"target": "/Counter", "call": "Counter.Add", "arg": 7},
         {"target": "/Counter", "call": "Counter.Ping"}]}]}
@@ -105,6 +105,7 @@ const char* kTown = R"({
 bool stepUntilDone(HeadlessDriver& driver, const AsyncOperation& op) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!op.isDone() && std::chrono::steady_clock::now() < end) {
+        EXPECT_LE(op.progress(), 0.9f);
         driver.step(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -182,6 +183,7 @@ TEST_F(ContentLoader, SceneFileLoadsByNameAndIndexWithTemplateCopiesAndOverrides
     auto* button = engine.find("/Button").getComponent<TestButton>();
     auto* counter = engine.find("/Counter").getComponent<Counter>();
     ASSERT_TRUE(button && counter);
+    EXPECT_FALSE(counter->enabled());
     button->onClick.invoke();
     EXPECT_EQ(counter->last, 7);
     EXPECT_EQ(journal, (std::vector<std::string>{"Add 7", "Ping"}));
