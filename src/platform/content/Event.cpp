@@ -1,5 +1,8 @@
 #include "platform/content/Event.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -22,7 +25,13 @@ bool toArg(OpArgKind kind, const Json& j, OpArg& out) {
     switch (kind) {
         case OpArgKind::None: return false;
         case OpArgKind::Int:
-            if (!j.is_number_integer()) return false;
+            if (j.is_number_unsigned()) {
+                if (j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+                    return false;
+            } else if (!j.is_number_integer() || j.get<long long>() < std::numeric_limits<int>::min() ||
+                       j.get<long long>() > std::numeric_limits<int>::max()) {
+                return false;
+            }
             out = j.get<int>();
             return true;
         case OpArgKind::Bool:
@@ -30,7 +39,9 @@ bool toArg(OpArgKind kind, const Json& j, OpArg& out) {
             out = j.get<bool>();
             return true;
         case OpArgKind::Float:
-            if (!j.is_number()) return false;
+            if (!j.is_number() || !std::isfinite(j.get<double>()) ||
+                std::fabs(j.get<double>()) > std::numeric_limits<float>::max())
+                return false;
             out = j.get<float>();
             return true;
         case OpArgKind::Text:

@@ -7,6 +7,11 @@
 
 namespace cl {
 
+namespace {
+// A double that a float can hold: converting any other is undefined.
+bool fitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
+}  // namespace
+
 // --- simple codecs ---------------------------------------------------------------------------
 
 bool FieldCodec<int>::read(int& out, const Json& j, ContentContext& ctx) {
@@ -46,6 +51,10 @@ bool FieldCodec<double>::read(double& out, const Json& j, ContentContext& ctx) {
         ctx.error("expected a number");
         return false;
     }
+    if (!std::isfinite(j.get<double>())) {
+        ctx.error("number out of range");
+        return false;
+    }
     out = j.get<double>();
     return true;
 }
@@ -77,7 +86,7 @@ bool readFloats(float* out, const Json& j, ContentContext& ctx, const char* what
         return false;
     }
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) {
+        if (!j[i].is_number() || !fitsFloat(j[i].get<double>())) {
             ctx.error(std::string("expected ") + what + " as a list of " + std::to_string(N) + " numbers");
             return false;
         }
@@ -107,13 +116,18 @@ bool FieldCodec<glm::quat>::read(glm::quat& out, const Json& j, ContentContext& 
     }
     if (j.is_object() && j.contains("x") && j.contains("y") && j.contains("z") && j.contains("w")) {
         for (const char* k : {"x", "y", "z", "w"}) {
-            if (!j[k].is_number()) {
+            if (!j[k].is_number() || !fitsFloat(j[k].get<double>())) {
                 ctx.error("expected a quaternion {x, y, z, w} of numbers");
                 return false;
             }
         }
-        out = glm::normalize(glm::quat(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(),
-                                       j["z"].get<float>()));
+        glm::quat q(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>());
+        float len = glm::length(q);
+        if (!(len > 1e-6f) || !std::isfinite(len)) {
+            ctx.error("expected a quaternion of non-zero length");
+            return false;
+        }
+        out = q / len;
         return true;
     }
     ctx.error("expected a rotation: [x, y, z] degrees or {x, y, z, w}");
@@ -137,7 +151,7 @@ bool FieldCodec<Color>::read(Color& out, const Json& j, ContentContext& ctx) {
         float c[4] = {1, 1, 1, 1};
         bool ok = true;
         for (std::size_t i = 0; i < j.size(); ++i) {
-            ok = ok && j[i].is_number();
+            ok = ok && j[i].is_number() && fitsFloat(j[i].get<double>());
             if (ok) c[i] = j[i].get<float>();
         }
         if (ok) {

@@ -55,6 +55,8 @@ public:
     virtual void laterComponent(const std::string& path, std::string_view typeName,
                                 std::function<bool(Component*)> accepts,
                                 std::function<void(Component*)> done) = 0;
+    // Whether a template of that name exists (a loader without a content folder says yes).
+    virtual bool templateExists(const std::string& name) const { return true; }
 };
 
 // --- field codecs -----------------------------------------------------------------------------
