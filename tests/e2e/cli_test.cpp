@@ -69,5 +69,24 @@ TEST(CommandLine, SaveDumpGetAndResetShowWhatTheGameStored) {
     EXPECT_EQ(runCoachline({"--data-dir", d, "save", "dump"}).out, "");
 }
 
+TEST(CommandLine, CheckContentPassesOnTheGameAndNamesEachProblemElsewhere) {
+    CommandResult ok = runCoachline({"check-content"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
+    EXPECT_NE(ok.out.find(": 0 problems"), std::string::npos) << ok.out;
+
+    TempDir bad;
+    std::filesystem::create_directories(bad / "scenes");
+    writeFile(bad / "build.json", R"({"scenes": ["Broken"]})");
+    writeFile(bad / "scenes" / "Broken.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "NoSuchController"}]},
+        {"name": "B", "components": [{"type": "AudioSource"}], "children": []},
+        {"name": "Button", "components": [{"type": "AnalyticsCall", "Nope": "/Missing"}]}
+    ]})");
+    CommandResult r = runCoachline({"check-content", "--content", bad.path().string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("scenes/Broken.json:/objects/0/components/0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("problems"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace cl::test
