@@ -13,6 +13,7 @@ struct AppOptions {
     std::filesystem::path dataDir;    // resolved
     std::string logLevelArg = "info";
     LogLevel logLevel = LogLevel::Info;
+    bool offline = false;             // --offline: no network reachability
     std::string contentDirArg;        // --content as given (empty: the default)
     std::filesystem::path contentDir; // resolved: the game's own content folder by default
 };

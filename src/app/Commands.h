@@ -18,5 +18,6 @@ struct Command {
 
 std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addContentCommands(CLI::App& app, AppOptions& options);
+std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options);
 
 }  // namespace cl::app

@@ -1,0 +1,76 @@
+// `coachline play` and `coachline screenshot`: the game in a window.
+#include <cstdio>
+#include <iostream>
+#include <regex>
+
+#include "app/Commands.h"
+#include "app/DesktopGame.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/Window.h"
+
+namespace cl::app {
+namespace {
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    static const std::regex form(R"((\d{2,5})x(\d{2,5}))");
+    std::smatch m;
+    if (!std::regex_match(text, m, form)) return false;
+    w = std::stoi(m[1]);
+    h = std::stoi(m[2]);
+    return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
+    struct Args {
+        std::string scene;
+        int frames = 30;
+        std::string size = "1280x720";
+        std::string out;
+        bool fullscreen = false;
+    };
+    auto args = std::make_shared<Args>();
+
+    CLI::App* play = app.add_subcommand("play", "Play the game in a window");
+    play->add_flag("--fullscreen", args->fullscreen, "Start in fullscreen (F11 toggles)");
+    play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
+    play->add_flag("--offline", options.offline, "Behave as if the device had no network");
+
+    CLI::App* shot = app.add_subcommand("screenshot", "Load a scene, run some frames and save the last one as a PNG");
+    shot->add_option("--scene", args->scene, "Scene name (as in content/scenes)")->required();
+    shot->add_option("--frames", args->frames, "Frames to run first")->check(CLI::Range(1, 100000))->capture_default_str();
+    shot->add_option("--size", args->size, "Picture size WxH")->capture_default_str();
+    shot->add_option("--out", args->out, "The PNG file to write")->required();
+
+    std::vector<Command> out;
+    out.push_back({play, [&options, args] {
+        int w = 0, h = 0;
+        if (!parseSize(args->size, w, h)) {
+            std::cerr << "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
+            return 2;
+        }
+        if (!Window::displayAvailable()) {
+            std::cerr << "coachline: no display found (DISPLAY is not set); run it on a desktop or under xvfb-run\n";
+            return 2;
+        }
+        DesktopGameOptions o{options, w, h, args->fullscreen};
+        return runDesktopGame(o);
+    }});
+    out.push_back({shot, [&options, args] {
+        int w = 0, h = 0;
+        if (!parseSize(args->size, w, h)) {
+            std::cerr << "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
+            return 2;
+        }
+        if (!Window::displayAvailable()) {
+            std::cerr << "coachline: no display found (DISPLAY is not set); run it under xvfb-run\n";
+            return 2;
+        }
+        DesktopGameOptions o{options, w, h, false};
+        return runScreenshot(o, args->scene, args->frames, args->out);
+    }});
+    return out;
+}
+
+}  // namespace cl::app

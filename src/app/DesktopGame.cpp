@@ -1,0 +1,77 @@
+#include "app/DesktopGame.h"
+
+#include <iostream>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/DesktopRunner.h"
+#include "platform/desktop/MixerAudio.h"
+#include "setup/GameSetup.h"
+
+namespace cl::app {
+namespace {
+
+GameSetupOptions setupFor(const AppOptions& app) {
+    GameSetupOptions g;
+    g.dataDir = app.dataDir;
+    g.contentDir = app.contentDir;
+    g.offline = app.offline;
+    return g;
+}
+
+}  // namespace
+
+int runDesktopGame(const DesktopGameOptions& options) {
+    Engine engine;
+    installGame(engine, setupFor(options.app));
+    try {
+        WindowOptions w;
+        w.width = options.width;
+        w.height = options.height;
+        w.fullscreen = options.fullscreen;
+        DesktopRunner runner(engine, w, options.app.dataDir);
+        engine.service<AudioSystem>().setBackend(makeMixerAudio());
+        if (!engine.scenes().load(0)) {
+            std::cerr << "coachline: the content has no first scene (content/build.json)\n";
+            return 1;
+        }
+        runner.run();
+    } catch (const std::exception& e) {
+        std::cerr << "coachline: " << e.what() << '\n';
+        return 1;
+    }
+    engine.shutdown();
+    return 0;
+}
+
+int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out) {
+    Engine engine;
+    installGame(engine, setupFor(options.app));
+    try {
+        WindowOptions w;
+        w.width = options.width;
+        w.height = options.height;
+        w.vsync = false;
+        DesktopRunner runner(engine, w, options.app.dataDir);
+        if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
+            std::cerr << "coachline: no scene named '" << scene << "'\n";
+            return 1;
+        }
+        engine.scenes().setWaitForPreparation(true);  // the same picture every time
+        runner.runFrames(frames - 1, 1.0f / 60.0f);
+        runner.requestScreenshot(out);
+        runner.runFrames(1, 1.0f / 60.0f);
+        if (!runner.lastScreenshotOk()) {
+            std::cerr << "coachline: " << runner.lastScreenshotError() << '\n';
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "coachline: " << e.what() << '\n';
+        return 1;
+    }
+    std::cout << out << '\n';
+    return 0;
+}
+
+}  // namespace cl::app

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace cl::app {
+
+struct DesktopGameOptions {
+    const AppOptions& app;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// The game in a window from its first scene until the player quits; the exit code.
+int runDesktopGame(const DesktopGameOptions& options);
+// Loads `scene`, runs `frames` frames at 60 per second and writes the last as a PNG; the exit code.
+int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out);
+
+}  // namespace cl::app
