@@ -80,7 +80,9 @@ void disc(MeshData& m, float radius, float y, bool up, int seg) {
 void sphereRings(std::vector<glm::vec3>& profile, float r, float lat0, float lat1, int rings, float dy) {
     for (int i = 0; i <= rings; ++i) {
         float lat = lat0 + (lat1 - lat0) * static_cast<float>(i) / static_cast<float>(rings);
-        profile.push_back({r * std::cos(lat), dy + r * std::sin(lat), std::sin(lat)});
+        float c = std::cos(lat);
+        if (std::abs(c) < 1e-6f) c = 0.0f;  // the poles close exactly
+        profile.push_back({r * c, dy + r * std::sin(lat), std::sin(lat)});
     }
 }
 

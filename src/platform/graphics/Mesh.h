@@ -44,7 +44,7 @@ public:
     bool billboard = false;  // turned to face the camera when drawn
     bool castShadows = true;
 
-    void SetColor(const Color& c) { material.color = c; }
+    void setColor(const Color& c) { material.color = c; }
     void SetEnabled(bool on) { setEnabled(on); }
 };
 

@@ -1,0 +1,180 @@
+#pragma once
+// The widget service: lays out every canvas for the screen size, lists what to draw in order,
+// and routes the pointer and typed text to widgets. The front end feeds it pointer events and
+// draws its draw list; headless runs press buttons by their scene path through the same hit test
+// a finger would use, so a covered, hidden or non-interactable button does not react.
+//
+// Draw order is the depth-first order of shown widgets (a parent before its children, earlier
+// siblings first), canvases by sortOrder; later items are on top and take the pointer first.
+// Pointer positions are pixels from the bottom-left corner of the screen, y up.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/content/Asset.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Effects.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+
+namespace cl {
+
+class Engine;
+
+enum class DrawKind { Image, Text, Transition };
+
+// One thing to draw, in screen pixels, with everything the renderer needs.
+struct DrawItem {
+    DrawKind kind = DrawKind::Image;
+    SceneObject object;
+    UiRect rect;
+    bool clipped = false;  // draw only inside `clip` (scroll views)
+    UiRect clip;
+    Color color;           // the graphic's colour times its button's state tint
+    float scale = 1.0f;    // screen pixels per reference pixel
+    // Image
+    Sprite sprite;
+    ImageType imageType = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;
+    float fillAmount = 1.0f;
+    bool preserveAspect = false;
+    // Text
+    std::string text;
+    FontAsset font;
+    float fontSizePx = 0.0f;
+    TextAlign alignment = TextAlign::MiddleCenter;
+    bool wrap = true;
+    // Shine over this item: band centre 0..1 across the rect, or -1 for none.
+    float shine = -1.0f;
+    Color shineColor;
+    float shineWidth = 0.0f;
+    float shineAngle = 0.0f;
+
+    // The part of an image that a horizontal or vertical fill shows (the whole rect otherwise).
+    UiRect filledRect() const;
+};
+
+enum class PressOutcome {
+    Pressed,
+    NotFound,         // no object at that path
+    NotAWidget,       // the object has no widget of the kind asked for
+    Hidden,           // the object or a parent is hidden, or the widget is disabled
+    NotOnCanvas,      // not below any shown canvas, so never laid out
+    OutOfView,        // its centre is off the screen or clipped away by a scroll view
+    NoHitArea,        // nothing of it catches the pointer at its centre (no raycast graphic)
+    Covered,          // something drawn on top of it takes the press
+    NotInteractable,
+};
+std::string_view pressOutcomeName(PressOutcome o);
+
+struct PressResult {
+    PressOutcome outcome = PressOutcome::NotFound;
+    std::string path;     // the widget asked for
+    SceneObject blocker;  // Covered: the object that took the press
+    std::string message;  // a line saying what happened
+    explicit operator bool() const { return outcome == PressOutcome::Pressed; }
+};
+
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine);
+
+    void setScreenSize(glm::vec2 pixels);
+    glm::vec2 screenSize() const { return screen_; }
+
+    // Lays everything out now. Every query below does so itself, so a change made a moment ago
+    // (a value, a shown panel, a new copy under a grid) is always seen.
+    void refreshLayout();
+    const std::vector<DrawItem>& drawList();
+    // The laid-out rectangle of an object on a canvas, in pixels; none when not laid out.
+    std::optional<UiRect> rectOf(SceneObject object);
+    // The topmost object whose graphic catches the pointer at p; none over empty screen.
+    SceneObject hitTest(glm::vec2 p);
+    // Transitions playing now, in the order they were started.
+    std::vector<ScreenTransition*> activeTransitions();
+
+    // --- scripted input ---
+    // Presses the button or toggle at `path` by a tap at its centre.
+    PressResult press(std::string_view path);
+    PressResult press(SceneObject widget);
+    // Focuses the input field at `path` (a tap at its centre), replaces its text with `text`
+    // as typed, and ends the edit (onEndEdit runs).
+    PressResult typeText(std::string_view path, const std::string& text);
+
+    // --- the front end's pointer and keyboard ---
+    void pointerDown(glm::vec2 p);
+    void pointerMove(glm::vec2 p);
+    void pointerUp(glm::vec2 p);
+    void scroll(glm::vec2 p, float steps);  // wheel steps, positive away from the player
+    void textInput(const std::string& typed);  // into the focused field
+    void backspace();
+    void submit();  // Enter: ends the edit of a single-line field
+    InputField* focusedField() const { return focused_.get(); }
+    bool pointerIsDown() const { return down_; }
+
+    // For ScreenTransition::play.
+    void addTransition(ScreenTransition* t);
+    // Drops pointer, drag and focus state (a new scene).
+    void reset();
+
+private:
+    struct Node {
+        SceneObject object;
+        UiRect rect;
+        bool clipped = false;
+        UiRect clip;
+        float scale = 1.0f;
+    };
+    struct HitEntry {
+        SceneObject object;
+        UiRect rect;
+        bool clipped = false;
+        UiRect clip;
+    };
+    void rebuild();
+    void layoutCanvas(SceneObject root, Canvas& canvas);
+    void visit(SceneObject o, const UiRect& parentRect, const UiRect* placed, bool clipped, UiRect clip,
+               float scale);
+    void emitGraphics(SceneObject o, const Node& n);
+    void placeChildren(SceneObject o, const UiRect& rect, float scale, std::vector<std::pair<SceneObject, UiRect>>& out);
+    Color tintFor(SceneObject o) const;
+    SceneObject hitInternal(glm::vec2 p) const;
+    PressResult reach(SceneObject widget, std::string_view path, bool wantField);
+    void updateOver(glm::vec2 p);
+    void sliderTo(Slider& s, glm::vec2 p);
+    std::optional<glm::vec2> preferredSize(SceneObject o, const UiRect& rect, float scale) const;
+
+    Engine& engine_;
+    glm::vec2 screen_{1280.0f, 720.0f};
+    std::vector<Node> nodes_;
+    std::unordered_map<std::uint32_t, std::size_t> nodeIndex_;  // object slot → nodes_
+    std::vector<DrawItem> draw_;
+    std::vector<HitEntry> hits_;
+    std::unordered_map<std::uint32_t, ScrollView*> contentOf_;  // content slot → its scroll view
+    std::unordered_map<std::uint32_t, UiRect> viewportRects_;   // scroll view slot → viewport rect
+    std::vector<Ref<ScreenTransition>> transitions_;
+
+    // Pointer state.
+    bool down_ = false;
+    glm::vec2 downAt_{0.0f}, lastAt_{0.0f};
+    Ref<Selectable> pressTarget_;
+    Ref<Slider> dragSlider_;
+    Ref<ScrollView> dragScroll_;
+    bool scrolling_ = false;
+    Ref<InputField> focused_;
+    SceneObject hovered_;
+};
+
+// Puts a UiSystem into the engine's services; it forgets pointer state at every scene change.
+UiSystem& installUi(Engine& engine);
+
+// Every widget type with its designer-set fields and bindable operations.
+void registerUiTypes(TypeRegistry& registry);
+
+}  // namespace cl
