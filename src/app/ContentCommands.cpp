@@ -10,6 +10,7 @@ namespace cl::app {
 std::vector<Command> addContentCommands(CLI::App& app, AppOptions& options) {
     CLI::App* check = app.add_subcommand("check-content",
                                          "Check every scene and template; print each problem as FILE:POINTER: message");
+    // --content may also stand after the command name: `check-content --content DIR`.
     check->add_option("--content", options.contentDirArg, "The content folder (default: the game's own)");
     return {{check, [&options] {
                  registerGameTypes();

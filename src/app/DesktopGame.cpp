@@ -30,7 +30,7 @@ int runDesktopGame(const DesktopGameOptions& options) {
         w.width = options.width;
         w.height = options.height;
         w.fullscreen = options.fullscreen;
-        DesktopRunner runner(engine, w, options.app.dataDir);
+        DesktopRunner runner(engine, w, options.app.dataDir, options.app.contentDir / "sprites");
         engine.service<AudioSystem>().setBackend(makeMixerAudio());
         if (!engine.scenes().load(0)) {
             std::cerr << "coachline: the content has no first scene (content/build.json)\n";
@@ -53,7 +53,7 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
         w.width = options.width;
         w.height = options.height;
         w.vsync = false;
-        DesktopRunner runner(engine, w, options.app.dataDir);
+        DesktopRunner runner(engine, w, options.app.dataDir, options.app.contentDir / "sprites");
         if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
             std::cerr << "coachline: no scene named '" << scene << "'\n";
             return 1;

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDirArg,
                    "Folder for saved progress and the log (default $XDG_DATA_HOME/coachline, "
                    "else ~/.local/share/coachline)");
+    cli.add_option("--content", options.contentDirArg, "Content folder to use instead of the game's own");
     cli.add_option("--log-level", options.logLevelArg, "debug, info, warn, error or off")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     cli.require_subcommand(0, 1);

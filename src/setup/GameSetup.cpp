@@ -14,6 +14,7 @@
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/paths/WaypointPath.h"
 #include "platform/save/InstallSaveStore.h"
+#include "platform/ui/UiSystem.h"
 #include "services/GameServices.h"
 
 namespace cl {
@@ -23,6 +24,7 @@ void registerGameTypes() {
     std::call_once(once, [] {
         TypeRegistry& r = TypeRegistry::global();
         registerGraphicsTypes(r);
+        registerUiTypes(r);
         registerPathTypes(r);
         registerAnimTypes(r);
         registerCinematicTypes(r);
@@ -41,6 +43,7 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     analytics.dataDir = options.dataDir;
     installAnalytics(engine, analytics);
     installGameServices(engine);
+    installUi(engine);
     installContent(engine, options.contentDir);
 }
 

@@ -13,12 +13,17 @@ namespace cl {
 
 class Engine;
 class SceneRenderer;
+class UiRenderer;
+class UiSystem;
 
 class DesktopRunner {
 public:
     // Opens the window (throws std::runtime_error when it cannot) and hooks drawing into the
     // engine's render step. Screenshots taken with F12 go to screenshotDir.
-    DesktopRunner(Engine& engine, const WindowOptions& options, std::filesystem::path screenshotDir);
+    // Widgets are drawn and get the pointer when the engine has a UiSystem; sprites come from
+    // spriteDir.
+    DesktopRunner(Engine& engine, const WindowOptions& options, std::filesystem::path screenshotDir,
+                  std::filesystem::path spriteDir = {});
     ~DesktopRunner();
 
     // Until the engine asks to quit (the window closed, the game quit).
@@ -33,14 +38,19 @@ public:
 
     Window& window() { return *window_; }
     SceneRenderer& renderer() { return *renderer_; }
+    UiRenderer* uiRenderer() { return uiRenderer_.get(); }
     // Extra drawing after the scene (the UI layer); called with the drawable size.
     void setOverlay(std::function<void(int, int)> draw) { overlay_ = std::move(draw); }
 
 private:
     void frame(float dt);
+    static bool routeEvent(const void* sdlEvent, void* self);
     Engine& engine_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<UiRenderer> uiRenderer_;
+    UiSystem* ui_ = nullptr;
+    bool textInput_ = false;
     std::filesystem::path screenshotDir_;
     std::function<void(int, int)> overlay_;
     int shotCounter_ = 0;

@@ -1,0 +1,168 @@
+#include "platform/desktop/UiRenderer.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/ui/UiSystem.h"
+
+namespace cl {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+ImU32 toImColor(const Color& c, float alphaScale = 1.0f) {
+    auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alphaScale));
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDir_(std::move(spriteDir)) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of ImGui's own is saved
+    io.LogFilename = nullptr;
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    ImFont* regular = nullptr;
+    if (std::filesystem::exists(kFontFile)) regular = io.Fonts->AddFontFromFileTTF(kFontFile, 48.0f, &cfg);
+    if (!regular) {
+        log::warn(str("UI font ", kFontFile, " not found; using the built-in font"));
+        regular = io.Fonts->AddFontDefault();
+    }
+    ImFont* bold = std::filesystem::exists(kBoldFontFile) ? io.Fonts->AddFontFromFileTTF(kBoldFontFile, 48.0f, &cfg)
+                                                          : regular;
+    fonts_[0] = regular;
+    fonts_[1] = bold ? bold : regular;
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+UiRenderer::~UiRenderer() {
+    for (auto& [name, tex] : textures_)
+        if (tex) glDeleteTextures(1, &tex);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+}
+
+unsigned UiRenderer::texture(const std::string& sprite) {
+    if (sprite.empty()) return 0;
+    auto it = textures_.find(sprite);
+    if (it != textures_.end()) return it->second;
+    unsigned tex = 0;
+    // Sprite names come from content; only plain names reach the file system.
+    bool plain = sprite.find('/') == std::string::npos && sprite.find('\\') == std::string::npos && sprite != ".." &&
+                 sprite != ".";
+    std::filesystem::path file = spriteDir_ / (sprite + ".png");
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = plain ? stbi_load(file.string().c_str(), &w, &h, &n, 4) : nullptr;
+    if (px) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        stbi_image_free(px);
+    }
+    textures_[sprite] = tex;
+    return tex;
+}
+
+void UiRenderer::render(UiSystem& ui, int width, int height) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DeltaTime = 1.0f / 60.0f;
+    ui.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const float H = static_cast<float>(height);
+    auto corner = [&](const UiRect& r) {
+        UiRect f = r.flipped(H);
+        return std::pair(ImVec2(f.x, f.y), ImVec2(f.x + f.w, f.y + f.h));
+    };
+    ImFont* font = static_cast<ImFont*>(fonts_[0]);
+
+    const std::vector<DrawItem>& items = ui.drawList();
+    std::vector<const DrawItem*> transitions;
+    for (const DrawItem& it : items) {
+        if (it.kind == DrawKind::Transition) {
+            transitions.push_back(&it);
+            continue;
+        }
+        if (it.clipped) {
+            auto [a, b] = corner(it.clip);
+            dl->PushClipRect(a, b, true);
+        }
+        if (it.kind == DrawKind::Image) {
+            UiRect shown = it.imageType == ImageType::Filled ? it.filledRect() : it.rect;
+            auto [a, b] = corner(shown);
+            unsigned tex = texture(it.sprite.name);
+            ImU32 col = toImColor(it.color);
+            if (it.imageType == ImageType::Filled && it.fillMethod == FillMethod::Radial360 && it.fillAmount < 1.0f) {
+                // A pie from the top, clockwise.
+                ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+                float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+                float start = -kPi * 0.5f;
+                dl->PathLineTo(c);
+                dl->PathArcTo(c, r, start, start + 2.0f * kPi * std::clamp(it.fillAmount, 0.0f, 1.0f), 48);
+                dl->PathFillConvex(col);
+            } else if (tex) {
+                // The picture's visible part follows the fill (uv cut to match).
+                auto [fa, fb] = corner(it.rect);
+                float u0 = (a.x - fa.x) / std::max(1.0f, fb.x - fa.x), u1 = (b.x - fa.x) / std::max(1.0f, fb.x - fa.x);
+                float v0 = (a.y - fa.y) / std::max(1.0f, fb.y - fa.y), v1 = (b.y - fa.y) / std::max(1.0f, fb.y - fa.y);
+                dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, b, ImVec2(u0, v0),
+                             ImVec2(u1, v1), col);
+            } else {
+                float rounding = std::min(b.x - a.x, b.y - a.y) > 24.0f ? 6.0f * it.scale : 0.0f;
+                dl->AddRectFilled(a, b, col, rounding);
+            }
+            if (it.shine >= 0.0f) {
+                // A slanted band of light across the widget.
+                auto [ra, rb] = corner(it.rect);
+                dl->PushClipRect(ra, rb, true);
+                float w = rb.x - ra.x, h = rb.y - ra.y;
+                float cx = ra.x + w * it.shine, half = std::max(2.0f, w * it.shineWidth * 0.5f);
+                float slant = std::tan(it.shineAngle * kPi / 180.0f) * h * 0.5f;
+                dl->AddQuadFilled(ImVec2(cx - half + slant, ra.y), ImVec2(cx + half + slant, ra.y),
+                                  ImVec2(cx + half - slant, rb.y), ImVec2(cx - half - slant, rb.y),
+                                  toImColor(it.shineColor));
+                dl->PopClipRect();
+            }
+        } else if (it.kind == DrawKind::Text && !it.text.empty()) {
+            auto [a, b] = corner(it.rect);
+            float size = std::max(4.0f, it.fontSizePx);
+            float wrap = it.wrap ? (b.x - a.x) : 0.0f;
+            ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, wrap, it.text.c_str());
+            int al = static_cast<int>(it.alignment);
+            float x = al % 3 == 0 ? a.x : (al % 3 == 1 ? (a.x + b.x - ts.x) * 0.5f : b.x - ts.x);
+            float y = al / 3 == 0 ? a.y : (al / 3 == 1 ? (a.y + b.y - ts.y) * 0.5f : b.y - ts.y);
+            dl->PushClipRect(a, b, true);
+            dl->AddText(font, size, ImVec2(x, y), toImColor(it.color), it.text.c_str(), nullptr, wrap);
+            dl->PopClipRect();
+        }
+        if (it.clipped) dl->PopClipRect();
+    }
+    if (extra_) extra_(width, height);
+    for (const DrawItem* t : transitions) {
+        auto [a, b] = corner(t->rect);
+        dl->AddRectFilled(a, b, toImColor(t->color));
+    }
+    ImGui::Render();
+    glDisable(GL_DEPTH_TEST);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace cl
