@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -126,7 +127,10 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+    RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
+        // The sub-simplex cast loses centimetres against large boxes (a ground slab); GJK holds.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     std::uint64_t ignoreKey = 0;
     bool hitTriggers = false;
     int childIndex = -1;
@@ -186,14 +190,29 @@ struct PhysicsWorld::Impl {
 
     // --- shapes ---
 
-    bool buildShape(Collider& c, const glm::vec3& scale, BuiltShape& out) {
+    // Twelve triangles: rays and wheels meet a large slab exactly, where the convex cast
+    // against a box of hundreds of metres is centimetres off.
+    static void boxMesh(glm::vec3 half, BuiltShape& out) {
+        for (int i = 0; i < 8; ++i) {
+            glm::vec3 p((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+            out.vertices.insert(out.vertices.end(), {p.x, p.y, p.z});
+        }
+        out.indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        out.mesh = std::make_unique<btTriangleIndexVertexArray>(12, out.indices.data(), 3 * sizeof(int), 8,
+                                                                out.vertices.data(), 3 * sizeof(btScalar));
+        out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
+    }
+
+    bool buildShape(Collider& c, const glm::vec3& scale, BuiltShape& out, bool staticSolid = false) {
         glm::vec3 s = glm::abs(scale);
         float maxS = std::max({s.x, s.y, s.z});
         switch (c.shape()) {
             case ColliderShape::Box: {
                 auto& box = static_cast<BoxCollider&>(c);
                 glm::vec3 half = glm::max(glm::abs(box.size) * s * 0.5f, glm::vec3(0.005f));
-                out.shape = std::make_unique<btBoxShape>(bt(half));
+                if (staticSolid) boxMesh(half, out);
+                else out.shape = std::make_unique<btBoxShape>(bt(half));
                 return true;
             }
             case ColliderShape::Sphere: {
@@ -337,7 +356,7 @@ struct PhysicsWorld::Impl {
         glm::mat4 m;
         colliderPose(c, pos, rot, m);
         s.built = BuiltShape{};
-        if (!buildShape(c, lossyScale(m), s.built)) return;
+        if (!buildShape(c, lossyScale(m), s.built, !c.isTrigger)) return;
         s.trigger = c.isTrigger;
         s.tag.kind = s.trigger ? Kind::StaticTrigger : Kind::StaticSolid;
         s.tag.key = s.serial;
