@@ -5,3 +5,5 @@ find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
 target_include_directories(cl_engine SYSTEM PUBLIC ${GLM_INCLUDE_DIR} ${CLI11_INCLUDE_DIR})
 target_link_libraries(cl_engine PUBLIC nlohmann_json::nlohmann_json)
 target_compile_definitions(cl_engine PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)  # single precision: libBullet*.so
+target_link_libraries(cl_engine PUBLIC PkgConfig::BULLET)

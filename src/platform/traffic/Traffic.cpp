@@ -1,0 +1,135 @@
+#include "platform/traffic/Traffic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace cl {
+
+namespace {
+glm::quat facing(glm::vec3 dir) { return glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0)); }
+}  // namespace
+
+std::vector<glm::vec3> TrafficLane::waypoints() const {
+    std::vector<glm::vec3> out;
+    SceneObject self = object();
+    if (self.childCount() > 0) {
+        for (SceneObject c : self.children()) out.push_back(c.position());
+        return out;
+    }
+    glm::mat4 m = self.localToWorld();
+    for (glm::vec3 p : points) out.push_back(glm::vec3(m * glm::vec4(p, 1.0f)));
+    return out;
+}
+
+// --- TrafficCar -------------------------------------------------------------------------------------
+
+void TrafficCar::awake() { object().setTag("TrafficCar"); }
+
+void TrafficCar::fixedUpdate() {
+    float dt = time().fixedDeltaTime;
+    auto* l = lane.alive() ? lane.getComponent<TrafficLane>() : nullptr;
+    if (!l) {
+        speed = 0.0f;
+        return;
+    }
+    std::vector<glm::vec3> wps = l->waypoints();
+    if (wps.size() < 2) {
+        speed = 0.0f;
+        return;
+    }
+    int n = static_cast<int>(wps.size());
+    if (waypoint < 0 || waypoint >= n) waypoint = std::clamp(waypoint, 0, n - 1);
+
+    SceneObject self = object();
+    glm::vec3 pos = self.position();
+    glm::vec3 to = wps[std::size_t(waypoint)] - pos;
+    to.y = 0.0f;
+    if (glm::length(to) < std::max(0.5f, speed * dt * 2.0f)) {
+        if (waypoint + 1 < n) {
+            ++waypoint;
+        } else if (l->loop) {
+            waypoint = 0;
+        } else {
+            finished_ = true;
+        }
+        to = wps[std::size_t(waypoint)] - pos;
+        to.y = 0.0f;
+    }
+
+    // Ease off for what is ahead, to a standstill at stopGap.
+    float want = finished_ ? 0.0f : cruiseSpeed;
+    if (PhysicsWorld* world = findPhysics(engine())) {
+        glm::vec3 fwd = self.forward();
+        glm::vec3 from = pos + fwd * frontOffset + glm::vec3(0, sensorHeight, 0);
+        if (auto hit = world->raycast(from, fwd, lookAhead, {.ignoreBody = self})) {
+            float room = std::max(1e-3f, lookAhead - stopGap);
+            want *= std::clamp((hit->distance - stopGap) / room, 0.0f, 1.0f);
+        }
+    }
+    speed = want > speed ? std::min(want, speed + acceleration * dt) : std::max(want, speed - braking * dt);
+
+    glm::quat rot = self.rotation();
+    if (glm::length(to) > 1e-3f) rot = glm::slerp(rot, facing(to), std::min(1.0f, turnRate * dt));
+    self.setPose(pos + (rot * glm::vec3(0, 0, 1)) * speed * dt, rot);
+}
+
+// --- TrafficSpawner ---------------------------------------------------------------------------------
+
+int TrafficSpawner::liveCars() const {
+    return static_cast<int>(std::count_if(cars_.begin(), cars_.end(), [](SceneObject c) { return c.alive(); }));
+}
+
+void TrafficSpawner::update() {
+    std::erase_if(cars_, [](SceneObject c) { return !c.alive(); });
+    sinceSpawn_ += time().deltaTime;
+    if (static_cast<int>(cars_.size()) >= maxCars || sinceSpawn_ < spawnInterval) return;
+    auto* l = lane.alive() ? lane.getComponent<TrafficLane>() : nullptr;
+    if (!l || !carTemplate.alive()) return;
+    std::vector<glm::vec3> wps = l->waypoints();
+    if (wps.size() < 2) return;
+    for (SceneObject c : cars_)
+        if (glm::length(c.position() - wps[0]) < clearance) return;  // the start is taken
+    glm::vec3 dir = wps[1] - wps[0];
+    dir.y = 0.0f;
+    if (glm::length(dir) < 1e-3f) dir = glm::vec3(0, 0, 1);
+    SceneObject car = engine().instantiate(carTemplate, wps[0], facing(dir));
+    car.show();
+    if (auto* tc = car.getComponent<TrafficCar>()) {
+        tc->lane = lane;
+        tc->waypoint = 1;
+    } else {
+        log::warn(str("TrafficSpawner on '", object().name(), "': the car template has no TrafficCar"));
+    }
+    cars_.push_back(car);
+    sinceSpawn_ = 0.0f;
+}
+
+void registerTrafficTypes(TypeRegistry& r) {
+    r.add<TrafficLane>("TrafficLane").field("points", &TrafficLane::points).field("loop", &TrafficLane::loop);
+    r.add<TrafficCar>("TrafficCar")
+        .field("lane", &TrafficCar::lane)
+        .field("cruiseSpeed", &TrafficCar::cruiseSpeed)
+        .field("acceleration", &TrafficCar::acceleration)
+        .field("braking", &TrafficCar::braking)
+        .field("lookAhead", &TrafficCar::lookAhead)
+        .field("stopGap", &TrafficCar::stopGap)
+        .field("frontOffset", &TrafficCar::frontOffset)
+        .field("sensorHeight", &TrafficCar::sensorHeight)
+        .field("turnRate", &TrafficCar::turnRate)
+        .field("waypoint", &TrafficCar::waypoint);
+    r.add<TrafficSpawner>("TrafficSpawner")
+        .field("lane", &TrafficSpawner::lane)
+        .field("carTemplate", &TrafficSpawner::carTemplate)
+        .field("maxCars", &TrafficSpawner::maxCars)
+        .field("spawnInterval", &TrafficSpawner::spawnInterval)
+        .field("clearance", &TrafficSpawner::clearance);
+}
+
+}  // namespace cl
