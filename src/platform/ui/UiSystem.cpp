@@ -87,6 +87,33 @@ std::string_view pressOutcomeName(PressOutcome o) {
     return "?";
 }
 
+struct UiSystem::Parts {
+    RectTransform* rect = nullptr;
+    Slider* slider = nullptr;
+    GridLayout* grid = nullptr;
+    ListLayout* list = nullptr;
+    ScrollView* scroll = nullptr;
+    ShineEffect* shine = nullptr;
+    Selectable* selectable = nullptr;
+    InputField* field = nullptr;
+    std::vector<Graphic*> graphics;  // in component order
+
+    explicit Parts(SceneObject o) {
+        for (Component* c : o.components()) {
+            if (auto* g = dynamic_cast<Graphic*>(c)) graphics.push_back(g);
+            else if (auto* r = dynamic_cast<RectTransform*>(c)) rect = rect ? rect : r;
+            else if (auto* s = dynamic_cast<Selectable*>(c)) {
+                if (!selectable) selectable = s;
+                if (auto* sl = dynamic_cast<Slider*>(s); sl && !slider) slider = sl;
+                if (auto* f = dynamic_cast<InputField*>(s); f && !field) field = f;
+            } else if (auto* gl = dynamic_cast<GridLayout*>(c)) grid = grid ? grid : gl;
+            else if (auto* ll = dynamic_cast<ListLayout*>(c)) list = list ? list : ll;
+            else if (auto* sv = dynamic_cast<ScrollView*>(c)) scroll = scroll ? scroll : sv;
+            else if (auto* sh = dynamic_cast<ShineEffect*>(c)) shine = shine ? shine : sh;
+        }
+    }
+};
+
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 
 void UiSystem::setScreenSize(glm::vec2 pixels) {
@@ -121,6 +148,8 @@ void UiSystem::rebuild() {
     hits_.clear();
     contentOf_.clear();
     viewportRects_.clear();
+    viewportOf_.clear();
+    hoveredHandler_ = hovered_.alive() ? handlerUp<Selectable>(hovered_) : nullptr;
 
     std::vector<std::pair<SceneObject, Canvas*>> canvases;
     std::function<void(SceneObject)> findCanvases = [&](SceneObject o) {
@@ -154,15 +183,16 @@ void UiSystem::layoutCanvas(SceneObject root, Canvas& canvas) {
     visit(root, full, &full, false, {}, canvas.scaleFor(screen_));
 }
 
-std::optional<glm::vec2> UiSystem::preferredSize(SceneObject o, const UiRect& rect, float scale) const {
-    if (auto* g = o.getComponent<GridLayout>(); g && g->fitContent) {
+std::optional<glm::vec2> UiSystem::preferredSize(const Parts& parts, SceneObject o, const UiRect& rect,
+                                                 float scale) const {
+    if (auto* g = parts.grid; g && g->fitContent) {
         auto kids = laidOutChildren(o);
         GridShape s = gridShape(*g, rect, scale, static_cast<int>(kids.size()));
         float h = (g->padding.z + g->padding.w) * scale;
         if (s.rows > 0) h += s.rows * s.ch + (s.rows - 1) * s.sy;
         return glm::vec2(rect.w, h);
     }
-    if (auto* l = o.getComponent<ListLayout>(); l && l->fitContent) {
+    if (auto* l = parts.list; l && l->fitContent) {
         auto kids = laidOutChildren(o);
         bool vert = l->direction == ListDirection::Vertical;
         float total = vert ? (l->padding.z + l->padding.w) * scale : (l->padding.x + l->padding.y) * scale;
@@ -173,9 +203,9 @@ std::optional<glm::vec2> UiSystem::preferredSize(SceneObject o, const UiRect& re
     return std::nullopt;
 }
 
-void UiSystem::placeChildren(SceneObject o, const UiRect& rect, float scale,
+void UiSystem::placeChildren(const Parts& parts, SceneObject o, const UiRect& rect, float scale,
                              std::vector<std::pair<SceneObject, UiRect>>& out) {
-    if (auto* g = o.getComponent<GridLayout>()) {
+    if (auto* g = parts.grid) {
         auto kids = laidOutChildren(o);
         int n = static_cast<int>(kids.size());
         if (n == 0) return;
@@ -194,7 +224,7 @@ void UiSystem::placeChildren(SceneObject o, const UiRect& rect, float scale,
         }
         return;
     }
-    if (auto* l = o.getComponent<ListLayout>()) {
+    if (auto* l = parts.list) {
         auto kids = laidOutChildren(o);
         if (kids.empty()) return;
         bool vert = l->direction == ListDirection::Vertical;
@@ -227,12 +257,13 @@ void UiSystem::placeChildren(SceneObject o, const UiRect& rect, float scale,
 
 void UiSystem::visit(SceneObject o, const UiRect& parentRect, const UiRect* placed, bool clipped, UiRect clip,
                      float scale) {
-    auto* rt = o.getComponent<RectTransform>();
+    Parts parts(o);
+    RectTransform* rt = parts.rect;
     UiRect rect = placed ? *placed : (rt ? rt->resolve(parentRect, scale) : parentRect);
 
-    if (auto* s = o.getComponent<Slider>()) s->updateVisuals();
+    if (parts.slider) parts.slider->updateVisuals();
 
-    if (auto pref = preferredSize(o, rect, scale)) {
+    if (auto pref = preferredSize(parts, o, rect, scale)) {
         glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
         glm::vec2 at = rect.min() + rect.size() * pivot;
         rect = {at.x - pref->x * pivot.x, at.y - pref->y * pivot.y, pref->x, pref->y};
@@ -259,51 +290,50 @@ void UiSystem::visit(SceneObject o, const UiRect& parentRect, const UiRect* plac
     Node n{o, rect, clipped, clip, scale};
     nodeIndex_[o.id().index] = nodes_.size();
     nodes_.push_back(n);
-    emitGraphics(o, n);
+    emitGraphics(o, parts, n);
 
     bool clipsChildren = false;
-    if (auto* sv = o.getComponent<ScrollView>(); sv && sv->enabled()) {
+    if (ScrollView* sv = parts.scroll; sv && sv->enabled()) {
         if (sv->content.alive()) contentOf_[sv->content.id().index] = sv;
         if (!sv->viewport.alive() || sv->viewport == o) {
             viewportRects_[o.id().index] = rect;
             clipsChildren = true;
+        } else {
+            viewportOf_[sv->viewport.id().index] = sv;
         }
     }
-    // A viewport below its scroll view: found by looking one or two levels up.
-    for (SceneObject up = o.parent(); !clipsChildren && up.alive(); up = up.parent()) {
-        if (auto* sv = up.getComponent<ScrollView>(); sv && sv->enabled() && sv->viewport == o) {
-            viewportRects_[up.id().index] = rect;
-            clipsChildren = true;
-        }
-        if (up.getComponent<Canvas>()) break;
+    // A viewport below its scroll view clips what it holds.
+    if (auto it = viewportOf_.find(o.id().index); it != viewportOf_.end() && it->second->alive() &&
+                                                  it->second->viewport == o) {
+        viewportRects_[it->second->object().id().index] = rect;
+        clipsChildren = true;
     }
     UiRect childClip = clip;
     if (clipsChildren) childClip = clipped ? clip.intersect(rect) : rect;
     bool childClipped = clipped || clipsChildren;
 
     std::vector<std::pair<SceneObject, UiRect>> placements;
-    placeChildren(o, rect, scale, placements);
+    placeChildren(parts, o, rect, scale, placements);
+    std::size_t next = 0;  // placements are in child order
     for (SceneObject ch : o.children()) {
         if (!ch.shownSelf()) continue;
         const UiRect* p = nullptr;
-        for (auto& [po, pr] : placements)
-            if (po == ch) p = &pr;
+        if (next < placements.size() && placements[next].first == ch) p = &placements[next++].second;
         visit(ch, rect, p, childClipped, childClip, scale);
     }
 }
 
-Color UiSystem::tintFor(SceneObject o) const {
-    Selectable* s = o.getComponent<Selectable>();
+Color UiSystem::tintFor(Selectable* s) const {
     if (!s || !s->enabled()) return {1, 1, 1, 1};
     if (!s->interactable) return s->disabledColor;
     if (down_ && pressTarget_.get() == s) return s->pressedColor;
-    if (hovered_.alive() && handlerUp<Selectable>(hovered_) == s) return s->highlightedColor;
+    if (hoveredHandler_ == s) return s->highlightedColor;
     return s->normalColor;
 }
 
-void UiSystem::emitGraphics(SceneObject o, const Node& n) {
-    Color tint = tintFor(o);
-    auto* shine = o.getComponent<ShineEffect>();
+void UiSystem::emitGraphics(SceneObject o, const Parts& parts, const Node& n) {
+    Color tint = tintFor(parts.selectable);
+    ShineEffect* shine = parts.shine;
     float sweep = shine ? shine->sweepPosition() : -1.0f;
     bool anyGraphic = false;
     auto base = [&](DrawKind kind, const Graphic& g) {
@@ -326,7 +356,7 @@ void UiSystem::emitGraphics(SceneObject o, const Node& n) {
         anyGraphic = true;
         return d;
     };
-    for (Component* c : o.components()) {
+    for (Graphic* c : parts.graphics) {
         if (auto* img = dynamic_cast<Image*>(c)) {
             if (!img->enabled()) continue;
             DrawItem d = base(DrawKind::Image, *img);
@@ -349,7 +379,7 @@ void UiSystem::emitGraphics(SceneObject o, const Node& n) {
         }
     }
     // A field without a label of its own still shows its text (or its placeholder, dimmed).
-    if (auto* f = o.getComponent<InputField>(); f && f->enabled() && !f->textComponent.alive()) {
+    if (InputField* f = parts.field; f && f->enabled() && !f->textComponent.alive()) {
         DrawItem d;
         d.kind = DrawKind::Text;
         d.object = o;
@@ -366,8 +396,8 @@ void UiSystem::emitGraphics(SceneObject o, const Node& n) {
     // A control with no graphic at all still takes the pointer over its rectangle.
     if (!anyGraphic) {
         bool control = false;
-        if (auto* s = o.getComponent<Selectable>(); s && s->enabled()) control = true;
-        if (auto* sv = o.getComponent<ScrollView>(); sv && sv->enabled()) control = true;
+        if (parts.selectable && parts.selectable->enabled()) control = true;
+        if (parts.scroll && parts.scroll->enabled()) control = true;
         if (control) hits_.push_back({o, n.rect, n.clipped, n.clip});
     }
 }
@@ -461,7 +491,7 @@ PressResult UiSystem::press(SceneObject widget) {
         return r;
     }
     glm::vec2 c = nodes_[nodeIndex_.at(widget.id().index)].rect.center();
-    pointerDown(c);
+    downAt(c);  // reach() has just laid out
     pointerUp(c);
     return r;
 }
@@ -474,13 +504,14 @@ PressResult UiSystem::typeText(std::string_view path, const std::string& text) {
         return r;
     }
     glm::vec2 c = nodes_[nodeIndex_.at(widget.id().index)].rect.center();
-    pointerDown(c);
+    downAt(c);  // reach() has just laid out
     pointerUp(c);
     // Focusing selects the whole text, so typing replaces it.
-    if (InputField* f = widget.getComponent<InputField>(); f && f->focused()) {
-        f->setText(text);
-        f->endEdit();
-        if (focused_.get() == f) focused_ = nullptr;
+    Ref<InputField> field(widget.alive() ? widget.getComponent<InputField>() : nullptr);
+    if (field && field->focused()) {
+        field->setText(text);
+        if (field) field->endEdit();  // its change handler may have removed it
+        if (focused_ == field) focused_ = nullptr;
     }
     return r;
 }
@@ -503,6 +534,10 @@ void UiSystem::sliderTo(Slider& s, glm::vec2 p) {
 
 void UiSystem::pointerDown(glm::vec2 p) {
     rebuild();
+    downAt(p);
+}
+
+void UiSystem::downAt(glm::vec2 p) {
     updateOver(p);
     down_ = true;
     downAt_ = lastAt_ = p;
@@ -564,8 +599,9 @@ void UiSystem::pointerUp(glm::vec2 p) {
     if (!target || wasScroll) return;
     Selectable* under = hovered_.alive() ? handlerUp<Selectable>(hovered_) : nullptr;
     if (under != target || !target->isInteractable()) return;
+    Ref<Selectable> keep(target);  // the handler may destroy the widget it belongs to
     target->click();
-    if (auto* f = dynamic_cast<InputField*>(target); f && f->focused()) focused_ = f;
+    if (auto* f = dynamic_cast<InputField*>(keep.get()); f && f->focused()) focused_ = f;
 }
 
 void UiSystem::scroll(glm::vec2 p, float steps) {

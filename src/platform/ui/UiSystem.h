@@ -141,14 +141,18 @@ private:
     void layoutCanvas(SceneObject root, Canvas& canvas);
     void visit(SceneObject o, const UiRect& parentRect, const UiRect* placed, bool clipped, UiRect clip,
                float scale);
-    void emitGraphics(SceneObject o, const Node& n);
-    void placeChildren(SceneObject o, const UiRect& rect, float scale, std::vector<std::pair<SceneObject, UiRect>>& out);
-    Color tintFor(SceneObject o) const;
+    struct Parts;  // the components of one object that the layout cares about
+    void emitGraphics(SceneObject o, const Parts& parts, const Node& n);
+    void placeChildren(const Parts& parts, SceneObject o, const UiRect& rect, float scale,
+                       std::vector<std::pair<SceneObject, UiRect>>& out);
+    Color tintFor(Selectable* s) const;
     SceneObject hitInternal(glm::vec2 p) const;
     PressResult reach(SceneObject widget, std::string_view path, bool wantField);
     void updateOver(glm::vec2 p);
     void sliderTo(Slider& s, glm::vec2 p);
-    std::optional<glm::vec2> preferredSize(SceneObject o, const UiRect& rect, float scale) const;
+    void downAt(glm::vec2 p);  // pointerDown on the current layout
+    std::optional<glm::vec2> preferredSize(const Parts& parts, SceneObject o, const UiRect& rect,
+                                           float scale) const;
 
     Engine& engine_;
     glm::vec2 screen_{1280.0f, 720.0f};
@@ -158,6 +162,7 @@ private:
     std::vector<HitEntry> hits_;
     std::unordered_map<std::uint32_t, ScrollView*> contentOf_;  // content slot → its scroll view
     std::unordered_map<std::uint32_t, UiRect> viewportRects_;   // scroll view slot → viewport rect
+    std::unordered_map<std::uint32_t, ScrollView*> viewportOf_; // viewport slot → its scroll view
     std::vector<Ref<ScreenTransition>> transitions_;
 
     // Pointer state.
@@ -169,6 +174,7 @@ private:
     bool scrolling_ = false;
     Ref<InputField> focused_;
     SceneObject hovered_;
+    Selectable* hoveredHandler_ = nullptr;  // valid during one rebuild
 };
 
 // Puts a UiSystem into the engine's services; it forgets pointer state at every scene change.

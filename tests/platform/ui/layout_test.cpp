@@ -155,7 +155,9 @@ TEST_F(ScrollTest, PositionIsClampedAndMovesTheContent) {
     EXPECT_EQ(ui.press("/Canvas/Rewards/Content/Day1").outcome, PressOutcome::OutOfView);
     EXPECT_TRUE(ui.press("/Canvas/Rewards/Content/Day10"));
     for (const DrawItem& d : ui.drawList()) {
-        if (d.object.parent() == content) EXPECT_TRUE(d.clipped);
+        if (d.object.parent() == content) {
+            EXPECT_TRUE(d.clipped);
+        }
     }
 }
 
