@@ -262,6 +262,7 @@ void UiSystem::visit(SceneObject o, const UiRect& parentRect, const UiRect* plac
     UiRect rect = placed ? *placed : (rt ? rt->resolve(parentRect, scale) : parentRect);
 
     if (parts.slider) parts.slider->updateVisuals();
+    if (parts.field) parts.field->updateVisuals();  // the placeholder shows from the start
 
     if (auto pref = preferredSize(parts, o, rect, scale)) {
         glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);

@@ -68,6 +68,9 @@ protected:
         field->textComponent = text.addComponent<Label>();
         text.getComponent<Label>()->raycastTarget = false;
         field->onEndEdit.add(recorder, "UiRecorder.Text");
+        SceneObject hint = box("Placeholder", o, {0, 0}, {600, 80});
+        field->placeholderComponent = hint.addComponent<Label>();
+        field->placeholderComponent->raycastTarget = false;
     }
     InputField* field = nullptr;
 };
@@ -78,6 +81,10 @@ TEST_F(FieldTest, TypedTextIsKeptWithinTheLimit) {
     EXPECT_EQ(field->text, "Coach");
     EXPECT_EQ(field->textComponent->text, "Coach");
     EXPECT_EQ(recorder->calls, Strings{"Text Coach"});  // the edit ended once
+    EXPECT_FALSE(field->placeholderComponent->object().shownSelf());
+    field->Clear();
+    EXPECT_TRUE(field->placeholderComponent->object().shownSelf());
+    EXPECT_EQ(field->placeholderComponent->text, "Enter name");
 
     // The limit counts characters, not bytes; control characters and broken bytes are dropped.
     struct Case {
