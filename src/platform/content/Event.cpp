@@ -61,8 +61,11 @@ OpArg convert(OpArgKind kind, const OpArg& v) {
 }  // namespace
 
 void Event::invoke(const OpArg& value) const {
-    for (const auto& fn : listeners_) fn(value);
-    for (const BoundCall& c : calls_) {
+    // Copies: a call may destroy the object that owns this event.
+    const auto listeners = listeners_;
+    const auto calls = calls_;
+    for (const auto& fn : listeners) fn(value);
+    for (const BoundCall& c : calls) {
         Component* target = c.target.get();
         if (!target || !c.op) {
             log::warn(str("event call ", c.typeName, ".", c.opName, ": its target is gone"));
