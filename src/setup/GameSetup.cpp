@@ -12,7 +12,10 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/graphics/GraphicsTypes.h"
+#include "platform/controls/OnScreenControls.h"
 #include "platform/paths/WaypointPath.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle/VehicleService.h"
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "services/GameServices.h"
@@ -25,6 +28,9 @@ void registerGameTypes() {
         TypeRegistry& r = TypeRegistry::global();
         registerGraphicsTypes(r);
         registerUiTypes(r);
+        registerPhysicsTypes(r);
+        registerVehicleTypes(r);
+        registerControlTypes(r);
         registerPathTypes(r);
         registerAnimTypes(r);
         registerCinematicTypes(r);
@@ -44,6 +50,8 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     installAnalytics(engine, analytics);
     installGameServices(engine);
     installUi(engine);
+    installPhysics(engine);
+    installVehicles(engine);
     installContent(engine, options.contentDir);
 }
 
