@@ -70,7 +70,8 @@ void TrafficCar::fixedUpdate() {
         glm::vec3 from = pos + fwd * frontOffset + glm::vec3(0, sensorHeight, 0);
         if (auto hit = world->raycast(from, fwd, lookAhead, {.ignoreBody = self})) {
             float room = std::max(1e-3f, lookAhead - stopGap);
-            want *= std::clamp((hit->distance - stopGap) / room, 0.0f, 1.0f);
+            float t = (hit->distance - stopGap) / room;
+            want *= t < 0.04f ? 0.0f : std::min(t, 1.0f);  // a dead band, or it creeps for ever
         }
     }
     speed = want > speed ? std::min(want, speed + acceleration * dt) : std::max(want, speed - braking * dt);
