@@ -328,6 +328,7 @@ public:
 private:
     TypeInfo& addType(std::string name);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+    std::vector<std::unique_ptr<TypeInfo>> retired_;
 };
 
 template <class T>
