@@ -29,6 +29,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         std::string size = "1280x720";
         std::string out;
         bool fullscreen = false;
+        int quality = -1;
     };
     auto args = std::make_shared<Args>();
 
@@ -42,6 +43,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     shot->add_option("--frames", args->frames, "Frames to run first")->check(CLI::Range(1, 100000))->capture_default_str();
     shot->add_option("--size", args->size, "Picture size WxH")->capture_default_str();
     shot->add_option("--out", args->out, "The PNG file to write")->required();
+    shot->add_option("--quality", args->quality, "Quality level 0 to 3 (default: the device's)")->check(CLI::Range(0, 3));
 
     std::vector<Command> out;
     out.push_back({play, [&options, args] {
@@ -68,7 +70,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             return 2;
         }
         DesktopGameOptions o{options, w, h, false};
-        return runScreenshot(o, args->scene, args->frames, args->out);
+        return runScreenshot(o, args->scene, args->frames, args->out, args->quality);
     }});
     return out;
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/MixerAudio.h"
+#include "platform/device/Device.h"
 #include "setup/GameSetup.h"
 
 namespace cl::app {
@@ -45,9 +46,11 @@ int runDesktopGame(const DesktopGameOptions& options) {
     return 0;
 }
 
-int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out) {
+int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out,
+                  int quality) {
     Engine engine;
     installGame(engine, setupFor(options.app));
+    if (quality >= 0) engine.service<Device>().setQualityLevel(quality);
     try {
         WindowOptions w;
         w.width = options.width;

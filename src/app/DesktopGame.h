@@ -15,6 +15,8 @@ struct DesktopGameOptions {
 // The game in a window from its first scene until the player quits; the exit code.
 int runDesktopGame(const DesktopGameOptions& options);
 // Loads `scene`, runs `frames` frames at 60 per second and writes the last as a PNG; the exit code.
-int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out);
+// quality -1 keeps the device's level.
+int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out,
+                  int quality = -1);
 
 }  // namespace cl::app

@@ -11,6 +11,7 @@
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/UiRenderer.h"
+#include "platform/device/Device.h"
 #include "platform/ui/UiSystem.h"
 
 namespace cl {
@@ -28,6 +29,15 @@ DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::
     }
     // Drawing is the last step of the engine's frame.
     engine_.addRenderHook([this] {
+        if (Device* device = engine_.services().find<Device>()) {
+            renderer_->setQuality(device->qualityLevel());
+            // The game keeps the screen awake while a level runs.
+            bool awake = device->sleepTimeout() == sleep_timeout::NeverSleep;
+            if (awake == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
+                if (awake) SDL_DisableScreenSaver();
+                else SDL_EnableScreenSaver();
+            }
+        }
         glm::ivec2 size = window_->drawableSize();
         renderer_->render(engine_, size.x, size.y);
         if (uiRenderer_ && ui_) uiRenderer_->render(*ui_, size.x, size.y);

@@ -44,6 +44,9 @@ GlProgram::GlProgram(const std::string& vs, const std::string& fs) {
     glBindAttribLocation(id_, 0, "aPosition");
     glBindAttribLocation(id_, 1, "aNormal");
     glBindAttribLocation(id_, 2, "aColor");
+    glBindAttribLocation(id_, 3, "iModel");  // a mat4 takes 3 to 6
+    glBindAttribLocation(id_, 7, "iColor");
+    glBindAttribLocation(id_, 8, "iFlags");
     glLinkProgram(id_);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -85,7 +88,8 @@ void GlProgram::set(const char* n, glm::vec4 v) const { glUniform4f(uniform(n), 
 void GlProgram::set(const char* n, float v) const { glUniform1f(uniform(n), v); }
 void GlProgram::set(const char* n, int v) const { glUniform1i(uniform(n), v); }
 
-GlMesh::GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+GlMesh::GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uint32_t>& indices,
+               unsigned instanceBuffer) {
     if (vertices.empty() || indices.empty()) return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -103,6 +107,19 @@ GlMesh::GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uin
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (unsigned col = 0; col < 4; ++col) {
+        glEnableVertexAttribArray(3 + col);
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(GlInstance),
+                              reinterpret_cast<void*>(offsetof(GlInstance, model) + sizeof(glm::vec4) * col));
+        glVertexAttribDivisor(3 + col, 1);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(GlInstance), reinterpret_cast<void*>(offsetof(GlInstance, color)));
+    glVertexAttribDivisor(7, 1);
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(GlInstance), reinterpret_cast<void*>(offsetof(GlInstance, flags)));
+    glVertexAttribDivisor(8, 1);
     glBindVertexArray(0);
     count_ = static_cast<int>(indices.size());
     vertexCount_ = vertices.size();
@@ -140,10 +157,10 @@ GlMesh& GlMesh::operator=(GlMesh&& o) noexcept {
     return *this;
 }
 
-void GlMesh::draw() const {
-    if (!vao_) return;
+void GlMesh::drawInstanced(int count) const {
+    if (!vao_ || count <= 0) return;
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, count);
 }
 
 }  // namespace cl

@@ -43,18 +43,28 @@ struct GlVertex {
     glm::vec4 color;
 };
 
-// A vertex array with position (0), normal (1) and colour (2), drawn as indexed triangles.
+// What differs between copies of one mesh drawn together.
+struct GlInstance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 flags;  // x: use the vertex colours, y: emissive
+};
+
+// A vertex array with position (0), normal (1) and colour (2), drawn as indexed triangles, and
+// per-copy attributes (3-6 model matrix, 7 colour, 8 flags) read from an instance buffer.
 class GlMesh {
 public:
     GlMesh() = default;
-    GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uint32_t>& indices);
+    GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uint32_t>& indices,
+           unsigned instanceBuffer);
     ~GlMesh();
     GlMesh(GlMesh&& o) noexcept;
     GlMesh& operator=(GlMesh&& o) noexcept;
     GlMesh(const GlMesh&) = delete;
     GlMesh& operator=(const GlMesh&) = delete;
 
-    void draw() const;
+    // `count` copies whose GlInstance records are in the instance buffer now.
+    void drawInstanced(int count) const;
     bool empty() const { return count_ == 0; }
     // Replaces the vertex data in place (terrain layer weights changed, say).
     void updateVertices(const std::vector<GlVertex>& vertices);

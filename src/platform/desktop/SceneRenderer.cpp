@@ -22,28 +22,50 @@ const char* kLitVs = R"(#version 330 core
 in vec3 aPosition;
 in vec3 aNormal;
 in vec4 aColor;
-uniform mat4 uModel;
+in mat4 iModel;
+in vec4 iColor;
+in vec4 iFlags;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
+uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+out vec4 vLight;
+flat out int vEmissive;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
-    vColor = aColor;
+    // Scenes scale objects evenly, so the model matrix turns normals well enough.
+    vNormal = normalize(mat3(iModel) * aNormal);
+    vColor = iFlags.x > 0.5 ? aColor : iColor;
+    vEmissive = iFlags.y > 0.5 ? 1 : 0;
+    vLight = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
+)";
+
+// Depth only, from the sun: the shadow map.
+const char* kDepthVs = R"(#version 330 core
+in vec3 aPosition;
+in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kLitFs = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
-uniform vec4 uColor;
-uniform int uUseVertexColor;
-uniform int uEmissive;
+in vec4 vLight;
+flat in int vEmissive;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;      // 0 none, 1 one sample, 2 softened over nine
+uniform float uShadowTexel;
 uniform vec3 uSunDir;      // the way light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -54,11 +76,27 @@ uniform int uFogMode;      // 0 linear, 1 exp, 2 exp2
 uniform int uSoft;         // wrap lighting for softer shading
 out vec4 fragColor;
 void main() {
-    vec4 base = uUseVertexColor == 1 ? vColor : uColor;
+    vec4 base = vColor;
     vec3 n = normalize(vNormal);
     float d = dot(n, -uSunDir);
     float diffuse = uSoft == 1 ? clamp(d * 0.6 + 0.4, 0.0, 1.0) : max(d, 0.0);
-    vec3 lit = uEmissive == 1 ? base.rgb : base.rgb * (uAmbient + uSunColor * diffuse);
+    if (uShadows > 0) {
+        vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+            float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
+            float lit = 0.0;
+            if (uShadows == 1) {
+                lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+            } else {
+                for (int x = -1; x <= 1; ++x)
+                    for (int y = -1; y <= 1; ++y)
+                        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
+                lit /= 9.0;
+            }
+            diffuse *= mix(0.35, 1.0, lit);
+        }
+    }
+    vec3 lit = vEmissive == 1 ? base.rgb : base.rgb * (uAmbient + uSunColor * diffuse);
     float dist = length(vWorld - uEye);
     float fog = 0.0;
     if (uFogColor.a > 0.0) {
@@ -114,10 +152,10 @@ std::uint64_t bitsOf(float f) {
     return u;
 }
 
-std::uint64_t shapeKey(const Mesh& m) {
+std::uint64_t shapeKey(const Mesh& m, int segments) {
     std::uint64_t h = static_cast<std::uint64_t>(m.shape) + 1;
     for (int i = 0; i < 3; ++i) h = mix64(h, bitsOf(m.size[i]));
-    h = mix64(h, static_cast<std::uint64_t>(m.segments));
+    h = mix64(h, static_cast<std::uint64_t>(segments));
     if (m.shape == MeshShape::RoadStrip) {
         h = mix64(h, bitsOf(m.roadWidth));
         for (auto& p : m.roadPoints)
@@ -129,30 +167,59 @@ std::uint64_t shapeKey(const Mesh& m) {
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-// Everything shown, depth first, with a callback per component of type T.
-template <class T, class Fn>
-void forEachLive(SceneObject o, Fn&& fn) {
-    if (!o.shownInHierarchy()) return;
-    for (T* c : o.getComponents<T>())
-        if (c->enabled()) fn(*c);
-    for (int i = 0, n = o.childCount(); i < n; ++i) forEachLive<T>(o.child(i), fn);
-}
-
 }  // namespace
 
-SceneRenderer::SceneRenderer() : lit_(kLitVs, kLitFs), sky_(kSkyVs, kSkyFs) {
+SceneRenderer::SceneRenderer() : lit_(kLitVs, kLitFs), sky_(kSkyVs, kSkyFs), depth_(kDepthVs, kDepthFs) {
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
+}
+
+bool SceneRenderer::prepareShadowMap(int size) {
+    if (shadowFbo_ && shadowSize_ == size) return true;
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize_ = ok ? size : 0;
+    return ok;
 }
 
 SceneRenderer::~SceneRenderer() {
+    meshes_.clear();
+    terrains_.clear();
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
 }
 
-const SceneRenderer::CachedMesh* SceneRenderer::meshFor(const Mesh& m) {
-    std::uint64_t key = shapeKey(m);
+void SceneRenderer::drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances) {
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GlInstance)), instances.data(),
+                 GL_STREAM_DRAW);
+    mesh.drawInstanced(static_cast<int>(instances.size()));
+}
+
+const SceneRenderer::CachedMesh* SceneRenderer::meshFor(const Mesh& m, int segments) {
+    std::uint64_t key = shapeKey(m, segments);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return &it->second;
-    MeshData data = buildMeshData(m);
+    Mesh detail = m;  // a copy only to build it at the wanted detail
+    detail.segments = segments;
+    MeshData data = buildMeshData(detail);
     std::vector<GlVertex> verts(data.positions.size());
     float radius = 0.0f;
     for (std::size_t i = 0; i < verts.size(); ++i) {
@@ -164,7 +231,7 @@ const SceneRenderer::CachedMesh* SceneRenderer::meshFor(const Mesh& m) {
     }
     CachedMesh c;
     c.key = key;
-    c.mesh = GlMesh(verts, data.indices);
+    c.mesh = GlMesh(verts, data.indices, instanceVbo_);
     c.radius = radius;
     c.triangles = static_cast<int>(data.indices.size() / 3);
     return &meshes_.emplace(key, std::move(c)).first->second;
@@ -205,7 +272,7 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t) {
         }
     }
     slot.key = key;
-    slot.mesh = GlMesh(verts, idx);
+    slot.mesh = GlMesh(verts, idx, instanceVbo_);
     return &slot;
 }
 
@@ -258,7 +325,6 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glm::mat4 viewProj = proj * view;
-    drawSky(engine, viewProj, eye);
 
     SunLight* sun = activeSun(engine);
     Fog* fog = activeFog(engine);
@@ -287,55 +353,105 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         return true;
     };
 
-    for (SceneObject root : engine.roots()) {
-        forEachLive<Terrain>(root, [&](Terrain& t) {
-            const CachedTerrain* ct = terrainFor(t);
-            glm::mat4 model = t.object().localToWorld();
-            lit_.set("uModel", model);
-            lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(glm::mat3(model)))));
-            lit_.set("uUseVertexColor", 1);
-            lit_.set("uEmissive", 0);
-            lit_.set("uColor", glm::vec4(1.0f));
-            ct->mesh.draw();
-            ++stats_.meshesDrawn;
-        });
-        forEachLive<Mesh>(root, [&](Mesh& mesh) {
-            const CachedMesh* cm = meshFor(mesh);
-            if (cm->mesh.empty()) return;
-            glm::mat4 model = mesh.object().localToWorld();
-            if (mesh.billboard) {
-                // Turned about its own up axis to face the eye.
-                glm::vec3 pos(model[3]);
-                glm::vec3 to = eye - pos;
-                float yaw = std::atan2(to.x, to.z);
-                glm::vec3 scale(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2])));
-                model = glm::translate(glm::mat4(1.0f), pos) * glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
-                        glm::scale(glm::mat4(1.0f), scale);
-            }
-            glm::vec3 centre(model[3]);
-            float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                    glm::length(glm::vec3(model[2]))});
-            if (!visible(centre, cm->radius * scale)) {
-                ++stats_.meshesCulled;
-                return;
-            }
-            const Color& c = mesh.material.color;
-            lit_.set("uModel", model);
-            lit_.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(glm::mat3(model)))));
-            lit_.set("uColor", glm::vec4(c.r, c.g, c.b, c.a));
-            lit_.set("uUseVertexColor", mesh.material.useVertexColors ? 1 : 0);
-            lit_.set("uEmissive", mesh.material.emissive ? 1 : 0);
-            if (c.a < 1.0f) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            cm->mesh.draw();
-            if (c.a < 1.0f) glDisable(GL_BLEND);
-            ++stats_.meshesDrawn;
-            stats_.triangles += cm->triangles;
-        });
+    // One walk over the shown objects gathers every mesh into a batch per shape, so each shape
+    // is one draw call however many copies the scene holds.
+    for (auto& [key, b] : batches_) {
+        b.opaque.clear();
+        b.transparent.clear();
     }
+    std::vector<std::pair<Terrain*, glm::mat4>> terrains;
+    auto gather = [&](auto& self, SceneObject o) -> void {
+        if (!o.shownInHierarchy()) return;
+        for (Component* c : o.components()) {
+            if (auto* mesh = dynamic_cast<Mesh*>(c)) {
+                if (!mesh->enabled()) continue;
+                // Round shapes get fewer segments at lower quality and far away.
+                static const int kSegmentCap[4] = {8, 12, 16, 24};
+                int segments = std::min(mesh->segments, kSegmentCap[quality_]);
+                if (glm::distance(o.position(), eye) > 80.0f) segments = std::max(6, segments / 2);
+                const CachedMesh* cm = meshFor(*mesh, segments);
+                if (cm->mesh.empty()) continue;
+                glm::mat4 model = o.localToWorld();
+                float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                        glm::length(glm::vec3(model[2]))});
+                if (mesh->billboard) {
+                    // Turned about its own up axis to face the eye.
+                    glm::vec3 pos(model[3]);
+                    glm::vec3 to = eye - pos;
+                    model = glm::translate(glm::mat4(1.0f), pos) *
+                            glm::rotate(glm::mat4(1.0f), std::atan2(to.x, to.z), glm::vec3(0, 1, 0)) *
+                            glm::scale(glm::mat4(1.0f), glm::vec3(scale));
+                }
+                if (!visible(glm::vec3(model[3]), cm->radius * scale)) {
+                    ++stats_.meshesCulled;
+                    continue;
+                }
+                const Color& col = mesh->material.color;
+                GlInstance inst{model, {col.r, col.g, col.b, col.a},
+                                {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f, 0, 0}};
+                Batch& b = batches_[cm->key];
+                b.mesh = &cm->mesh;
+                (col.a < 1.0f ? b.transparent : b.opaque).push_back(inst);
+                ++stats_.meshesDrawn;
+                stats_.triangles += cm->triangles;
+            } else if (auto* t = dynamic_cast<Terrain*>(c)) {
+                if (t->enabled()) terrains.emplace_back(t, o.localToWorld());
+            }
+        }
+        for (int i = 0, n = o.childCount(); i < n; ++i) self(self, o.child(i));
+    };
+    for (SceneObject root : engine.roots()) gather(gather, root);
+
+    // Quality 2 and up: the sun casts shadows over the ground around where the camera looks.
+    int shadows = 0;
+    glm::mat4 lightViewProj(1.0f);
+    if (quality_ >= 2 && sun && sun->castShadows && prepareShadowMap(quality_ >= 3 ? 2048 : 1024)) {
+        shadows = quality_ >= 3 ? 2 : 1;
+        glm::vec3 dir = sun->normalizedDirection();
+        glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(view) * glm::vec4(0, 0, -1, 0)));
+        float half = quality_ >= 3 ? 90.0f : 60.0f;
+        glm::vec3 centre = eye + forward * (half * 0.7f);
+        glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lightView = glm::lookAt(centre - dir * 200.0f, centre, up);
+        lightViewProj = glm::ortho(-half, half, -half, half, 1.0f, 400.0f) * lightView;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
+        depth_.use();
+        depth_.set("uLightViewProj", lightViewProj);
+        for (auto& [key, b] : batches_)
+            if (!b.opaque.empty()) drawBatch(*b.mesh, b.opaque);
+        glCullFace(GL_BACK);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        lit_.use();
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    lit_.set("uShadows", shadows);
+    lit_.set("uShadowMap", 1);
+    lit_.set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    lit_.set("uLightViewProj", lightViewProj);
+
+    for (auto& [t, model] : terrains) {
+        const CachedTerrain* ct = terrainFor(*t);
+        drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
+        ++stats_.meshesDrawn;
+    }
+    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
+    // The sky last among the opaque things: the depth test leaves it only the empty pixels.
+    glDepthFunc(GL_LEQUAL);
+    drawSky(engine, viewProj, eye);
+    glDepthFunc(GL_LESS);
+    lit_.use();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.transparent);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 

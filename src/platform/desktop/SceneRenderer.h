@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 
@@ -45,13 +46,25 @@ private:
         std::uint64_t key = 0;
         GlMesh mesh;
     };
-    const CachedMesh* meshFor(const Mesh& m);
+    const CachedMesh* meshFor(const Mesh& m, int segments);
     const CachedTerrain* terrainFor(Terrain& t);
     void drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye);
+    void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
+    bool prepareShadowMap(int size);
+
+    struct Batch {
+        const GlMesh* mesh = nullptr;
+        std::vector<GlInstance> opaque, transparent;
+    };
 
     GlProgram lit_;
     GlProgram sky_;
+    GlProgram depth_;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
     unsigned skyVao_ = 0;
+    unsigned instanceVbo_ = 0;
+    std::unordered_map<std::uint64_t, Batch> batches_;  // by shape key, kept to reuse their memory
     std::unordered_map<std::uint64_t, CachedMesh> meshes_;     // by shape key
     std::unordered_map<std::uint32_t, CachedTerrain> terrains_;  // by component slot
     int quality_ = 1;

@@ -34,6 +34,10 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     io.LogFilename = nullptr;
     ImFontConfig cfg;
     cfg.OversampleH = 2;
+    // Latin with accents (player names), arrows and shapes (controls, ratings).
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2013, 0x2026, 0x2190, 0x21FF,
+                                     0x2500, 0x25FF, 0x2600, 0x26FF, 0};
+    cfg.GlyphRanges = ranges;
     ImFont* regular = nullptr;
     if (std::filesystem::exists(kFontFile)) regular = io.Fonts->AddFontFromFileTTF(kFontFile, 48.0f, &cfg);
     if (!regular) {

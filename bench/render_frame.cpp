@@ -1,0 +1,84 @@
+// Frame time of the desktop renderer: 2,000 meshes and a full UI at 1280x720, per quality level.
+// Needs a display: run under `xvfb-run -a -s "-screen 0 1280x720x24"` (software GL there).
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/desktop/DesktopRunner.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Environment.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+
+namespace cl {
+namespace {
+
+void buildScene(Engine& e) {
+    SceneObject cam = e.createObject("Camera");
+    cam.setPosition({0, 12, -60});
+    cam.setRotation(glm::quat(glm::radians(glm::vec3(12, 0, 0))));
+    cam.addComponent<Camera>()->farClip = 600.0f;
+    e.createObject("Sun").addComponent<SunLight>();
+    e.createObject("Sky").addComponent<Sky>();
+    e.createObject("Fog").addComponent<Fog>();
+    auto* ground = e.createObject("Ground").addComponent<Mesh>();
+    ground->shape = MeshShape::Plane;
+    ground->size = {800, 1, 800};
+    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Box};
+    for (int i = 0; i < 2000; ++i) {
+        SceneObject o = e.createObject("Prop");
+        o.setPosition({static_cast<float>((i % 50) * 8 - 200), 1.0f, static_cast<float>((i / 50) * 8)});
+        auto* m = o.addComponent<Mesh>();
+        m->shape = shapes[i % 4];
+        m->size = {2, 2 + (i % 3), 2};
+        m->material.color = {0.3f + 0.1f * (i % 5), 0.5f, 0.3f, 1.0f};
+    }
+    // A full screen of widgets: panels, labels, buttons.
+    SceneObject canvas = e.createObject("Canvas");
+    canvas.addComponent<Canvas>()->referenceResolution = {1280, 720};
+    for (int i = 0; i < 60; ++i) {
+        SceneObject w = e.createObject("Widget", canvas);
+        auto* rt = w.addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->anchoredPosition = {20.0f + (i % 10) * 124.0f, 20.0f + (i / 10) * 110.0f};
+        rt->sizeDelta = {110, 90};
+        w.addComponent<Panel>()->color = {0.1f, 0.15f, 0.2f, 0.7f};
+        SceneObject t = e.createObject("Text", w);
+        t.addComponent<RectTransform>()->stretch();
+        auto* label = t.addComponent<Label>();
+        label->text = "Label " + std::to_string(i);
+        label->fontSize = 22;
+    }
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    if (!Window::displayAvailable()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    Engine engine;
+    installUi(engine);
+    WindowOptions w;
+    w.vsync = false;
+    DesktopRunner runner(engine, w, "/tmp");
+    runner.renderer().setQuality(static_cast<int>(state.range(0)));
+    buildScene(engine);
+    runner.runFrames(3, 1 / 60.0f);
+    for (auto _ : state) {
+        runner.runFrames(1, 1 / 60.0f);
+        glFinish();  // the frame is done, not just queued
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawn"] = runner.renderer().stats().meshesDrawn;
+}
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace cl
