@@ -11,10 +11,79 @@
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/UiRenderer.h"
+#include "platform/ads/Ads.h"
 #include "platform/device/Device.h"
+
+#include <imgui.h>
 #include "platform/ui/UiSystem.h"
 
 namespace cl {
+
+namespace {
+
+// Where a banner of `size` (density-independent pixels) sits on the screen; top-left origin.
+ImVec4 bannerRect(const BannerSettings& b, float w, float h) {
+    float k = std::max(1.0f, h / 720.0f);  // dp to pixels
+    float bw = static_cast<float>(b.size.x) * k, bh = static_cast<float>(b.size.y) * k;
+    float x = (w - bw) * 0.5f, y = 0.0f;
+    switch (b.position) {
+        case BannerPosition::Top: break;
+        case BannerPosition::Bottom: y = h - bh; break;
+        case BannerPosition::TopLeft: x = 0; break;
+        case BannerPosition::TopRight: x = w - bw; break;
+        case BannerPosition::BottomLeft: x = 0; y = h - bh; break;
+        case BannerPosition::BottomRight: x = w - bw; y = h - bh; break;
+        case BannerPosition::Center: y = (h - bh) * 0.5f; break;
+    }
+    return {x, y, x + bw, y + bh};
+}
+
+const char* overlayTitle(AdOverlay o) {
+    switch (o) {
+        case AdOverlay::Interstitial: return "Advertisement";
+        case AdOverlay::Rewarded: return "Rewarded video: watch to the end for your reward";
+        case AdOverlay::RewardedInterstitial: return "Rewarded advertisement";
+        case AdOverlay::AppOpen: return "Advertisement";
+        case AdOverlay::None: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+// House ads: banners in their slots and the full-screen ad, each plainly marked as an ad.
+void DesktopRunner::drawAds(int width, int height) {
+    AdSystem* ads = engine_.services().find<AdSystem>();
+    HouseAdClient* house = ads ? ads->house() : nullptr;
+    closeRect_ = Box{};
+    if (!house) return;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    float k = std::max(1.0f, h / 720.0f);
+    for (int slot = 0; slot < kBannerSlots; ++slot) {
+        if (!house->bannerShown(slot)) continue;
+        ImVec4 r = bannerRect(house->banner(slot), w, h);
+        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(250, 250, 245, 235));
+        dl->AddRect(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(40, 40, 40, 255), 0, 0, 2.0f);
+        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + 28 * k, r.y + 16 * k), IM_COL32(240, 180, 0, 255));
+        dl->AddText(nullptr, 13 * k, ImVec2(r.x + 4 * k, r.y + 1 * k), IM_COL32(0, 0, 0, 255), "AD");
+        dl->AddText(nullptr, 15 * k, ImVec2(r.x + 34 * k, r.y + 4 * k), IM_COL32(30, 30, 30, 255),
+                    "Coachline house ad");
+    }
+    AdOverlay o = house->overlay();
+    if (o == AdOverlay::None) return;
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(12, 16, 24, 240));
+    dl->AddRectFilled(ImVec2(24 * k, 24 * k), ImVec2(70 * k, 46 * k), IM_COL32(240, 180, 0, 255));
+    dl->AddText(nullptr, 18 * k, ImVec2(32 * k, 26 * k), IM_COL32(0, 0, 0, 255), "AD");
+    dl->AddText(nullptr, 34 * k, ImVec2(w * 0.5f - 260 * k, h * 0.42f), IM_COL32(255, 255, 255, 255), overlayTitle(o));
+    char left[64];
+    std::snprintf(left, sizeof left, "closes in %.0f s", std::max(0.0, house->overlaySecondsLeft()));
+    dl->AddText(nullptr, 22 * k, ImVec2(w * 0.5f - 80 * k, h * 0.52f), IM_COL32(200, 200, 200, 255), left);
+    // The close button, top right.
+    closeRect_ = Box{w - 70 * k, 20 * k, w - 20 * k, 70 * k};
+    dl->AddCircleFilled(ImVec2(w - 45 * k, 45 * k), 24 * k, IM_COL32(255, 255, 255, 230));
+    dl->AddText(nullptr, 30 * k, ImVec2(w - 54 * k, 28 * k), IM_COL32(0, 0, 0, 255), "X");
+}
 
 DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::filesystem::path screenshotDir,
                              std::filesystem::path spriteDir)
@@ -23,6 +92,7 @@ DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::
     ui_ = engine_.services().find<UiSystem>();
     if (ui_) {
         uiRenderer_ = std::make_unique<UiRenderer>(window_->sdlWindow(), window_->glContext(), std::move(spriteDir));
+        uiRenderer_->setExtra([this](int w, int h) { drawAds(w, h); });
         glm::ivec2 size = window_->drawableSize();
         ui_->setScreenSize({static_cast<float>(size.x), static_cast<float>(size.y)});
         window_->setEventTap(&DesktopRunner::routeEvent, this);
@@ -61,6 +131,21 @@ bool DesktopRunner::routeEvent(const void* ev, void* selfPtr) {
     auto finger = [&](float x, float y) {
         return glm::vec2(x * static_cast<float>(size.x), (1.0f - y) * static_cast<float>(size.y));
     };
+    // A full-screen ad lies over everything: presses go to it, and its X closes it.
+    AdSystem* ads = self->engine_.services().find<AdSystem>();
+    HouseAdClient* house = ads ? ads->house() : nullptr;
+    if (house && house->overlay() != AdOverlay::None) {
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
+            glm::vec2 p = e.type == SDL_MOUSEBUTTONDOWN
+                              ? glm::vec2(static_cast<float>(e.button.x) * scale, static_cast<float>(e.button.y) * scale)
+                              : glm::vec2(e.tfinger.x * static_cast<float>(size.x), e.tfinger.y * static_cast<float>(size.y));
+            const Box& r = self->closeRect_;
+            if (p.x >= r.x && p.x <= r.z && p.y >= r.y && p.y <= r.w) house->close();
+        }
+        bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+                       e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+        if (pointer) return true;
+    }
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) ui.pointerDown(px(e.button.x, e.button.y));

@@ -45,12 +45,16 @@ public:
 private:
     void frame(float dt);
     static bool routeEvent(const void* sdlEvent, void* self);
+    void drawAds(int width, int height);
     Engine& engine_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<UiRenderer> uiRenderer_;
     UiSystem* ui_ = nullptr;
     bool textInput_ = false;
+    struct Box {
+        float x = 0, y = 0, z = 0, w = 0;  // left, top, right, bottom in pixels
+    } closeRect_;
     std::filesystem::path screenshotDir_;
     std::function<void(int, int)> overlay_;
     int shotCounter_ = 0;
