@@ -2,6 +2,7 @@
 
 #include "level/LevelServices.h"
 
+#include "platform/core/Engine.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/audio/Audio.h"
 

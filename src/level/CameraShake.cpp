@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
 namespace cl {

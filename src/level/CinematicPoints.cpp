@@ -2,6 +2,7 @@
 
 #include "level/GamePlayScript_.h"
 #include "level/LevelServices.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
 
 namespace cl {

@@ -9,6 +9,7 @@
 #include "level/Player.h"
 #include "level/charcterAssignation.h"
 #include "level/charcterMovement.h"
+#include "platform/core/Engine.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/TypeRegistry.h"

@@ -3,6 +3,7 @@
 #include "level/GamePlayScript_.h"
 #include "level/LevelServices.h"
 #include "level/Player.h"
+#include "platform/core/Engine.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/Log.h"
 #include "state/GameManager.h"

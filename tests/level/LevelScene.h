@@ -87,12 +87,26 @@ inline WaypointPath* makePath(Engine& e, const std::string& name, SceneObject pa
     return p;
 }
 
+inline AnimState state(const char* name) {
+    AnimState s;
+    s.name = name;
+    return s;
+}
+
+inline AnimTransition onTrigger(const char* to, const char* trigger) {
+    AnimTransition t;
+    t.from = "*";
+    t.to = to;
+    t.trigger = trigger;
+    return t;
+}
+
 inline AnimationController* makeDoor(Engine& e, SceneObject parent) {
     SceneObject door = e.createObject("Door", parent);
     auto* anim = door.addComponent<AnimationController>();
-    anim->states = {AnimState{"Closed"}, AnimState{"Open"}, AnimState{"Close"}};
+    anim->states = {state("Closed"), state("Open"), state("Close")};
     anim->defaultState = "Closed";
-    anim->transitions = {AnimTransition{"*", "Open", "DoorOpen"}, AnimTransition{"*", "Close", "DoorClose"}};
+    anim->transitions = {onTrigger("Open", "DoorOpen"), onTrigger("Close", "DoorClose")};
     return anim;
 }
 
@@ -207,7 +221,7 @@ inline void buildLevelScene(Engine& e, const LevelSceneOptions& o) {
 
         SceneObject animal = e.createObject("Animal", root);
         auto* animalAnim = animal.addComponent<AnimationController>();
-        animalAnim->states = {AnimState{"Idle"}};
+        animalAnim->states = {state("Idle")};
         auto* am = animal.addComponent<AnimalMovement>();
         am->AnimalMove = animalAnim;
         am->AnimalGrowl_AS_ = animal.addComponent<AudioSource>();
@@ -235,9 +249,9 @@ inline void buildLevelScene(Engine& e, const LevelSceneOptions& o) {
         npc.addComponent<RigidBody>()->mass = 70.0f;
         npc.addComponent<AudioSource>()->clip = AudioClip{"scream"};
         auto* npcAnim = npc.addComponent<AnimationController>();
-        npcAnim->states = {AnimState{"Walk"}, AnimState{"Dead"}};
+        npcAnim->states = {state("Walk"), state("Dead")};
         npcAnim->defaultState = "Walk";
-        npcAnim->transitions = {AnimTransition{"*", "Dead", "Dead"}};
+        npcAnim->transitions = {onTrigger("Dead", "Dead")};
         npc.addComponent<PathFollower>();
     }
 
