@@ -260,6 +260,8 @@ TypeRegistry& TypeRegistry::global() {
 
 TypeInfo& TypeRegistry::addType(std::string name) {
     auto& slot = types_[name];
+    // A type registered again keeps its old record alive: bindings made earlier point into it.
+    if (slot) retired_.push_back(std::move(slot));
     slot = std::make_unique<TypeInfo>();
     slot->name = std::move(name);
     return *slot;

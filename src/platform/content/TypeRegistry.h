@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -176,6 +177,8 @@ class FieldsBuilder {
 public:
     template <class M>
     Self& field(std::string name, M T::*member) {
+        if (reserved(name))
+            throw std::logic_error("field name '" + name + "' is taken by the content format itself");
         FieldInfo f;
         f.name = std::move(name);
         f.label = FieldCodec<M>::label;
@@ -191,6 +194,7 @@ public:
 
 protected:
     virtual std::vector<FieldInfo>& fields() = 0;
+    virtual bool reserved(const std::string&) const { return false; }
     ~FieldsBuilder() = default;
 };
 
@@ -292,6 +296,8 @@ public:
 
 protected:
     std::vector<FieldInfo>& fields() override { return info_.fields; }
+    // A component's "type" and "enabled" keys belong to the file format.
+    bool reserved(const std::string& n) const override { return n == "type" || n == "enabled"; }
 
 private:
     TypeBuilder& add(std::string name, OpArgKind kind, std::function<void(Component&, const OpArg&)> call) {
@@ -322,6 +328,7 @@ public:
 private:
     TypeInfo& addType(std::string name);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+    std::vector<std::unique_ptr<TypeInfo>> retired_;
 };
 
 template <class T>

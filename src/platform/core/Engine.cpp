@@ -89,6 +89,8 @@ SceneObject Engine::createObject(std::string name, SceneObject parent) {
     if (p) {
         d.parent = parent.id();
         p->children.push_back(id);
+    } else {
+        rootOrder_.push_back(id);
     }
     // A new object is shown; it is live in the hierarchy when its parent is (or it is a root).
     d.shownInHierarchy = p ? p->shownInHierarchy : true;
@@ -304,7 +306,9 @@ void Engine::setParent(ObjectId id, ObjectId parentId, bool keepWorldPose) {
     glm::vec3 worldPos = self.position();
     glm::quat worldRot = self.rotation();
     if (ObjectData* op = objectData(d->parent)) std::erase(op->children, id);
+    else std::erase(rootOrder_, id);
     d->parent = np ? parentId : ObjectId{};
+    if (!np) rootOrder_.push_back(id);
     if (np) {
         np->children.push_back(id);
         d->persistent = false;
@@ -315,10 +319,9 @@ void Engine::setParent(ObjectId id, ObjectId parentId, bool keepWorldPose) {
 
 std::vector<SceneObject> Engine::roots() const {
     std::vector<SceneObject> out;
-    for (std::uint32_t i = 1; i < objects_.size(); ++i) {
-        const ObjectData& d = *objects_[i];
-        if (d.live && d.parent.gen == 0) out.emplace_back(const_cast<Engine*>(this), ObjectId{i, d.gen});
-    }
+    out.reserve(rootOrder_.size());
+    for (ObjectId id : rootOrder_)
+        if (objectData(id)) out.emplace_back(const_cast<Engine*>(this), id);
     return out;
 }
 
@@ -453,6 +456,7 @@ void Engine::destroyNow(SceneObject object) {
     d = objectData(object.id());
     if (!d) return;
     if (ObjectData* p = objectData(d->parent)) std::erase(p->children, object.id());
+    else std::erase(rootOrder_, object.id());
     d->parent = {};
     destroyTree(object.id());
 }

@@ -143,6 +143,7 @@ private:
 
     std::vector<std::unique_ptr<ObjectData>> objects_;  // stable addresses
     std::vector<std::uint32_t> freeObjects_;
+    std::vector<ObjectId> rootOrder_;  // root objects in the order they became roots
     std::size_t liveObjects_ = 0;
     struct ComponentSlot {
         std::unique_ptr<Component> ptr;

@@ -30,7 +30,7 @@ template <class T>
 TypeBuilder<T>& image(TypeBuilder<T>& b) {
     return graphic(b)
         .field("sprite", as<T>(&Image::sprite))
-        .field("type", as<T>(&Image::type))
+        .field("imageType", as<T>(&Image::type))  // "type" names the component itself
         .field("fillMethod", as<T>(&Image::fillMethod))
         .field("fillOrigin", as<T>(&Image::fillOrigin))
         .field("fillAmount", as<T>(&Image::fillAmount))

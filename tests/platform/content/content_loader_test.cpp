@@ -2,6 +2,8 @@
 // overrides, bound events, the checker's messages, and broken files refused without a crash.
 #include <gtest/gtest.h>
 
+#include "setup/GameSetup.h"
+
 #include <chrono>
 #include <map>
 #include <thread>
@@ -356,6 +358,7 @@ TEST_F(ContentLoader, BrokenFilesAreRefusedWithTheirReason) {
 }
 
 TEST(Content, TheGamesOwnContentPassesTheCheck) {
+    registerGameTypes();  // the game's content names the game's types
     std::ostringstream out;
     EXPECT_EQ(checkContent(COACHLINE_SOURCE_CONTENT_DIR, out), 0) << out.str();
     ContentLibrary lib(COACHLINE_SOURCE_CONTENT_DIR);

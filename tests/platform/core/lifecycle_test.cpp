@@ -223,6 +223,15 @@ TEST(Hierarchy, FindsByPathWithSameNamedSiblings) {
     EXPECT_EQ(door.path(), "/Canvas/Stop/Door");
     EXPECT_FALSE(engine.find("/Canvas/Stop[2]").alive());
     EXPECT_FALSE(engine.find("/Nothing").alive());
+
+    // Roots keep the order they were made in, even when freed slots are reused.
+    SceneObject gone = engine.createObject("Gone");
+    SceneObject r1 = engine.createObject("Root");
+    engine.destroyNow(gone);
+    SceneObject r2 = engine.createObject("Root");  // takes the freed slot, before r1 in storage
+    EXPECT_EQ(engine.find("/Root[0]"), r1);
+    EXPECT_EQ(engine.find("/Root[1]"), r2);
+    EXPECT_EQ(engine.roots().back(), r2);
 }
 
 class Holder : public Behaviour {

@@ -8,6 +8,8 @@
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleService.h"
 #include "setup/GameSetup.h"
 #include "support/TempDir.h"
 
@@ -86,6 +88,65 @@ TEST_F(DesktopFixture, ClosingTheWindowAsksTheGameToQuit) {
     SDL_PushEvent(&e);
     runner->runFrames(1, 1 / 60.0f);
     EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
+}  // namespace cl
+
+namespace cl {
+namespace {
+
+// A left-button drag as the window system would deliver it, in window coordinates (y down).
+void drag(DesktopRunner& runner, glm::vec2 from, glm::vec2 to, int steps) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(from.x);
+    e.motion.y = static_cast<int>(from.y);
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(from.x);
+    e.button.y = static_cast<int>(from.y);
+    SDL_PushEvent(&e);
+    runner.runFrames(1, 1 / 60.0f);
+    for (int i = 1; i <= steps; ++i) {
+        glm::vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        e = {};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<int>(p.x);
+        e.motion.y = static_cast<int>(p.y);
+        e.motion.state = SDL_BUTTON_LMASK;
+        SDL_PushEvent(&e);
+        runner.runFrames(1, 1 / 60.0f);
+    }
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(to.x);
+    e.button.y = static_cast<int>(to.y);
+    SDL_PushEvent(&e);
+    runner.runFrames(1, 1 / 60.0f);
+}
+
+TEST_F(DesktopFixture, TurningTheOnScreenWheelSteersTheBus) {
+    engine.service<VehicleService>().setControlScheme(ControlScheme::SteeringWheel);
+    runner->runFrames(2, 1 / 60.0f);
+    SceneObject wheel = engine.find("/Canvas/Controls/Steering/Wheel");
+    ASSERT_TRUE(wheel.shownInHierarchy()) << "the wheel scheme shows the wheel";
+    EXPECT_FALSE(engine.find("/Canvas/Controls/Buttons").shownInHierarchy());
+    auto rect = engine.service<UiSystem>().rectOf(wheel);
+    ASSERT_TRUE(rect);
+    VehicleController* bus = engine.find("/Bus").getComponent<VehicleController>();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->steerInput(), 0.0f);
+
+    // From the top of the wheel round to its right side: a clockwise quarter turn.
+    glm::vec2 c(rect->center().x, 720 - rect->center().y);
+    drag(*runner, c + glm::vec2(0, -90), c + glm::vec2(90, 0), 8);
+    EXPECT_GT(bus->steerInput(), 0.5f) << "turned right";
+    drag(*runner, c + glm::vec2(0, -90), c + glm::vec2(-90, 0), 16);
+    EXPECT_LT(bus->steerInput(), 0.0f) << "turned left";
 }
 
 }  // namespace

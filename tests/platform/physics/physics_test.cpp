@@ -233,7 +233,9 @@ TEST_F(PhysicsScene, ALineCastReportsTheNearestHit) {
     EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
     EXPECT_FALSE(hit->body.alive()) << "static scenery has no body";
 
-    auto trig = world.linecast({0, 0, 0}, {0, 0, 30}, {.hitTriggers = true});
+    QueryFilter withTriggers;
+    withTriggers.hitTriggers = true;
+    auto trig = world.linecast({0, 0, 0}, {0, 0, 30}, withTriggers);
     ASSERT_TRUE(trig);
     EXPECT_EQ(trig->object.name(), "Zone");
 

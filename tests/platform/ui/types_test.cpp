@@ -40,7 +40,7 @@ TEST_F(UiTest, ContentSetsWidgetFieldsAndBindsEventsByName) {
     fill(engine, *o.addComponent<RectTransform>(),
          R"({"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "sizeDelta": [0, 40]})");
     auto* img = o.addComponent<Image>();
-    fill(engine, *img, R"({"type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25, "color": "#FF000080"})");
+    fill(engine, *img, R"({"imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25, "color": "#FF000080"})");
     SceneObject s = engine.createObject("Volume", canvas);
     s.addComponent<RectTransform>();
     s.addComponent<Image>();
