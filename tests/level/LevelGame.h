@@ -31,7 +31,7 @@ struct LevelGameOptions {
     bool online = true;
     bool introSeen = true;  // "IntroShow" and "IntroShowCity" already 1
     bool resultsScene = true;  // false: the results scene cannot load, so the level stays to be looked at
-    LevelSceneOptions scene;
+    LevelSceneOptions scene{};
 };
 
 class LevelGame {

@@ -101,14 +101,18 @@ TEST(CinematicPoints, HoldTheBusUntilTheCinematicEnds) {
         LevelGame g;
         SceneObject point = g.find(g.level() + (wheel ? "/WheelPoint" : "/ConsPoint"));
         SceneObject cinematic = g.find(g.level() + (wheel ? "/WheelCinematic" : "/ConsCinematic"));
-        if (wheel) EXPECT_TRUE(g.shown(g.level() + "/WheelDummy"));
+        if (wheel) {
+            EXPECT_TRUE(g.shown(g.level() + "/WheelDummy"));
+        }
         g.driveTo(wheel ? where::wheelChair : where::consWork);
         EXPECT_EQ(point.tag(), "Untagged");
         EXPECT_TRUE(cinematic.shownSelf());
         EXPECT_TRUE(g.busHeld());
         EXPECT_FALSE(g.shown("/Canvas/AllControlls"));
         EXPECT_TRUE(g.drivingCameraOn());
-        if (wheel) EXPECT_FALSE(g.shown(g.level() + "/WheelDummy"));
+        if (wheel) {
+            EXPECT_FALSE(g.shown(g.level() + "/WheelDummy"));
+        }
         g.driver.runFor(5.0);
         EXPECT_TRUE(g.busHeld());
         auto* behaviour = wheel ? static_cast<CinematicPointBase*>(point.getComponent<WheelCinematics>())
