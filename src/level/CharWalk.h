@@ -1,0 +1,20 @@
+#pragma once
+// The pedestrian crossing that the bus's "CharWalk" hold-up starts; it only publishes itself.
+
+#include "level/LevelServices.h"
+#include "platform/core/Object.h"
+
+namespace cl {
+
+class CharWalk : public Behaviour {
+    CL_COMPONENT(CharWalk)
+public:
+    SceneObject Char;  // carries a path follower with its path set in the scene
+    static Ref<CharWalk> instance;
+
+protected:
+    void onDestroy() override { clearInstance(instance, *this); }
+    void awake() override { instance = this; }
+};
+
+}  // namespace cl

@@ -1,0 +1,176 @@
+// Level controller: engine start, control scheme, camera views, indicators, horn, reset.
+#include "level/CameraShake.h"
+#include "level/GamePlayScript_.h"
+#include "level/LevelServices.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/save/SaveStore.h"
+#include "platform/vehicle/DrivingCameraRig.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleService.h"
+#include "services/AdService.h"
+#include "services/AnalyticsEvents.h"
+#include "services/NetworkGuard.h"
+
+namespace cl {
+
+namespace {
+
+CameraShake* shakeOn(const SceneObject& cam) { return cam.alive() ? cam.getComponent<CameraShake>() : nullptr; }
+
+}  // namespace
+
+void GamePlayScript_::StartEngineClick() {
+    log::line("Start Engine : A");
+    if (AudioSystem* a = audioSystem(*this)) a->setMasterVolume(1.0f);
+    log::line("Start Engine : B");
+    startSequence(GPSoundOnStart());
+    log::line("Start Engine : C");
+    if (CameraShake* shake = shakeOn(drivingCameraObject())) shake->setEnabled(true);
+    log::line("Start Engine : D");
+    setShownIfSet(AllControlls, true);
+    log::line("Start Engine : E");
+    SaveStore& s = store(*this);
+    if (s.ReadInt("Demo") == 0) {
+        log::line("Start Engine : F");
+        setShownIfSet(DemoPanel, true);
+        s.WriteInt("Demo", 1);
+        log::line("Start Engine : G");
+    }
+}
+
+TimedSequence GamePlayScript_::GPSoundOnStart() {
+    co_await waitSeconds(1.5f);
+    if (CameraShake* shake = shakeOn(drivingCameraObject())) shake->setEnabled(false);
+    if (GPSound_Clips_.empty()) {
+        log::error("GamePlayScript_: GPSound_Clips_ is empty; no start clip to play");
+        co_return;
+    }
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(GPSound_Clips_.size()) - 1);
+    int r = pick(rng_);
+    if (GPSound) {
+        GPSound->setClip(GPSound_Clips_[static_cast<std::size_t>(r)]);
+        GPSound->play();
+    }
+}
+
+void GamePlayScript_::SwitchControlls() {
+    ClickSound();
+    SaveStore& s = store(*this);
+    VehicleService* v = vehicleService(*this);
+    int stored = s.ReadInt("ControlIndex");
+    if (stored == 1) {
+        if (v) v->setControlScheme(ControlScheme::SteeringWheel);
+        s.WriteInt("ControlIndex", 0);
+    } else if (stored == 0) {
+        if (v) v->setControlScheme(ControlScheme::TouchButtons);
+        s.WriteInt("ControlIndex", 1);
+    }
+}
+
+void GamePlayScript_::switchCameraFunction() {
+    CameraTarget = DriveCamera;
+    DrivingCameraRig* rig = cameraRig();
+    auto set = [rig](float distance, float height) {
+        if (!rig) return;
+        rig->thirdPersonDistance = distance;
+        rig->thirdPersonHeight = height;
+    };
+    switch (cameraPosition) {
+        case 1: {
+            // View 1 depends on the bus; a bus past the third keeps whatever the camera had. Entries
+            // the list lacks simply do not match.
+            static constexpr float kView1[3][2] = {{16.0f, 4.0f}, {16.1f, 3.84f}, {17.7f, 3.5f}};
+            for (std::size_t i = 0; i < 3 && i < Vehicles.size(); ++i)
+                if (ActiveVehicle == Vehicles[i]) {
+                    set(kView1[i][0], kView1[i][1]);
+                    break;
+                }
+            cameraPosition = 2;
+            break;
+        }
+        case 2:
+            set(0.0f, 3.0f);
+            cameraPosition = 3;
+            break;
+        case 3:
+            set(17.0f, 6.0f);
+            cameraPosition = 1;
+            break;
+        default: break;
+    }
+}
+
+float GamePlayScript_::steeringNow() const {
+    VehicleService* v = vehicleService(*this);
+    VehicleController* bus = v ? v->playerVehicle() : nullptr;
+    return bus ? bus->steerInput() : 0.0f;
+}
+
+void GamePlayScript_::TurnOnIndicators() { applyIndicators(steeringNow()); }
+
+void GamePlayScript_::applyIndicators(float s) {
+    VehicleService* v = vehicleService(*this);
+    VehicleController* bus = v ? v->playerVehicle() : nullptr;
+    if (!bus) return;
+    if (s > 0.5f) {
+        if (bus->indicator() != IndicatorState::Right) bus->setIndicator(IndicatorState::Right);
+    } else if (s < -0.5f) {
+        if (bus->indicator() != IndicatorState::Left) bus->setIndicator(IndicatorState::Left);
+    } else {
+        bus->setIndicator(IndicatorState::Off);
+    }
+}
+
+void GamePlayScript_::OnPointerDown() {
+    if (BusHorn.empty()) {
+        log::error("GamePlayScript_: BusHorn is empty; no horn to play");
+        return;
+    }
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(BusHorn.size()) - 1);
+    int r = pick(rng_);
+    randomNumber = r;
+    if (r == lastNumber) {
+        r = pick(rng_);  // one redraw; it may repeat the last clip
+        randomNumber = r;
+    }
+    lastNumber = r;
+    if (HornSound) {
+        HornSound->setClip(BusHorn[static_cast<std::size_t>(r)]);
+        HornSound->play();
+    }
+}
+
+void GamePlayScript_::OnPointerUp() {
+    if (HornSound) HornSound->stop();
+}
+
+void GamePlayScript_::ResetObjectPosition() {
+    ClickSound();
+    setBusKinematic(true);
+    ResetBusPos_();
+    if (hasNetwork(engine())) AnalyticsEvents::LevelPause(std::to_string(LevelIndex));
+}
+
+void GamePlayScript_::ResetBusPos_() {
+    setShownIfSet(FakeLoading_, true);
+    ads(*this).ShowInterstitial();
+    startSequence(ResetPositionDone_());
+}
+
+TimedSequence GamePlayScript_::ResetPositionDone_() {
+    co_await waitSeconds(3.0f);
+    setShownIfSet(FakeLoading_, false);
+    if (ActiveVehicle.alive()) {
+        initialPosition = ActiveVehicle.position();
+        ActiveVehicle.setPosition(initialPosition + glm::vec3(xOffset, yOffset, zOffset));
+    }
+    setBusKinematic(false);
+    setShownIfSet(ResetBtn_pnl_, false);
+}
+
+void GamePlayScript_::Activate_Reset_pnl_(bool status_) { setShownIfSet(ResetBtn_pnl_, status_); }
+
+}  // namespace cl

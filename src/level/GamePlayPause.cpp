@@ -1,0 +1,71 @@
+// Level controller: pause, resume, restart and home. The countdown keeps running throughout.
+#include "level/GamePlayScript_.h"
+#include "level/LevelServices.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "services/AdService.h"
+#include "services/AnalyticsEvents.h"
+#include "services/NetworkGuard.h"
+#include "state/GameManager.h"
+
+namespace cl {
+
+void GamePlayScript_::PauseClick() {
+    ClickSound();
+    setShownIfSet(AllControlls, false);
+    setBusKinematic(true);
+    ads(*this).HideAllBanners();
+    startSequence(LoadPause());
+    if (hasNetwork(engine())) AnalyticsEvents::LevelPause(std::to_string(LevelIndex));
+}
+
+TimedSequence GamePlayScript_::LoadPause() {
+    setShownIfSet(AdvertisementPanel, true);
+    setShownIfSet(pauseDialog, true);
+    co_await waitSeconds(2.0f);
+    setShownIfSet(AdvertisementPanel, false);
+    AdService& a = ads(*this);
+    a.ShowInterstitial();
+    a.ShowBanner(1);
+    a.ShowBanner(2);
+}
+
+void GamePlayScript_::Resume() {
+    ads(*this).HideAllBanners();
+    ads(*this).ShowBanner(3);
+    ClickSound();
+    setBusKinematic(false);
+    setShownIfSet(AllControlls, true);
+    setShownIfSet(pauseDialog, false);
+}
+
+void GamePlayScript_::Restart() {
+    ClickSound();
+    engine().time().timeScale = 1.0f;
+    setShownIfSet(pauseDialog, false);
+    setShownIfSet(AllControlls, true);
+    setShownIfSet(LoadingPanel, true);
+    startSequence(LoadRestart());
+    ads(*this).HideAllBanners();
+    ads(*this).ShowBanner(0);
+}
+
+TimedSequence GamePlayScript_::LoadRestart() {
+    co_await waitSeconds(2.5f);
+    engine().scenes().load(std::string(gameplayScene(GameManager::Instance().SelectedMode_)));
+}
+
+void GamePlayScript_::Home() {
+    ClickSound();
+    engine().time().timeScale = 1.0f;
+    setShownIfSet(pauseDialog, false);
+    setShownIfSet(LoadingPanel, true);
+    startSequence(LoadHome());
+}
+
+TimedSequence GamePlayScript_::LoadHome() {
+    co_await waitSeconds(2.5f);
+    engine().scenes().load("Main_MenuScene");
+}
+
+}  // namespace cl

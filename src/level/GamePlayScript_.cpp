@@ -1,0 +1,242 @@
+// Level controller: scene start, countdown and the three outcomes.
+#include "level/GamePlayScript_.h"
+
+#include <cmath>
+
+#include "level/LevelServices.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/graphics/Camera.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/save/SaveStore.h"
+#include "platform/ui/Widgets.h"
+#include "platform/vehicle/DrivingCameraRig.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleService.h"
+#include "services/AdService.h"
+#include "services/AnalyticsEvents.h"
+#include "services/NetworkGuard.h"
+#include "state/GameManager.h"
+
+namespace cl {
+
+Ref<GamePlayScript_> GamePlayScript_::instance;
+
+SaveStore& store(const Component& c) { return c.engine().service<SaveStore>(); }
+AudioSystem* audioSystem(const Component& c) { return c.engine().services().find<AudioSystem>(); }
+VehicleService* vehicleService(const Component& c) { return c.engine().services().find<VehicleService>(); }
+Device* device(const Component& c) { return c.engine().services().find<Device>(); }
+
+namespace {
+
+struct LevelTime {
+    float limit;
+    const char* message;
+};
+
+// Time limits and start messages by level index.
+constexpr const char* kLevelMessageLate = "Level 5:Pick Up Passengers From Parking Point And Drop Them On Finish Point";
+constexpr LevelTime kLevelTimes[10] = {
+    {280, "Level 1: Pick Up Passengers From Parking Point And Drop Them On Finish Point"},
+    {250, "Level 2: Pick Up Passengers From Parking Point And Drop Them On Finish Point"},
+    {230, "Level 3: Pick Up Passengers From Parking Point And Drop Them On Finish Point"},
+    {210, "Level 4:Pick Up Passengers From Parking Point And Drop Them On Finish Point"},
+    {200, kLevelMessageLate},
+    {190, kLevelMessageLate},
+    {180, kLevelMessageLate},
+    {180, kLevelMessageLate},
+    {200, kLevelMessageLate},
+    {250, kLevelMessageLate},
+};
+
+}  // namespace
+
+std::vector<GamePlayScript_::Levels>& GamePlayScript_::levelList() {
+    switch (mode_) {
+        case ModeSelected::OffroadWorld: return LevelOffroad;
+        case ModeSelected::Parking: return ParkingLevel;
+        case ModeSelected::CityMode: break;
+    }
+    return LevelCity;
+}
+
+const std::vector<SceneObject>* GamePlayScript_::characterTemplates(int levelIndex) const {
+    const std::vector<SceneObject>* lists[10] = {&CharacterLvl1, &CharacterLvl2, &CharacterLvl3, &CharacterLvl4,
+                                                 &CharacterLvl5, &CharacterLvl6, &CharacterLvl7, &CharacterLvl8,
+                                                 &CharacterLvl9, &CharacterLvl10};
+    if (levelIndex < 0 || levelIndex > 9) return nullptr;
+    return lists[levelIndex];
+}
+
+SceneObject GamePlayScript_::drivingCameraObject() const {
+    if (!DriveCamera.alive() || DriveCamera.childCount() == 0) return {};
+    SceneObject first = DriveCamera.child(0);
+    if (first.childCount() == 0) return {};
+    return first.child(0);
+}
+
+void GamePlayScript_::setDrivingCamera(bool on) const {
+    SceneObject cam = drivingCameraObject();
+    if (!cam.alive()) return;
+    if (Camera* c = cam.getComponent<Camera>()) c->setEnabled(on);
+}
+
+RigidBody* GamePlayScript_::busRigidBody() const {
+    return ActiveVehicle.alive() ? ActiveVehicle.getComponent<RigidBody>() : nullptr;
+}
+
+void GamePlayScript_::setBusKinematic(bool on) const {
+    if (RigidBody* body = busRigidBody()) body->setKinematic(on);
+}
+
+DrivingCameraRig* GamePlayScript_::cameraRig() const {
+    if (DriveCamera.alive())
+        if (auto* rig = DriveCamera.getComponent<DrivingCameraRig>()) return rig;
+    VehicleService* v = vehicleService(*this);
+    return v ? v->cameraRig() : nullptr;
+}
+
+// --- scene start --------------------------------------------------------------------------------
+
+void GamePlayScript_::awake() {
+    instance = this;
+    if (Device* d = device(*this)) d->setSleepTimeout(sleep_timeout::NeverSleep);
+
+    GameManager& gm = GameManager::Instance();
+    mode_ = gm.SelectedMode_;
+    SaveStore& s = store(*this);
+    LevelIndex = s.ReadInt(gm.levelIndexKey(mode_));
+    UnlockIndex = s.ReadInt(gm.levelUnlockedKey(mode_));
+
+    // Saved indices are checked: a bad one leaves the level unstarted instead of reaching past a list.
+    SceneObject* bus = itemAt(Vehicles, s.ReadInt("Vehicle"), "GamePlayScript_: saved \"Vehicle\"");
+    if (!bus || !bus->alive()) {
+        if (bus) log::error("GamePlayScript_: the chosen bus is not set in Vehicles");
+        return;
+    }
+    ActiveVehicle = *bus;
+    Levels* level = itemAt(levelList(), LevelIndex, str("GamePlayScript_: level index of ", modeName(mode_)));
+    if (!level) return;
+    if (!level->PlayerStartPoint.alive() || !level->PlayerStartPoint.parent().alive()) {
+        log::error(str("GamePlayScript_: level ", LevelIndex, " has no start point under a level root"));
+        return;
+    }
+    ActiveVehicle.setRotation(level->PlayerStartPoint.rotation());
+    ActiveVehicle.setPosition(level->PlayerStartPoint.position());
+    if (auto* vc = ActiveVehicle.getComponent<VehicleController>()) vc->stopEngine();
+    levelReady_ = true;
+}
+
+void GamePlayScript_::start() {
+    if (!levelReady_) {
+        log::error("GamePlayScript_: the level did not start");
+        return;
+    }
+    CheckLevels(LevelIndex);
+    ActiveVehicle.show();
+    SceneObject root = levelList()[static_cast<std::size_t>(LevelIndex)].PlayerStartPoint.parent();
+    root.show();
+    if (mode_ == ModeSelected::CityMode) {
+        // The city level handler lives with the city levels; enabled by name so this part needs it not.
+        for (Component* c : root.components())
+            if (c->typeName() == "CityLevelsHandler")
+                if (auto* b = dynamic_cast<Behaviour*>(c)) b->setEnabled(true);
+    }
+    if (LevelNoTxt) LevelNoTxt->text = std::to_string(LevelIndex + 1);
+    if (auto* vc = ActiveVehicle.getComponent<VehicleController>()) vc->setFuelConsumption(true);
+    cameraPosition = 1;
+    SwitchControlls();
+    switchCameraFunction();
+    setShownIfSet(AllControlls, false);
+    ads(*this).HideAllBanners();
+    ads(*this).ShowBanner(3);
+}
+
+void GamePlayScript_::update() {
+    if (!levelReady_) return;
+    if (isStart) TimeCalcultion();
+    // The indicators trail the steering by 3 s: each frame's call carries that frame's steering.
+    float s = steeringNow();
+    after(3.0f, [this, s] { applyIndicators(s); });
+}
+
+void GamePlayScript_::CheckLevels(int levelNum) {
+    if (levelNum < 0 || levelNum > 9) return;
+    const LevelTime& lt = kLevelTimes[levelNum];
+    log::line(lt.message);
+    isStart = true;
+    TotalTime = lt.limit;
+}
+
+void GamePlayScript_::TimeCalcultion() {
+    if (!(TotalTime >= 0.0f)) {  // below zero, or not a number
+        TimeOver();
+        return;
+    }
+    TotalTime -= time().deltaTime;
+    int t = static_cast<int>(TotalTime);  // toward zero
+    store(*this).WriteInt("Time", t);
+    if (!timeRemaning) return;
+    if (TotalTime < 60.0f) {
+        timeRemaning->text = std::to_string(t) + "Sec";
+    } else {
+        int sec = t % 60;
+        timeRemaning->text = std::to_string(t / 60) + (sec < 10 ? ":0" : ":") + std::to_string(sec);
+    }
+}
+
+// --- outcomes -----------------------------------------------------------------------------------
+
+// The first outcome of a level stands: a later one (a completion arriving while the results scene
+// loads, say) would overwrite its record and start a second load.
+bool GamePlayScript_::beginOutcome(const char* which) {
+    isStart = false;
+    if (levelEnded_) {
+        log::warn(str("GamePlayScript_: ", which, " after the level had ended; the first outcome stands"));
+        return false;
+    }
+    levelEnded_ = true;
+    return true;
+}
+
+void GamePlayScript_::LevelComplete() {
+    if (!beginOutcome("LevelComplete")) return;
+    SaveStore& s = store(*this);
+    TimeDuration = s.ReadInt("Time");
+    log::line(std::to_string(TimeDuration));
+    s.WriteInt("Earning", LevelIndex + 200);
+    s.WriteInt("Time", LevelIndex + 50);
+    s.WriteString("GameOver", "LevelComplete");
+    engine().scenes().loadAsync("Game_OverScene");
+    if (hasNetwork(engine())) AnalyticsEvents::LevelComplete(std::to_string(LevelIndex));
+}
+
+void GamePlayScript_::LevelFailed() {
+    if (!beginOutcome("LevelFailed")) return;
+    SaveStore& s = store(*this);
+    s.WriteInt("Earning", 0);
+    s.WriteInt("Time", 0);
+    s.WriteString("GameOver", "LevelFailed");
+    engine().scenes().loadAsync("Game_OverScene");
+    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(std::to_string(LevelIndex));
+}
+
+void GamePlayScript_::TimeOver() {
+    if (!beginOutcome("TimeOver")) return;
+    SaveStore& s = store(*this);
+    s.WriteInt("Earning", 0);
+    s.WriteInt("Time", 0);
+    s.WriteString("GameOver", "TimeUp");
+    engine().scenes().loadAsync("Game_OverScene");
+    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(std::to_string(LevelIndex));
+}
+
+void GamePlayScript_::ClickSound() {
+    if (auto* src = object().getComponent<AudioSource>()) src->playOneShot(Click);
+}
+
+void GamePlayScript_::onDestroy() { clearInstance(instance, *this); }
+
+}  // namespace cl

@@ -1,0 +1,150 @@
+#pragma once
+// The level controller of a gameplay scene: picks the level and the bus, runs the countdown,
+// ends the level in one of three ways, and carries the in-level buttons (driving aids, pause).
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/content/Asset.h"
+#include "platform/core/Object.h"
+#include "state/ModeSelected.h"
+
+namespace cl {
+
+class AudioSource;
+class Label;
+class Slider;
+class VehicleController;
+class RigidBody;
+class Camera;
+class DrivingCameraRig;
+
+class GamePlayScript_ : public Behaviour {
+    CL_COMPONENT(GamePlayScript_)
+public:
+    // One level of a mode's list; all designer-set.
+    struct Levels {
+        std::string levelno;
+        SceneObject PlayerStartPoint;  // its parent is the level's root object
+        bool isPickAndDropMission = false;
+    };
+
+    // --- fields, in the order the designers know them ---
+    SceneObject ResetBtn_pnl_;
+    AudioClip StartEngineSound;
+    AudioClip Click;
+    Ref<AudioSource> HornSound;
+    Ref<AudioSource> GPSound;
+    std::vector<AudioClip> GPSound_Clips_;
+    std::vector<AudioClip> BusHorn;
+    std::vector<SceneObject> Vehicles;
+    std::vector<Levels> LevelOffroad;
+    std::vector<Levels> ParkingLevel;
+    std::vector<Levels> LevelCity;
+    SceneObject DriveCamera;
+    SceneObject EngineStartBtn;
+    SceneObject ActiveVehicle;
+    SceneObject AllControlls;
+    SceneObject DemoPanel;
+    SceneObject pauseDialog;
+    SceneObject LoadingPanel;
+    SceneObject AdvertisementPanel;
+    float TotalTime = 0.0f;
+    Ref<Label> timeRemaning;
+    Ref<Label> LevelNoTxt;
+    int TimeDuration = 0;
+    float mytime = 0.0f;
+    Ref<VehicleController> BusController;
+    int LevelNo = 0;
+    int LevelIndex = 0;
+    int UnlockIndex = 0;
+    bool isStart = false;
+    std::vector<SceneObject> CharacterLvl1, CharacterLvl2, CharacterLvl3, CharacterLvl4, CharacterLvl5,
+        CharacterLvl6, CharacterLvl7, CharacterLvl8, CharacterLvl9, CharacterLvl10;
+    SceneObject CameraTarget;
+    int cameraPosition = 0;
+    SceneObject EndCityMode_;
+    SceneObject FakeLoading_;
+    SceneObject MusicButtonOn, MusicButtonOff, SoundButtonOn, SoundButtonOff;
+    Ref<Slider> SoundSlider, MusicSlider;
+    int CIndex = 0;
+    int MIndex = 0, SfIndex = 0;
+    SceneObject TouchControl, SteeringControl;
+    Ref<AudioSource> ButtonsSound, MusicSound;
+
+    static Ref<GamePlayScript_> instance;
+
+    float yOffset = 0.1f, xOffset = 0.1f, zOffset = 0.1f;
+
+    // --- level start, countdown, outcomes ---
+    void CheckLevels(int levelNum);
+    void TimeCalcultion();
+    void LevelComplete();
+    void LevelFailed();
+    void TimeOver();
+    void ClickSound();
+
+    // --- driving aids ---
+    void StartEngineClick();
+    TimedSequence GPSoundOnStart();
+    void SwitchControlls();
+    void switchCameraFunction();
+    void TurnOnIndicators();
+    void OnPointerDown();
+    void OnPointerUp();
+    void ResetObjectPosition();
+    void ResetBusPos_();
+    TimedSequence ResetPositionDone_();
+    void Activate_Reset_pnl_(bool status_);
+
+    // --- pause, restart, home ---
+    void PauseClick();
+    TimedSequence LoadPause();
+    void Resume();
+    void Restart();
+    TimedSequence LoadRestart();
+    void Home();
+    TimedSequence LoadHome();
+
+    // --- for the other level parts ---
+    // The mode's level list (the one the scene start picked).
+    std::vector<Levels>& levelList();
+    ModeSelected mode() const { return mode_; }
+    // The passenger templates of a level index 0..9; none for any other index.
+    const std::vector<SceneObject>* characterTemplates(int levelIndex) const;
+    // The camera object under the vehicle-camera rig, and its camera component.
+    SceneObject drivingCameraObject() const;
+    void setDrivingCamera(bool on) const;
+    RigidBody* busRigidBody() const;
+    // The scene start reached the level (bus and level entry valid).
+    bool levelStarted() const { return levelReady_; }
+    // An outcome has been raised; later ones are ignored.
+    bool levelEnded() const { return levelEnded_; }
+    glm::vec3 lastResetStart() const { return initialPosition; }
+
+protected:
+    void onDestroy() override;
+    void awake() override;
+    void start() override;
+    void update() override;
+
+private:
+    bool beginOutcome(const char* which);
+    DrivingCameraRig* cameraRig() const;
+    void setBusKinematic(bool on) const;
+    float steeringNow() const;
+    void applyIndicators(float steer);
+
+    int randomNumber = 0, lastNumber = 0;
+    glm::vec3 initialPosition{0.0f};
+
+    bool levelReady_ = false;
+    bool levelEnded_ = false;
+    ModeSelected mode_ = ModeSelected::CityMode;
+    std::mt19937 rng_{std::random_device{}()};
+};
+
+}  // namespace cl

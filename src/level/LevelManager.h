@@ -1,0 +1,25 @@
+#pragma once
+// The gameplay scene's small companion: one per scene, asks for 60 frames per second and starts
+// the first-time intro cut scene of the mode when it is due.
+
+#include "platform/core/Object.h"
+
+namespace cl {
+
+class LevelManager : public Behaviour {
+    CL_COMPONENT(LevelManager)
+public:
+    static Ref<LevelManager> instance;
+    SceneObject StartEngineBtn_;
+    SceneObject StartCinematics_Template_;
+
+    // Creates the intro object when the mode's intro has not been seen yet.
+    void IntroCheck();
+
+protected:
+    void onDestroy() override;
+    void awake() override;
+    void start() override;
+};
+
+}  // namespace cl
