@@ -18,6 +18,7 @@
 #include "platform/vehicle/VehicleService.h"
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "level/LevelTypes.h"
 #include "services/GameServices.h"
 
 namespace cl {
@@ -36,6 +37,7 @@ void registerGameTypes() {
         registerCinematicTypes(r);
         registerAudioTypes(r);
         registerServiceTypes(r);
+        registerLevelTypes(r);
     });
 }
 

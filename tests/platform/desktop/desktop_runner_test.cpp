@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ads/Ads.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleService.h"
@@ -147,6 +148,30 @@ TEST_F(DesktopFixture, TurningTheOnScreenWheelSteersTheBus) {
     EXPECT_GT(bus->steerInput(), 0.5f) << "turned right";
     drag(*runner, c + glm::vec2(0, -90), c + glm::vec2(-90, 0), 16);
     EXPECT_LT(bus->steerInput(), 0.0f) << "turned left";
+}
+
+}  // namespace
+}  // namespace cl
+
+namespace cl {
+namespace {
+
+TEST_F(DesktopFixture, AFullScreenAdTakesThePressesUntilItsCloseButtonIsClicked) {
+    HouseAdClient* house = engine.service<AdSystem>().house();
+    ASSERT_NE(house, nullptr);
+    runner->runFrames(90, 1 / 60.0f);  // the house interstitial loads at start-up
+    ASSERT_TRUE(house->interstitialReady());
+    house->showInterstitial();
+    runner->runFrames(1, 1 / 60.0f);
+    ASSERT_EQ(house->overlay(), AdOverlay::Interstitial);
+
+    auto rect = engine.service<UiSystem>().rectOf(engine.find("/Canvas/Panel/Go"));
+    ASSERT_TRUE(rect);
+    click(rect->center().x, 720 - rect->center().y);
+    EXPECT_EQ(engine.find("/Canvas/Panel/Go/Label").getComponent<Label>()->text, "Start")
+        << "the button under the ad must not react";
+    click(1280 - 45, 45);
+    EXPECT_EQ(house->overlay(), AdOverlay::None);
 }
 
 }  // namespace
