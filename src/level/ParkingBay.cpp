@@ -62,9 +62,10 @@ bool ParkingBay::check(SceneObject bus) {
         reason_ = str("turned ", angle, " degrees from the bay");
         return false;
     }
+    // Speed over the ground: a body resting on it still reads one step of gravity downwards.
     float kmh = 0.0f;
     if (auto* body = bus.getComponent<RigidBody>())
-        kmh = glm::length(body->velocity()) * 3.6f;
+        kmh = glm::length(ground(body->velocity())) * 3.6f;
     else if (auto* vc = bus.getComponent<VehicleController>())
         kmh = std::fabs(vc->speedKmh());
     if (!(kmh < maxSpeed)) {
