@@ -18,6 +18,7 @@
 #include "platform/vehicle/VehicleService.h"
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "autopilot/AutopilotRoute.h"
 #include "level/LevelTypes.h"
 #include "services/GameServices.h"
 
@@ -38,6 +39,7 @@ void registerGameTypes() {
         registerAudioTypes(r);
         registerServiceTypes(r);
         registerLevelTypes(r);
+        registerAutopilotTypes(r);
     });
 }
 
