@@ -20,6 +20,19 @@ bool parseSize(const std::string& text, int& w, int& h) {
     return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
 }
 
+// The window's size and a display to open it on; a one-line error and false when either is missing.
+bool windowPossible(const std::string& size, int& w, int& h) {
+    if (!parseSize(size, w, h)) {
+        std::cerr << "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
+        return false;
+    }
+    if (!Window::displayAvailable()) {
+        std::cerr << "coachline: no display found (DISPLAY is not set); run it on a desktop or under xvfb-run\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
@@ -48,27 +61,13 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     std::vector<Command> out;
     out.push_back({play, [&options, args] {
         int w = 0, h = 0;
-        if (!parseSize(args->size, w, h)) {
-            std::cerr << "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
-            return 2;
-        }
-        if (!Window::displayAvailable()) {
-            std::cerr << "coachline: no display found (DISPLAY is not set); run it on a desktop or under xvfb-run\n";
-            return 2;
-        }
+        if (!windowPossible(args->size, w, h)) return 2;
         DesktopGameOptions o{options, w, h, args->fullscreen};
         return runDesktopGame(o);
     }});
     out.push_back({shot, [&options, args] {
         int w = 0, h = 0;
-        if (!parseSize(args->size, w, h)) {
-            std::cerr << "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
-            return 2;
-        }
-        if (!Window::displayAvailable()) {
-            std::cerr << "coachline: no display found (DISPLAY is not set); run it under xvfb-run\n";
-            return 2;
-        }
+        if (!windowPossible(args->size, w, h)) return 2;
         DesktopGameOptions o{options, w, h, false};
         return runScreenshot(o, args->scene, args->frames, args->out, args->quality);
     }});

@@ -571,26 +571,24 @@ void Engine::frame(float realDeltaSeconds) {
 
 // --- triggers -----------------------------------------------------------------------------------
 
-void Engine::sendTriggerEnter(SceneObject target, SceneObject other) {
+// Both contact hooks go to the enabled, awake behaviours of a live target.
+template <class Method>
+void Engine::deliverTrigger(SceneObject target, SceneObject other, const char* name, Method hook) {
     ObjectData* d = objectData(target.id());
     if (!d || !d->shownInHierarchy) return;
     std::vector<ComponentId> comps = d->components;
     for (ComponentId c : comps) {
         auto* b = dynamic_cast<Behaviour*>(component(c));
-        if (b && b->enabled_ && b->awoken_)
-            guarded(str(b->typeName(), ".onTriggerEnter"), [&] { b->onTriggerEnter(other); });
+        if (b && b->enabled_ && b->awoken_) guarded(str(b->typeName(), name), [&] { (b->*hook)(other); });
     }
 }
 
+void Engine::sendTriggerEnter(SceneObject target, SceneObject other) {
+    deliverTrigger(target, other, ".onTriggerEnter", &Behaviour::onTriggerEnter);
+}
+
 void Engine::sendTriggerExit(SceneObject target, SceneObject other) {
-    ObjectData* d = objectData(target.id());
-    if (!d || !d->shownInHierarchy) return;
-    std::vector<ComponentId> comps = d->components;
-    for (ComponentId c : comps) {
-        auto* b = dynamic_cast<Behaviour*>(component(c));
-        if (b && b->enabled_ && b->awoken_)
-            guarded(str(b->typeName(), ".onTriggerExit"), [&] { b->onTriggerExit(other); });
-    }
+    deliverTrigger(target, other, ".onTriggerExit", &Behaviour::onTriggerExit);
 }
 
 }  // namespace cl

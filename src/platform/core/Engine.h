@@ -140,6 +140,8 @@ private:
     void applyDestructions();
     template <class Fn>
     void forEachBehaviour(const char* hook, Fn&& fn);
+    template <class Method>
+    void deliverTrigger(SceneObject target, SceneObject other, const char* name, Method hook);
 
     std::vector<std::unique_ptr<ObjectData>> objects_;  // stable addresses
     std::vector<std::uint32_t> freeObjects_;

@@ -9,30 +9,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/paths/WaypointPath.h"
+#include "support/ImmediateContent.h"
 
 namespace cl {
 namespace {
 
-// Resolves paths against the engine at once, collecting errors.
-struct Context : ContentContext {
-    Engine* engine = nullptr;
-    std::vector<std::string> errors;
-    void error(const std::string& m) override { errors.push_back(m); }
-    void laterObject(const std::string& path, std::function<void(SceneObject)> done) override {
-        if (SceneObject o = engine->find(path)) done(o);
-        else errors.push_back("no object at " + path);
-    }
-    void laterComponent(const std::string& path, std::string_view, std::function<bool(Component*)> accepts,
-                        std::function<void(Component*)> done) override {
-        SceneObject o = engine->find(path);
-        for (Component* c : o ? o.components() : std::vector<Component*>{})
-            if (accepts(c)) return done(c);
-        errors.push_back("no component at " + path);
-    }
-};
-
 // Adds a component of `type` to `object` with every field of `fields` read from JSON.
-Component* load(Context& ctx, SceneObject object, const char* type, const Json& fields) {
+Component* load(test::ImmediateContext& ctx, SceneObject object, const char* type, const Json& fields) {
     const TypeInfo* info = TypeRegistry::global().find(type);
     if (!info) {
         ADD_FAILURE() << "type not registered: " << type;
@@ -58,8 +41,7 @@ TEST(ContentTypes, ADoorAWalkerAndACinematicReadFromContentAndWork) {
     Engine e;
     HeadlessDriver d(e);
     installAudio(e).library().define("door", 0.5);
-    Context ctx;
-    ctx.engine = &e;
+    test::ImmediateContext ctx(&e);
 
     SceneObject bus = e.createObject("Bus");
     e.createObject("Leaf", bus);

@@ -2,6 +2,7 @@
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
+#include "support/ImmediateContent.h"
 
 namespace cl {
 namespace {
@@ -29,24 +30,6 @@ public:
     void Set(int v) { lastArg = v; }
 };
 
-// Resolves paths against an engine straight away, collecting errors.
-struct Context : ContentContext {
-    Engine* engine;
-    std::vector<std::string> errors;
-    void error(const std::string& m) override { errors.push_back(m); }
-    void laterObject(const std::string& path, std::function<void(SceneObject)> done) override {
-        if (SceneObject o = engine->find(path)) done(o);
-        else errors.push_back("no object at " + path);
-    }
-    void laterComponent(const std::string& path, std::string_view, std::function<bool(Component*)> accepts,
-                        std::function<void(Component*)> done) override {
-        SceneObject o = engine->find(path);
-        for (Component* c : o ? o.components() : std::vector<Component*>{})
-            if (accepts(c)) return done(c);
-        errors.push_back("no component at " + path);
-    }
-};
-
 TEST(TypeRegistry, FillsEveryKindOfFieldAndCallsOperationsByName) {
     registerRecord<Entry>("Entry").field("label", &Entry::label).field("start", &Entry::start).field("flag", &Entry::flag);
     TypeRegistry::global()
@@ -64,8 +47,7 @@ TEST(TypeRegistry, FillsEveryKindOfFieldAndCallsOperationsByName) {
     auto* s = engine.createObject("S").addComponent<Sample>();
     const TypeInfo* info = TypeRegistry::global().find("Sample");
     ASSERT_NE(info, nullptr);
-    Context ctx;
-    ctx.engine = &engine;
+    test::ImmediateContext ctx(&engine);
     Json j = Json::parse(R"({"count": 3, "speed": 2.5, "text": "hi", "offset": [1, 2, 3],
         "turn": [0, 90, 0], "tint": "#FF000080", "click": "audio:click", "panel": "/Panel",
         "peer": "/Other", "entries": [{"label": "L1", "start": "/Panel", "flag": true}]})");
@@ -92,9 +74,8 @@ TEST(TypeRegistry, FillsEveryKindOfFieldAndCallsOperationsByName) {
 
 TEST(TypeRegistry, WrongValuesAreReportedNotGuessed) {
     registerRecord<Entry>("Entry").field("label", &Entry::label);
-    Context ctx;
     Engine engine;
-    ctx.engine = &engine;
+    test::ImmediateContext ctx(&engine);
     int i = 0;
     float f = 0;
     AudioClip clip;

@@ -1,31 +1,13 @@
 #include "UiFixture.h"
+#include "support/ImmediateContent.h"
 
 namespace cl::test {
 namespace {
 
-// Resolves paths at once against the engine, as the scene loader does once a tree exists.
-struct Ctx : ContentContext {
-    Engine* engine = nullptr;
-    std::vector<std::string> errors;
-    void error(const std::string& m) override { errors.push_back(m); }
-    void laterObject(const std::string& path, std::function<void(SceneObject)> done) override {
-        if (SceneObject o = engine->find(path)) done(o);
-        else errors.push_back("no object at " + path);
-    }
-    void laterComponent(const std::string& path, std::string_view, std::function<bool(Component*)> accepts,
-                        std::function<void(Component*)> done) override {
-        SceneObject o = engine->find(path);
-        for (Component* c : o ? o.components() : std::vector<Component*>{})
-            if (accepts(c)) return done(c);
-        errors.push_back("no component at " + path);
-    }
-};
-
 void fill(Engine& engine, Component& c, const char* json) {
     const TypeInfo* info = TypeRegistry::global().find(c.typeName());
     ASSERT_NE(info, nullptr) << c.typeName();
-    Ctx ctx;
-    ctx.engine = &engine;
+    ImmediateContext ctx(&engine);
     Json j = Json::parse(json);
     for (auto& [k, v] : j.items()) {
         const FieldInfo* f = info->field(k);

@@ -1,0 +1,28 @@
+#pragma once
+// Our sound effects and music, made from oscillators and noise: every clip the game plays is
+// defined here, so nothing comes from outside and anyone can change a sound.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace cl::sfx {
+
+constexpr int kSampleRate = 22050;
+
+struct Clip {
+    std::string name;
+    std::vector<float> samples;  // mono, -1..1
+};
+
+// Every clip, normalised to the same peak; the same bytes on every run.
+std::vector<Clip> makeAllClips();
+
+// 16-bit PCM mono WAV bytes.
+std::string encodeWav(const std::vector<float>& samples);
+
+// Writes every clip as DIR/NAME.wav; false (with a message on stderr) when a file cannot be written.
+bool writeAllClips(const std::filesystem::path& dir);
+
+}  // namespace cl::sfx
