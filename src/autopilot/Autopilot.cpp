@@ -73,6 +73,7 @@ void Autopilot::update() {
                 return;
             }
             watchStops();
+            secondsLeft_ = gp->TotalTime;
             if (phase_ == Phase::StartingEngine) pressStart();
             else drive();
             return;
@@ -148,6 +149,7 @@ bool Autopilot::setUp() {
     }
     std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.along < b.along; });
     index_ = 0;
+    timeLimit_ = secondsLeft_ = gp->TotalTime;
     say(str("autopilot: ", root.name(), " with ", bus_.name(), ", route ", static_cast<int>(along_.back()), " m, ",
             stops_.size(), " stops"));
     return true;
@@ -362,6 +364,8 @@ AutoplayResult runAutoplay(const AutoplayOptions& o) {
     res.simSeconds = engine.time().unscaledTime;
     res.frames = frames;
     res.stopsReached = pilot.stopsReached();
+    res.timeLimit = pilot.timeLimit();
+    res.secondsLeft = pilot.secondsLeft();
     res.problem = pilot.problem();
     store.Flush();
     engine.shutdown();

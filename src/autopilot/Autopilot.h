@@ -33,6 +33,9 @@ public:
     const std::string& problem() const { return problem_; }
     int stopsReached() const { return stopsReached_; }
     int stopCount() const { return static_cast<int>(stops_.size()); }
+    // The level's countdown: its limit when the engine was started, and what was left when it ended.
+    float timeLimit() const { return timeLimit_; }
+    float secondsLeft() const { return secondsLeft_; }
 
     // One line per stop reached, and lines about what went wrong.
     std::function<void(const std::string&)> onProgress;
@@ -68,6 +71,7 @@ private:
     int stopsReached_ = 0;
     double startTries_ = 0.0, stillFor_ = 0.0;
     bool heldBefore_ = false;
+    float timeLimit_ = 0.0f, secondsLeft_ = 0.0f;
 };
 
 struct AutoplayOptions {
@@ -91,6 +95,7 @@ struct AutoplayResult {
     double simSeconds = 0.0, wallSeconds = 0.0;
     long frames = 0;
     int stopsReached = 0;
+    float timeLimit = 0.0f, secondsLeft = 0.0f;  // the level's countdown at its start and its end
     std::string problem;  // why the autopilot gave up, if it did
     bool completed() const { return outcome == "LevelComplete"; }
 };
