@@ -34,11 +34,14 @@ TEST(Autoplay, FirstOffroadLevelCompletesFromAnEmptyDataFolder) {
                              " wall_seconds="})
         EXPECT_NE(last.find(part), std::string::npos) << part << " in " << last;
 
-    SaveStore store(dir / "fresh");
-    EXPECT_EQ(store.ReadString("GameOver"), "LevelComplete");
-    EXPECT_EQ(store.ReadInt("Time"), 50);
-    // What the level itself writes; the results screen later replaces the earning with its pay.
-    EXPECT_EQ(store.ReadInt("Earning"), 200);
+    // What `coachline save dump` then shows: the level's outcome and the results screen's pay.
+    CommandResult dump = runCoachline({"--data-dir", data, "save", "dump"});
+    ASSERT_EQ(dump.exitCode, 0);
+    for (const char* line : {"GameOver\tstring\tLevelComplete\n", "Earning\tint\t400\n", "Time\tint\t50\n",
+                             "TotalEarning\tint\t450\n", "LevelUnlocked\tint\t1\n"})
+        EXPECT_NE(dump.out.find(line), std::string::npos) << line << " in\n" << dump.out;
+    EXPECT_NE(last.find(" paid=450 "), std::string::npos) << last;
+    EXPECT_NE(last.find(" unlocked=1 "), std::string::npos) << last;
 }
 
 TEST(Autoplay, UnknownModeOrLevelOutsideTheListIsRefused) {
