@@ -8,6 +8,7 @@
 #include "app/PlayCommands.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/Window.h"
+#include "state/ModeSelected.h"
 
 namespace cl::app {
 namespace {
@@ -22,9 +23,11 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }
 
 // The window's size and a display to open it on; a one-line error and false when either is missing.
+constexpr const char* kBadSize = "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
+
 bool windowPossible(const std::string& size, int& w, int& h) {
     if (!parseSize(size, w, h)) {
-        std::cerr << "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
+        std::cerr << kBadSize;
         return false;
     }
     if (!Window::displayAvailable()) {
@@ -44,8 +47,12 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         std::string out;
         bool fullscreen = false;
         int quality = -1;
-        std::string mode = "offroad";
+        std::string mode = "offroad";  // play
         int level = 0;
+        std::string shotMode;  // screenshot of a level played by the autopilot
+        int shotLevel = 0;
+        int bus = -1;
+        double at = 10.0;
     };
     auto args = std::make_shared<Args>();
 
@@ -59,7 +66,13 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     play->add_option("--level", args->level, "Level index from 0")->check(CLI::Range(0, 99))->capture_default_str();
 
     CLI::App* shot = app.add_subcommand("screenshot", "Load a scene, run some frames and save the last one as a PNG");
-    shot->add_option("--scene", args->scene, "Scene name (as in content/scenes)")->required();
+    auto* sceneOpt = shot->add_option("--scene", args->scene, "Scene name (as in content/scenes)");
+    auto* modeOpt = shot->add_option("--mode", args->shotMode, "Instead of a scene: a level of this mode, played by the autopilot")
+                        ->check(CLI::IsMember({"offroad", "parking", "city"}));
+    sceneOpt->excludes(modeOpt);
+    shot->add_option("--level", args->shotLevel, "With --mode: the level index")->check(CLI::Range(0, 99));
+    shot->add_option("--bus", args->bus, "With --mode: the bus index")->check(CLI::Range(0, 99));
+    shot->add_option("--at", args->at, "With --mode: seconds of play before the picture")->check(CLI::Range(0.0, 900.0));
     shot->add_option("--frames", args->frames, "Frames to run first")->check(CLI::Range(1, 100000))->capture_default_str();
     shot->add_option("--size", args->size, "Picture size WxH")->capture_default_str();
     shot->add_option("--out", args->out, "The PNG file to write")->required();
@@ -69,7 +82,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     out.push_back({play, [&options, args] {
         int w = 0, h = 0;
         if (!parseSize(args->size, w, h)) {
-            std::cerr << "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
+            std::cerr << kBadSize;
             return 2;
         }
         if (!Window::displayAvailable()) {
@@ -91,6 +104,13 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         int w = 0, h = 0;
         if (!windowPossible(args->size, w, h)) return 2;
         DesktopGameOptions o{options, w, h, false};
+        if (!args->shotMode.empty())
+            return runLevelScreenshot(o, *parseModeName(args->shotMode), args->shotLevel, args->bus, args->at,
+                                      args->out, args->quality);
+        if (args->scene.empty()) {
+            std::cerr << "coachline: screenshot needs --scene NAME or --mode MODE\n";
+            return 2;
+        }
         return runScreenshot(o, args->scene, args->frames, args->out, args->quality);
     }});
     return out;

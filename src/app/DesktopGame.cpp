@@ -9,7 +9,10 @@
 #include "platform/desktop/MixerAudio.h"
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
+#include "autopilot/Autopilot.h"
+#include "platform/save/SaveStore.h"
 #include "setup/GameSetup.h"
+#include "state/GameManager.h"
 #include "state/GameManager.h"
 
 namespace cl::app {
@@ -77,6 +80,49 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
         runner.runFrames(frames - 1, 1.0f / 60.0f);
         runner.requestScreenshot(out);
         runner.runFrames(1, 1.0f / 60.0f);
+        if (!runner.lastScreenshotOk()) {
+            std::cerr << "coachline: " << runner.lastScreenshotError() << '\n';
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "coachline: " << e.what() << '\n';
+        return 1;
+    }
+    std::cout << out << '\n';
+    return 0;
+}
+
+int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
+                       const std::string& out, int quality) {
+    Engine engine;
+    installGame(engine, setupFor(options.app));
+    if (quality >= 0) engine.service<Device>().setQualityLevel(quality);
+    SaveStore& store = engine.service<SaveStore>();
+    GameManager& gm = GameManager::Instance();
+    gm.SelectedMode_ = mode;
+    store.WriteInt(gm.levelIndexKey(mode), level);
+    if (bus >= 0) store.WriteInt("Vehicle", bus);
+    try {
+        WindowOptions w;
+        w.width = options.width;
+        w.height = options.height;
+        w.vsync = false;
+        DesktopRunner runner(engine, w, options.app.dataDir, options.app.contentDir / "sprites");
+        engine.scenes().setWaitForPreparation(true);  // the same picture every time
+        std::string scene(gameplayScene(mode));
+        if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
+            std::cerr << "coachline: the content has no scene " << scene << '\n';
+            return 1;
+        }
+        Autopilot pilot(engine);
+        const float dt = 1.0f / 60.0f;
+        while (engine.time().unscaledTime + dt < atSeconds && !engine.quitRequested()) {
+            pilot.update();
+            runner.runFrames(1, dt);
+        }
+        runner.requestScreenshot(out);
+        pilot.update();
+        runner.runFrames(1, dt);
         if (!runner.lastScreenshotOk()) {
             std::cerr << "coachline: " << runner.lastScreenshotError() << '\n';
             return 1;

@@ -3,6 +3,7 @@
 
 #include "app/AppOptions.h"
 #include "state/ModeSelected.h"
+#include "state/ModeSelected.h"
 
 namespace cl::app {
 
@@ -22,5 +23,10 @@ int runDesktopGame(const DesktopGameOptions& options);
 // quality -1 keeps the device's level.
 int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out,
                   int quality = -1);
+
+// Plays a level with the autopilot in a window (mode, level, bus as `autoplay` takes them) and
+// saves the frame at `atSeconds` of play as a PNG; the exit code.
+int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
+                       const std::string& out, int quality = -1);
 
 }  // namespace cl::app
