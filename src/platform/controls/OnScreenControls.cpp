@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/controls/ShowHide.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleService.h"
@@ -118,6 +119,7 @@ void OnScreenControls::onHidden() {
 }
 
 void registerControlTypes(TypeRegistry& r) {
+    registerShowHideTypes(r);
     r.add<OnScreenControls>("OnScreenControls")
         .field("touchButtons", &OnScreenControls::touchButtons)
         .field("steeringGroup", &OnScreenControls::steeringGroup)
