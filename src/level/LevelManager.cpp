@@ -32,13 +32,15 @@ void LevelManager::IntroCheck() {
     bool due = (mode == ModeSelected::OffroadWorld && s.ReadInt("IntroShow") == 0) ||
                (mode == ModeSelected::CityMode && s.ReadInt("IntroShowCity") == 0);
     if (!due) return;
-    if (AudioSystem* a = audioSystem(*this)) a->setMasterVolume(1.0f);
-    if (VehicleService* v = vehicleService(*this)) setShownIfSet(v->activePlayerCamera(), false);
-    setShownIfSet(StartEngineBtn_, false);
+    // Without an intro to play nothing may be hidden for it: the player would be left with no
+    // camera and no start button.
     if (!StartCinematics_Template_.alive()) {
         log::error("LevelManager: StartCinematics_Template_ is not set; no intro to play");
         return;
     }
+    if (AudioSystem* a = audioSystem(*this)) a->setMasterVolume(1.0f);
+    if (VehicleService* v = vehicleService(*this)) setShownIfSet(v->activePlayerCamera(), false);
+    setShownIfSet(StartEngineBtn_, false);
     engine().instantiate(StartCinematics_Template_, object().position(), glm::quat(1, 0, 0, 0)).show();
 }
 

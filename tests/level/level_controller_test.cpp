@@ -184,5 +184,15 @@ TEST(LevelManager, ASecondOneInTheSceneRemovesItself) {
     EXPECT_EQ(LevelManager::instance->object(), g.find("/LevelManager"));
 }
 
+TEST(LevelManager, AFirstIntroWithNoCutSceneToPlayHidesNothing) {
+    LevelGameOptions o;
+    o.introSeen = false;  // the first off-road level of an installation
+    LevelGame g(o);
+    g.driver.step(2);
+    EXPECT_TRUE(g.find("/CameraRig").shownInHierarchy()) << "the driving camera stays";
+    EXPECT_TRUE(g.find("/Canvas/StartEngineBtn").shownInHierarchy()) << "the start button stays";
+    EXPECT_TRUE(log::contains("StartCinematics_Template_ is not set"));
+}
+
 }  // namespace
 }  // namespace cl::test
