@@ -19,5 +19,6 @@ struct Command {
 std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addContentCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options);
+std::vector<Command> addScriptCommands(CLI::App& app, AppOptions& options);
 
 }  // namespace cl::app
