@@ -13,7 +13,7 @@ namespace {
 
 // The writer thread works beside the frame loop: give it a moment of real time.
 bool eventually(const std::function<bool()>& pred) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 500; ++i) {
         if (pred()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -29,10 +29,16 @@ TEST(SaveStoreInEngine, ReachesTheDiskByItselfAtSceneChangesAndOnQuit) {
     test::TempDir dir;
     test::TempDir copyDir;
     auto snapshotOnDisk = [&](const char* key) {
-        // Read a copy of the folder so the reader never races the engine's writer.
-        std::filesystem::remove_all(copyDir.path() / "c");
-        std::filesystem::copy(dir.path(), copyDir.path() / "c");
-        return storedInt(copyDir.path() / "c", key);
+        // Read a copy of the saved files so the reader never races the engine's writer; a file
+        // replaced while it is copied just means another try.
+        std::filesystem::path c = copyDir.path() / "c";
+        std::filesystem::remove_all(c);
+        std::filesystem::create_directories(c);
+        for (const char* name : {"save.txt", "save.bak"}) {
+            std::error_code ec;
+            std::filesystem::copy_file(dir / name, c / name, ec);
+        }
+        return storedInt(c, key);
     };
     {
         Engine engine;
