@@ -130,21 +130,16 @@ std::vector<std::string> scriptNames() {
     return names;
 }
 
-class Scripts : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Scripts, PassesThroughTheBinary) {
-    CommandResult r = runCoachline(scriptArgs(kScripts / (GetParam() + ".txt")));
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("script: ", 0), 0u) << r.out;
+// One test over the folder, read when it runs: a script added there is played without a rebuild.
+TEST(ScriptCommand, EveryScriptInTheScriptsFolderPassesThroughTheBinary) {
+    std::vector<std::string> names = scriptNames();
+    ASSERT_FALSE(names.empty()) << "no scripts in " << kScripts;
+    for (const std::string& name : names) {
+        CommandResult r = runCoachline(scriptArgs(kScripts / (name + ".txt")));
+        EXPECT_EQ(r.exitCode, 0) << name << ".txt:\n" << r.err;
+        EXPECT_EQ(r.out.rfind("script: ", 0), 0u) << name << ".txt: " << r.out;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(All, Scripts, ::testing::ValuesIn(scriptNames()),
-                         [](const ::testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
 
 }  // namespace
 }  // namespace cl::test
