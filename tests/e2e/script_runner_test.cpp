@@ -40,6 +40,15 @@ struct ScriptGame {
     SceneObject find(std::string_view path) const { return engine.find(path); }
 };
 
+// A scene whose files cannot be read.
+struct UnreadableScene : SceneSource {
+    std::unique_ptr<PreparedScene> prepare(const std::function<void(float)>&, std::string& error) override {
+        error = "unreadable";
+        return nullptr;
+    }
+    void build(Engine&, PreparedScene&) override {}
+};
+
 #define EXPECT_PASSES(result) EXPECT_TRUE((result).passed) << (result).message
 
 // --- the parser -------------------------------------------------------------------------------
@@ -174,6 +183,7 @@ TEST(ScriptRunner, APressGoesThroughTheHitTestAndAFailedOneStopsTheScript) {
         {"cover-volume", "slide /Canvas/Volume 1\n", 1, "/Canvas/Volume is covered by /Canvas/Cover"},
         {"", "load ScriptTest\nteleport /Nowhere 0 0 0\n", 2, "no object at /Nowhere"},
         {"", "load NoSuchScene\n", 1, "no scene named 'NoSuchScene'"},
+        {"broken-scene", "load Broken\nexpect scene Broken\n", 1, "the scene could not be loaded (see the log)"},
     };
     for (const Case& c : cases) {
         ScriptGame g;
@@ -181,6 +191,7 @@ TEST(ScriptRunner, APressGoesThroughTheHitTestAndAFailedOneStopsTheScript) {
         if (!setup.empty()) {
             ASSERT_TRUE(g.run("load ScriptTest\n").passed);
             if (setup == "hide-go") g.find("/Canvas/Go").hide();
+            if (setup == "broken-scene") g.engine.scenes().registerScene("Broken", std::make_shared<UnreadableScene>());
             // The cover moved over the slider's track.
             if (setup == "cover-volume")
                 g.find("/Canvas/Cover").getComponent<RectTransform>()->anchoredPosition = {-100, 100};
