@@ -18,7 +18,9 @@
 #include "platform/vehicle/VehicleService.h"
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
+#include "level/ParkingBay.h"
 #include "services/GameServices.h"
 
 namespace cl {
@@ -38,6 +40,8 @@ void registerGameTypes() {
         registerAudioTypes(r);
         registerServiceTypes(r);
         registerLevelTypes(r);
+        registerParkingBayTypes(r);
+        registerFrontendTypes(r);
     });
 }
 

@@ -15,6 +15,8 @@
 #include "platform/device/Device.h"
 
 #include <imgui.h>
+
+#include <cfloat>
 #include "platform/ui/UiSystem.h"
 
 namespace cl {
@@ -75,10 +77,14 @@ void DesktopRunner::drawAds(int width, int height) {
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(12, 16, 24, 240));
     dl->AddRectFilled(ImVec2(24 * k, 24 * k), ImVec2(70 * k, 46 * k), IM_COL32(240, 180, 0, 255));
     dl->AddText(nullptr, 18 * k, ImVec2(32 * k, 26 * k), IM_COL32(0, 0, 0, 255), "AD");
-    dl->AddText(nullptr, 34 * k, ImVec2(w * 0.5f - 260 * k, h * 0.42f), IM_COL32(255, 255, 255, 255), overlayTitle(o));
+    auto centred = [&](const char* text, float size, float y, ImU32 colour) {
+        ImVec2 ts = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+        dl->AddText(nullptr, size, ImVec2((w - ts.x) * 0.5f, y), colour, text);
+    };
+    centred(overlayTitle(o), 34 * k, h * 0.42f, IM_COL32(255, 255, 255, 255));
     char left[64];
     std::snprintf(left, sizeof left, "closes in %.0f s", std::max(0.0, house->overlaySecondsLeft()));
-    dl->AddText(nullptr, 22 * k, ImVec2(w * 0.5f - 80 * k, h * 0.52f), IM_COL32(200, 200, 200, 255), left);
+    centred(left, 22 * k, h * 0.52f, IM_COL32(200, 200, 200, 255));
     // The close button, top right.
     closeRect_ = Box{w - 70 * k, 20 * k, w - 20 * k, 70 * k};
     dl->AddCircleFilled(ImVec2(w - 45 * k, 45 * k), 24 * k, IM_COL32(255, 255, 255, 230));

@@ -1,0 +1,71 @@
+#pragma once
+// The results screen: reads the outcome the level left in the store, pays a completed level and
+// unlocks the next one, shows the completion or failure panel, then offers Next, Restart and Home.
+
+#include <memory>
+
+#include "platform/content/Asset.h"
+#include "platform/core/Object.h"
+#include "state/ModeSelected.h"
+
+namespace cl {
+
+class AsyncOperation;
+class Label;
+
+class GameOverScript_ : public Behaviour {
+    CL_COMPONENT(GameOverScript_)
+public:
+    // --- fields, in the order the designers know them ---
+    std::shared_ptr<AsyncOperation> async;  // kept for the designers' sake; nothing uses it
+    AudioClip Click;
+    AudioClip AfterLevelCompleteSound;
+    AudioClip AfterLevelFailedSound;
+    SceneObject LevelComplete;
+    SceneObject LevelFailed;  // both failure and time-out
+    SceneObject TimeUp;       // never shown
+    SceneObject AdvertisementPanel;
+    SceneObject LoadingPanel;
+    int totalEarning = 0;
+    Ref<Label> earning;
+    Ref<Label> time;  // hides Behaviour::time(); this screen waits only through sequences
+    Ref<Label> TotalEarning_txt_;
+    int levelnocurrent = 0;
+    // Parking levels have no fixed count: Next after the last one goes back to the menu.
+    int ParkingLevelCount = 5;
+
+    void NextBtnClick();
+    void Restart();
+    void Home();
+    void AfterComplete();
+    void AfterFail();
+    void ClickSound();
+    void LevelCompleteSounds() {}
+    void LevelFailedSounds() {}
+
+    TimedSequence LoadCompLete();
+    TimedSequence LoadFail();
+    TimedSequence LoadMainMenu();
+    TimedSequence waitForRestart();
+    TimedSequence waitForRestartCity();
+
+    // An exit (Next, Restart, Home) has begun; later presses are ignored.
+    bool leaving() const { return leaving_; }
+
+protected:
+    void start() override;
+
+private:
+    void evaluateOutcome();
+    void failed();
+    void completed();
+    void unlock();
+    bool beginExit(const char* which);
+    void playOnce(const AudioClip& clip);
+    // Next and Restart of one mode; false (logged) for a mode this screen cannot replay.
+    bool levelMode(ModeSelected& mode) const;
+
+    bool leaving_ = false;
+};
+
+}  // namespace cl

@@ -1,0 +1,97 @@
+#pragma once
+// A headless game showing the real results scene from the game's own content folder, with a
+// temporary data folder, the outcome a level would have left in the store, and stand-ins for
+// the scenes it moves on to (they count their loads).
+
+#include <string>
+
+#include "frontend/GameOverScript_.h"
+#include "platform/ads/Ads.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Log.h"
+#include "platform/save/SaveStore.h"
+#include "platform/ui/UiSystem.h"
+#include "setup/GameSetup.h"
+#include "state/GameManager.h"
+#include "support/TempDir.h"
+
+namespace cl::test {
+
+struct Outcome {
+    ModeSelected mode = ModeSelected::OffroadWorld;
+    const char* gameOver = "LevelComplete";  // nullptr: the key is missing
+    int levelIndex = 0;
+    int unlocked = 0;
+    int time = 50;       // < 0: the key is missing
+    int coins = 0;       // "TotalEarning" before
+    int earning = 200;   // what the level controller stored
+};
+
+namespace paths {
+inline const char* complete = "/Canvas/LevelComplete";
+inline const char* failed = "/Canvas/LevelFailed";
+inline const char* timeUp = "/Canvas/TimeUp";
+inline const char* cover = "/Canvas/AdvertisementPanel";
+inline const char* loading = "/Canvas/LoadingPanel";
+inline const char* next = "/Canvas/LevelComplete/Card/Next";
+inline const char* restart = "/Canvas/LevelComplete/Card/Restart";
+inline const char* home = "/Canvas/LevelComplete/Card/Home";
+inline const char* failedRestart = "/Canvas/LevelFailed/Card/Restart";
+inline const char* failedHome = "/Canvas/LevelFailed/Card/Home";
+}  // namespace paths
+
+class ResultsGame {
+public:
+    TempDir dir;
+    Engine engine;
+    HeadlessDriver driver{engine};
+    int menuLoads = 0, playLoads = 0, cityLoads = 0;
+
+    explicit ResultsGame(const Outcome& o) {
+        registerGameTypes();
+        log::setEcho(false);
+        installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR});
+        engine.scenes().registerScene("Main_MenuScene", [this](Engine& e) { ++menuLoads, e.createObject("Menu"); });
+        engine.scenes().registerScene("Game_PlayScene", [this](Engine& e) { ++playLoads, e.createObject("Play"); });
+        engine.scenes().registerScene("Game_PlayCity", [this](Engine& e) { ++cityLoads, e.createObject("City"); });
+
+        GameManager& gm = GameManager::Instance();
+        gm.SelectedMode_ = o.mode;
+        SaveStore& s = store();
+        if (o.gameOver) s.WriteString("GameOver", o.gameOver);
+        s.WriteInt("Earning", o.earning);
+        if (o.time >= 0) s.WriteInt("Time", o.time);
+        s.WriteInt("TotalEarning", o.coins);
+        if (o.mode == ModeSelected::CityMode || o.mode == ModeSelected::OffroadWorld ||
+            o.mode == ModeSelected::Parking) {
+            s.WriteInt(gm.levelIndexKey(o.mode), o.levelIndex);
+            s.WriteInt(gm.levelUnlockedKey(o.mode), o.unlocked);
+        }
+        log::clearRecent();
+        engine.scenes().loadAsync("Game_OverScene");
+        driver.step(1);  // built at the end of this frame
+    }
+    ~ResultsGame() { GameManager::Instance().SelectedMode_ = ModeSelected::CityMode; }
+
+    SaveStore& store() { return engine.service<SaveStore>(); }
+    HouseAdClient& house() { return *engine.service<AdSystem>().house(); }
+    UiSystem& ui() { return engine.service<UiSystem>(); }
+    AudioSystem& audio() { return engine.service<AudioSystem>(); }
+    GameOverScript_* results() { return engine.findComponent<GameOverScript_>(true); }
+    bool shown(const char* path) {
+        SceneObject o = engine.find(path);
+        return o.alive() && o.shownInHierarchy();
+    }
+    std::string text(const std::string& path) {
+        SceneObject o = engine.find(path);
+        auto* l = o.alive() ? o.getComponent<Label>() : nullptr;
+        return l ? l->text : "(no label)";
+    }
+    int loads() const { return menuLoads + playLoads + cityLoads; }
+    // Past the cover, with the result panel up.
+    void waitForPanel() { driver.runFor(2.1); }
+    PressOutcome press(const char* path) { return ui().press(path).outcome; }
+};
+
+}  // namespace cl::test
