@@ -267,6 +267,8 @@ int Script::checks() const {
 Script parseScript(std::string_view text, std::string file) {
     Script script;
     script.file = std::move(file);
+    // Some editors start a text file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {

@@ -109,6 +109,7 @@ TEST(ScriptParser, EveryBadLineIsListedAndTextsKeepTheirSpaces) {
     EXPECT_EQ(bad.errors[1].line, 3);
 
     Script s = parseScript(
+        "\xEF\xBB\xBF"
         "expect text /Canvas/Title   Level  1  \r\n"
         "type /Canvas/Name\n"
         "press \"/Canvas/Bus 2\"\n"
