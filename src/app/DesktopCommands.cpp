@@ -5,6 +5,7 @@
 
 #include "app/Commands.h"
 #include "app/DesktopGame.h"
+#include "app/PlayCommands.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/Window.h"
 
@@ -43,6 +44,8 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         std::string out;
         bool fullscreen = false;
         int quality = -1;
+        std::string mode = "offroad";
+        int level = 0;
     };
     auto args = std::make_shared<Args>();
 
@@ -50,6 +53,10 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     play->add_flag("--fullscreen", args->fullscreen, "Start in fullscreen (F11 toggles)");
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     play->add_flag("--offline", options.offline, "Behave as if the device had no network");
+    play->add_option("--mode", args->mode, "Open straight into a level of this mode: offroad, parking or city")
+        ->check(CLI::IsMember({"offroad", "parking", "city"}))
+        ->capture_default_str();
+    play->add_option("--level", args->level, "Level index from 0")->check(CLI::Range(0, 99))->capture_default_str();
 
     CLI::App* shot = app.add_subcommand("screenshot", "Load a scene, run some frames and save the last one as a PNG");
     shot->add_option("--scene", args->scene, "Scene name (as in content/scenes)")->required();
@@ -61,8 +68,23 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     std::vector<Command> out;
     out.push_back({play, [&options, args] {
         int w = 0, h = 0;
-        if (!windowPossible(args->size, w, h)) return 2;
+        if (!parseSize(args->size, w, h)) {
+            std::cerr << "coachline: --size must be WIDTHxHEIGHT, for instance 1280x720\n";
+            return 2;
+        }
+        if (!Window::displayAvailable()) {
+            // Headless, the autopilot shows the game instead, in a folder of its own so that the
+            // player's progress stays as it was.
+            std::cerr << "coachline: no display found (DISPLAY is not set); playing off-road level 0 with the "
+                         "autopilot instead\n";
+            AppOptions demo = options;
+            demo.dataDirArg.clear();
+            return runAutoplayCommand(demo, "offroad", 0, -1, false);
+        }
         DesktopGameOptions o{options, w, h, args->fullscreen};
+        o.straightIntoLevel = true;
+        o.mode = modeNames().at(args->mode);
+        o.level = args->level;
         return runDesktopGame(o);
     }});
     out.push_back({shot, [&options, args] {

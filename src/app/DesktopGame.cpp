@@ -8,7 +8,9 @@
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/MixerAudio.h"
 #include "platform/device/Device.h"
+#include "platform/save/SaveStore.h"
 #include "setup/GameSetup.h"
+#include "state/GameManager.h"
 
 namespace cl::app {
 namespace {
@@ -33,7 +35,17 @@ int runDesktopGame(const DesktopGameOptions& options) {
         w.fullscreen = options.fullscreen;
         DesktopRunner runner(engine, w, options.app.dataDir, options.app.contentDir / "sprites");
         engine.service<AudioSystem>().setBackend(makeMixerAudio());
-        if (!engine.scenes().load(0)) {
+        if (options.straightIntoLevel) {
+            // What level selection does: the mode in memory, the level in the saved state.
+            GameManager& gm = GameManager::Instance();
+            gm.SelectedMode_ = options.mode;
+            engine.service<SaveStore>().WriteInt(gm.levelIndexKey(options.mode), options.level);
+            std::string scene(gameplayScene(options.mode));
+            if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
+                std::cerr << "coachline: the content has no scene " << scene << '\n';
+                return 1;
+            }
+        } else if (!engine.scenes().load(0)) {
             std::cerr << "coachline: the content has no first scene (content/build.json)\n";
             return 1;
         }

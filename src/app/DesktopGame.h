@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "state/ModeSelected.h"
 
 namespace cl::app {
 
@@ -10,6 +11,9 @@ struct DesktopGameOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    bool straightIntoLevel = false;  // the game opens on this level instead of its first scene
+    ModeSelected mode = ModeSelected::OffroadWorld;
+    int level = 0;
 };
 
 // The game in a window from its first scene until the player quits; the exit code.

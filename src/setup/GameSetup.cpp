@@ -18,6 +18,7 @@
 #include "platform/vehicle/VehicleService.h"
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "autopilot/AutopilotRoute.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "level/ParkingBay.h"
@@ -42,6 +43,7 @@ void registerGameTypes() {
         registerLevelTypes(r);
         registerParkingBayTypes(r);
         registerFrontendTypes(r);
+        registerAutopilotTypes(r);
     });
 }
 

@@ -1,0 +1,388 @@
+#include "autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+#include <glm/geometric.hpp>
+
+#include "autopilot/AutopilotRoute.h"
+#include "level/GamePlayScript_.h"
+#include "level/LevelManager.h"
+#include "level/charcterAssignation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/save/SaveStore.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/vehicle/VehicleController.h"
+#include "setup/GameSetup.h"
+#include "state/GameManager.h"
+
+namespace cl {
+
+namespace {
+
+// A careful driver: gentle in curves, braking early.
+constexpr float kLateralAccel = 1.6f;  // m/s² allowed in curves
+constexpr float kBrakeDecel = 1.5f;    // m/s² planned when slowing down ahead of something
+
+glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+
+// The stop trigger of a stop object, which the bus's arrival switches off.
+BoxCollider* stopTrigger(const SceneObject& o) { return o.alive() ? o.getComponent<BoxCollider>() : nullptr; }
+
+}  // namespace
+
+Autopilot::Autopilot(Engine& engine) : engine_(engine) {}
+
+void Autopilot::say(const std::string& line) {
+    if (onProgress) onProgress(line);
+}
+
+void Autopilot::fail(const std::string& why) {
+    phase_ = Phase::Failed;
+    problem_ = why;
+    if (VehicleController* v = vehicle_.get()) v->release();
+    say("autopilot: " + why);
+}
+
+void Autopilot::update() {
+    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    switch (phase_) {
+        case Phase::WaitingForLevel:
+            if (gp && gp->levelStarted()) {
+                if (setUp()) phase_ = Phase::StartingEngine;
+            } else if (engine_.time().unscaledTime > 3.0) {
+                fail(gp ? "the level did not start (see the log)" : "no level controller in the scene");
+            }
+            return;
+        case Phase::StartingEngine:
+        case Phase::Driving:
+            if (!gp || gp->levelEnded()) {
+                watchStops();
+                phase_ = Phase::Ended;
+                if (VehicleController* v = vehicle_.get()) v->release();
+                return;
+            }
+            if (!bus_.alive() || !vehicle_) {
+                fail("the bus is gone");
+                return;
+            }
+            watchStops();
+            secondsLeft_ = gp->TotalTime;
+            if (phase_ == Phase::StartingEngine) pressStart();
+            else drive();
+            return;
+        case Phase::Ended:
+        case Phase::Failed: return;
+    }
+}
+
+bool Autopilot::setUp() {
+    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    bus_ = gp->ActiveVehicle;
+    vehicle_ = bus_.alive() ? bus_.getComponent<VehicleController>() : nullptr;
+    if (!vehicle_) {
+        fail("the level's bus has no VehicleController");
+        return false;
+    }
+    SceneObject root = gp->levelList()[static_cast<std::size_t>(gp->LevelIndex)].PlayerStartPoint.parent();
+    AutopilotRoute* route = root.getComponentInChildren<AutopilotRoute>(true);
+    if (!route) {
+        fail(str("level ", gp->LevelIndex, " (", root.name(), ") has no AutopilotRoute"));
+        return false;
+    }
+    route_ = route->waypoints();
+    if (route_.size() < 2) {
+        fail(str("the route of ", root.name(), " has fewer than two waypoints"));
+        return false;
+    }
+    cruise_ = std::min(route->cruiseSpeed, vehicle_->maxSpeed * 0.9f) / 3.6f;
+    stopSpeed_ = route->stopSpeed / 3.6f;
+
+    along_.assign(route_.size(), 0.0f);
+    for (std::size_t i = 1; i < route_.size(); ++i)
+        along_[i] = along_[i - 1] + glm::length(flat(route_[i] - route_[i - 1]));
+    curvature_.assign(route_.size(), 0.0f);
+    for (std::size_t i = 1; i + 1 < route_.size(); ++i) {
+        glm::vec2 a = flat(route_[i] - route_[i - 1]), b = flat(route_[i + 1] - route_[i]);
+        float la = glm::length(a), lb = glm::length(b);
+        if (la < 1e-3f || lb < 1e-3f) continue;
+        float turn = std::atan2(a.x * b.y - a.y * b.x, glm::dot(a, b));
+        curvature_[i] = std::abs(turn) / (0.5f * (la + lb));
+    }
+
+    // The axles: pure pursuit steers about the rear axle (the middle of the unsteered ones).
+    float front = 3.5f, rearSum = 0.0f;
+    int rearCount = 0;
+    for (const VehicleAxle& a : vehicle_->axles) {
+        if (a.steer) front = a.forward;
+        else {
+            rearSum += a.forward;
+            ++rearCount;
+        }
+    }
+    rearAxle_ = rearCount ? rearSum / static_cast<float>(rearCount) : -2.5f;
+    if (vehicle_->axles.empty()) front = 3.0f, rearAxle_ = -3.0f;
+    wheelbase_ = std::max(1.0f, front - rearAxle_);
+    frontOverhang_ = 6.0f;
+    if (auto* hull = bus_.getComponentInChildren<BoxCollider>(true); hull && !hull->isTrigger)
+        frontOverhang_ = hull->center.z + hull->size.z * 0.5f;
+
+    // Stops in route order.
+    std::vector<SceneObject> all;
+    std::function<void(SceneObject)> collect = [&](SceneObject o) {
+        if (o.getComponent<charcterAssignation>()) all.push_back(o);
+        for (int i = 0; i < o.childCount(); ++i) collect(o.child(i));
+    };
+    collect(root);
+    for (SceneObject s : all) {
+        Stop st;
+        st.object = s;
+        int idx = 0;
+        st.along = projectOnRoute(s.position(), idx);
+        stops_.push_back(st);
+    }
+    std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.along < b.along; });
+    index_ = 0;
+    timeLimit_ = secondsLeft_ = gp->TotalTime;
+    say(str("autopilot: ", root.name(), " with ", bus_.name(), ", route ", static_cast<int>(along_.back()), " m, ",
+            stops_.size(), " stops"));
+    return true;
+}
+
+void Autopilot::pressStart() {
+    if (vehicle_->isEngineRunning()) {
+        phase_ = Phase::Driving;
+        return;
+    }
+    SceneObject button;
+    if (LevelManager* lm = LevelManager::instance.get(); lm && lm->StartEngineBtn_.alive()) button = lm->StartEngineBtn_;
+    else if (GamePlayScript_* gp = GamePlayScript_::instance.get()) button = gp->EngineStartBtn;
+    startTries_ += engine_.time().deltaTime;
+    if (!button.alive()) {
+        if (startTries_ > 5.0) fail("the level has no start-engine button");
+        return;
+    }
+    PressResult r = engine_.service<UiSystem>().press(button);
+    if (!r && startTries_ > 10.0) fail("could not press the start-engine button: " + r.message);
+}
+
+float Autopilot::projectOnRoute(glm::vec3 p, int& index) const {
+    glm::vec2 q = flat(p);
+    int lo = std::max(0, index - 3), hi = std::min(static_cast<int>(route_.size()) - 2, index + 25);
+    if (index == 0) hi = static_cast<int>(route_.size()) - 2;  // the first look searches everywhere
+    float best = 1e30f, bestAlong = 0.0f;
+    int bestIdx = index;
+    for (int i = lo; i <= hi; ++i) {
+        glm::vec2 a = flat(route_[static_cast<std::size_t>(i)]), b = flat(route_[static_cast<std::size_t>(i) + 1]);
+        glm::vec2 ab = b - a;
+        float l2 = glm::dot(ab, ab);
+        float t = l2 > 0 ? std::clamp(glm::dot(q - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+        float d = glm::length(q - (a + ab * t));
+        if (d < best) {
+            best = d;
+            bestIdx = i;
+            bestAlong = along_[static_cast<std::size_t>(i)] + t * std::sqrt(l2);
+        }
+    }
+    index = bestIdx;
+    return bestAlong;
+}
+
+glm::vec3 Autopilot::pointAt(float s) const {
+    if (s <= 0) return route_.front();
+    for (std::size_t i = 1; i < route_.size(); ++i)
+        if (along_[i] >= s) {
+            float t = (s - along_[i - 1]) / std::max(1e-4f, along_[i] - along_[i - 1]);
+            return route_[i - 1] + (route_[i] - route_[i - 1]) * t;
+        }
+    // Past the end: carry on straight.
+    glm::vec3 dir = route_.back() - route_[route_.size() - 2];
+    float l = glm::length(dir);
+    return route_.back() + (l > 0 ? dir / l : glm::vec3(0, 0, 1)) * (s - along_.back());
+}
+
+float Autopilot::targetSpeed(float s, float speed) const {
+    float v = cruise_;
+    float horizon = speed * speed / (2.0f * kBrakeDecel) + 25.0f;
+    for (std::size_t i = 0; i < route_.size(); ++i) {
+        float d = along_[i] - s;
+        if (d < -5.0f) continue;
+        if (d > horizon) break;
+        if (curvature_[i] > 1e-4f) {
+            float vc = std::sqrt(kLateralAccel / curvature_[i]);
+            v = std::min(v, std::sqrt(vc * vc + 2.0f * kBrakeDecel * std::max(0.0f, d)));
+        }
+    }
+    // Slow for the next stop, whose trigger takes the bus at walking pace.
+    for (const Stop& st : stops_) {
+        if (st.reached) continue;
+        BoxCollider* t = stopTrigger(st.object);
+        if (!t || !t->enabled() || !st.object.shownInHierarchy()) continue;
+        float d = st.along - s - frontOverhang_ - 3.0f;
+        v = std::min(v, std::sqrt(stopSpeed_ * stopSpeed_ + 2.0f * kBrakeDecel * std::max(0.0f, d)));
+        break;
+    }
+    // The end of the route.
+    float d = along_.back() - s;
+    v = std::min(v, std::sqrt(2.0f * kBrakeDecel * std::max(0.0f, d)) + 1.0f);
+    return v;
+}
+
+void Autopilot::drive() {
+    VehicleController* vc = vehicle_.get();
+    RigidBody* body = bus_.getComponent<RigidBody>();
+    bool held = body && body->kinematic();
+    VehicleInput in;
+    if (held) {
+        // A stop or a hold-up has the bus; wait with the pedals off.
+        heldBefore_ = true;
+        stillFor_ = 0.0;
+        vc->drive(in);
+        return;
+    }
+    if (heldBefore_) {
+        heldBefore_ = false;
+        // The stop may have moved the bus onto its bay: find it on the route again from here.
+    }
+    glm::vec3 fwd3 = bus_.forward();
+    glm::vec2 fwd = glm::normalize(flat(fwd3) + glm::vec2(1e-6f, 0.0f));
+    glm::vec2 right{fwd.y, -fwd.x};
+    glm::vec2 rear = flat(bus_.position()) + fwd * rearAxle_;
+    float speed = vc->speedKmh() / 3.6f;
+
+    float s = projectOnRoute(bus_.position() + fwd3 * rearAxle_, index_);
+    float look = std::clamp(5.0f + 0.9f * std::abs(speed), 8.0f, 20.0f);
+    glm::vec2 target = flat(pointAt(s + look));
+    glm::vec2 to = target - rear;
+    float dist = std::max(1.0f, glm::length(to));
+    float sinAlpha = glm::dot(to / dist, right);
+    float delta = std::atan(2.0f * wheelbase_ * sinAlpha / dist) * 180.0f / 3.14159265f;
+    float k = std::clamp(std::abs(speed) / std::max(1.0f, vc->maxSpeed / 3.6f), 0.0f, 1.0f);
+    float limit = vc->maxSteerAngle + (vc->minSteerAngle - vc->maxSteerAngle) * k;
+    in.steer = std::clamp(delta / std::max(1.0f, limit), -1.0f, 1.0f);
+
+    float want = targetSpeed(s + rearAxle_ * 0.0f, std::abs(speed));
+    float err = want - speed;
+    if (speed < -0.3f) {
+        in.throttle = 0.6f;  // rolling back: the throttle selects forward again
+    } else if (err > 0.0f) {
+        in.throttle = std::clamp(0.25f + 0.35f * err, 0.0f, 1.0f);
+    } else if (err < -0.6f && speed > 0.8f) {
+        in.brake = std::clamp(-0.22f * err, 0.0f, 1.0f);
+    }
+    if (want < 0.6f && std::abs(speed) < 0.8f) {
+        in.throttle = 0.0f;
+        in.brake = 0.0f;
+        in.handbrake = true;  // at the end of the route: stand, without selecting reverse
+    }
+    vc->drive(in);
+
+    if (std::abs(speed) < 0.3f && want > 1.0f) {
+        stillFor_ += engine_.time().deltaTime;
+        if (stillFor_ > 20.0) fail(str("stuck at ", static_cast<int>(s), " m of the route"));
+    } else {
+        stillFor_ = 0.0;
+    }
+}
+
+void Autopilot::watchStops() {
+    for (std::size_t i = 0; i < stops_.size(); ++i) {
+        Stop& st = stops_[i];
+        if (st.reached) continue;
+        BoxCollider* t = stopTrigger(st.object);
+        if (t && t->enabled()) continue;
+        if (!t && st.object.alive()) continue;
+        if (st.object.alive() && !st.object.shownInHierarchy()) continue;
+        st.reached = true;
+        ++stopsReached_;
+        auto* a = st.object.alive() ? st.object.getComponent<charcterAssignation>() : nullptr;
+        const char* kind = a && a->isPickPoint ? "pick-up" : (a && a->isDropPoint ? "drop-off" : "stop");
+        std::ostringstream line;
+        line.setf(std::ios::fixed);
+        line.precision(1);
+        line << "stop " << stopsReached_ << "/" << stops_.size() << ": " << kind << " "
+             << (st.object.alive() ? st.object.name() : std::string("?")) << " reached at t=" << engine_.time().time
+             << " s";
+        if (GamePlayScript_* gp = GamePlayScript_::instance.get()) line << ", " << gp->TotalTime << " s left";
+        say(line.str());
+    }
+}
+
+// --- a whole run ---------------------------------------------------------------------------------
+
+AutoplayResult runAutoplay(const AutoplayOptions& o) {
+    using Clock = std::chrono::steady_clock;
+    auto wallStart = Clock::now();
+    AutoplayResult res;
+
+    Engine engine;
+    installGame(engine, GameSetupOptions{.dataDir = o.dataDir, .contentDir = o.contentDir, .offline = o.offline});
+    SaveStore& store = engine.service<SaveStore>();
+    GameManager& gm = GameManager::Instance();
+    gm.SelectedMode_ = o.mode;
+    store.WriteInt(gm.levelIndexKey(o.mode), o.level);
+    if (o.bus >= 0) store.WriteInt("Vehicle", o.bus);
+    int balanceBefore = store.ReadInt("TotalEarning");
+
+    std::string scene(gameplayScene(o.mode));
+    HeadlessDriver driver(engine);
+    if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
+        res.problem = "the content has no scene " + scene;
+        return res;
+    }
+
+    Autopilot pilot(engine);
+    pilot.onProgress = o.progress;
+    long frames = 0;
+    double endedAt = -1.0;
+    auto frame = [&] {
+        pilot.update();
+        driver.step(1);
+        ++frames;
+    };
+    while (engine.time().unscaledTime < o.maxSimSeconds && !engine.quitRequested()) {
+        frame();
+        if (pilot.phase() == Autopilot::Phase::Failed) break;
+        if (pilot.phase() == Autopilot::Phase::Ended) {
+            if (endedAt < 0) endedAt = engine.time().unscaledTime;
+            // Let the results scene load and take the outcome in (it pays on its first frames).
+            if (engine.time().unscaledTime - endedAt > 4.0) break;
+        }
+    }
+    if (res.outcome.empty()) res.outcome = endedAt >= 0 ? store.ReadString("GameOver") : "";
+    res.earning = store.ReadInt("Earning");
+    res.timeLeft = store.ReadInt("Time");
+    res.balance = store.ReadInt("TotalEarning");
+    res.paid = res.balance - balanceBefore;
+    res.unlocked = store.ReadInt(gm.levelUnlockedKey(o.mode));
+    res.simSeconds = engine.time().unscaledTime;
+    res.frames = frames;
+    res.stopsReached = pilot.stopsReached();
+    res.timeLimit = pilot.timeLimit();
+    res.secondsLeft = pilot.secondsLeft();
+    res.problem = pilot.problem();
+    store.Flush();
+    engine.shutdown();
+    res.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    return res;
+}
+
+std::string resultLine(const AutoplayOptions& o, const AutoplayResult& r) {
+    std::ostringstream line;
+    line.setf(std::ios::fixed);
+    line << "result: outcome=" << (r.outcome.empty() ? "none" : r.outcome) << " mode=" << modeName(o.mode)
+         << " level=" << o.level << " paid=" << r.paid << " balance=" << r.balance << " unlocked=" << r.unlocked;
+    line.precision(1);
+    line << " sim_seconds=" << r.simSeconds << " frames=" << r.frames;
+    line.precision(2);
+    line << " wall_seconds=" << r.wallSeconds;
+    return line.str();
+}
+
+}  // namespace cl

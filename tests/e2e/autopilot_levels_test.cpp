@@ -1,0 +1,48 @@
+// Every level of the game's own content is winnable with every bus: the autopilot, driving like a
+// careful player, finishes each with at least 30 % of its time limit left.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "autopilot/Autopilot.h"
+#include "platform/core/Log.h"
+#include "support/TempDir.h"
+
+namespace cl::test {
+namespace {
+
+struct Case {
+    ModeSelected mode;
+    int level;
+};
+
+TEST(AutopilotLevels, EveryLevelCompletesWithEveryBusWithTimeToSpare) {
+    log::setEcho(false);
+    const std::vector<Case> levels{{ModeSelected::OffroadWorld, 0}, {ModeSelected::OffroadWorld, 1},
+                                   {ModeSelected::OffroadWorld, 2}, {ModeSelected::OffroadWorld, 3},
+                                   {ModeSelected::OffroadWorld, 4}};
+    for (const Case& c : levels) {
+        for (int bus = 0; bus < 3; ++bus) {
+            TempDir dir;
+            AutoplayOptions o;
+            o.mode = c.mode;
+            o.level = c.level;
+            o.bus = bus;
+            o.dataDir = dir.path();
+            o.contentDir = COACHLINE_SOURCE_CONTENT_DIR;
+            o.offline = true;
+            std::ostringstream progress;
+            o.progress = [&progress](const std::string& line) { progress << line << '\n'; };
+            AutoplayResult r = runAutoplay(o);
+            std::string what = std::string(modeName(c.mode)) + " level " + std::to_string(c.level) + " bus " +
+                               std::to_string(bus) + "\n" + progress.str() + resultLine(o, r);
+            EXPECT_TRUE(r.completed()) << what;
+            EXPECT_EQ(r.stopsReached, 2) << what;
+            EXPECT_GT(r.timeLimit, 0.0f) << what;
+            EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cl::test
