@@ -19,6 +19,8 @@
 #include "platform/ui/UiSystem.h"
 #include "services/AnalyticsEvents.h"
 #include "setup/GameSetup.h"
+#include "state/GameManager.h"
+#include "state/ModeSelected.h"
 
 namespace cl {
 namespace {
@@ -124,7 +126,15 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
 #define CL_TRY(expr)                       \
     if (auto e_ = (expr)) return e_;
 
-    if (command == "load") {
+    if (command == "level") {
+        const char* u = "level offroad|parking|city INDEX";
+        CL_TRY(words(2, u)) CL_TRY(end(u))
+        step.op = ScriptOp::Level;
+        auto mode = parseModeName(args[0]);
+        if (!mode) return str("unknown mode '", args[0], "' (offroad, parking or city)");
+        step.slot = static_cast<int>(*mode);
+        CL_TRY(whole(args[1], "level index", 0, 999, step.count))
+    } else if (command == "load") {
         const char* u = "load SCENE";
         CL_TRY(words(1, u)) CL_TRY(end(u))
         step.op = ScriptOp::Load;
@@ -344,7 +354,10 @@ std::shared_ptr<RecordingAnalytics>& activeRecorder() {
 }
 }  // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine), watch_(std::make_shared<Watch>()) {
+ScriptRunner::ScriptRunner(Engine& engine)
+    : engine_(engine),
+      watch_(std::make_shared<Watch>()),
+      modeBefore_(static_cast<int>(GameManager::Instance().SelectedMode_)) {
     engine_.scenes().setWaitForPreparation(true);  // the same inputs give the same frames
     std::weak_ptr<Watch> weak = watch_;
     sink_ = log::addSink([weak](LogLevel level, std::string_view text) {
@@ -365,6 +378,7 @@ ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine), watch_(std::make_s
 
 ScriptRunner::~ScriptRunner() {
     log::removeSink(sink_);
+    GameManager::Instance().SelectedMode_ = static_cast<ModeSelected>(modeBefore_);
     if (auto& r = activeRecorder()) {
         AnalyticsEvents::Attach(r->inner_);
         r.reset();
@@ -411,6 +425,14 @@ ScriptResult ScriptRunner::run(const Script& script) {
 
 std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
     switch (step.op) {
+        case ScriptOp::Level: {
+            GameManager& gm = GameManager::Instance();
+            gm.SelectedMode_ = static_cast<ModeSelected>(step.slot);
+            SaveStore* store = engine_.services().find<SaveStore>();
+            if (!store) return str("the game has no saved state");
+            store->WriteInt(gm.levelIndexKey(gm.SelectedMode_), static_cast<int32_t>(step.count));
+            return std::nullopt;
+        }
         case ScriptOp::Load: {
             if (!engine_.scenes().hasScene(step.path)) return str("no scene named ", inQuotes(step.path));
             auto op = engine_.scenes().loadAsync(step.path);

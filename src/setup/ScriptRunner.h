@@ -3,13 +3,15 @@
 // headless game at a fixed 1/60 s per frame.
 //
 //   # comment (a line whose first non-blank character is '#')
-//   load SCENE                  wait SECONDS                frames N
+//   level MODE INDEX            load SCENE                  wait SECONDS                frames N
 //   press PATH                  key down|up KEY             drive THROTTLE STEER BRAKE
 //   slide PATH VALUE            type PATH TEXT              teleport PATH X Y Z
 //   expect shown|hidden PATH    expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
 //   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
 //
+// `level` does what the mode and level screens do: the mode (offroad, parking, city) in memory,
+// the level index in the saved state; a `load` of the gameplay scene then plays it.
 // TEXT and VALUE are the rest of the line, spaces included. A whole script is parsed before
 // anything runs, so a bad line never leaves the game half played.
 
@@ -32,7 +34,7 @@ class Engine;
 struct GameSetupOptions;
 
 enum class ScriptOp {
-    Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport,
+    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport,
     ExpectShown, ExpectHidden, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
     ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner,
 };
@@ -44,8 +46,8 @@ struct ScriptStep {
     std::string path;      // object path, scene, key or event name
     std::string text;      // the rest of the line for texts and values
     double number = 0.0;   // seconds, a slider's value
-    long count = 0;        // frames, an ad count, a banner slot's count
-    int slot = 0;          // banner slot
+    long count = 0;        // frames, an ad count, a banner slot's count, a level index
+    int slot = 0;          // banner slot; the mode of `level`
     Key key = Key::Unknown;
     VehicleInput drive;
     glm::vec3 position{0.0f};
@@ -107,6 +109,7 @@ private:
     int sink_ = 0;
     bool driving_ = false;
     VehicleInput held_;
+    int modeBefore_ = 0;  // the game's mode is process-wide: given back when the runner goes
 };
 
 // The `script` command: reads FILE, parses it (errors: one line each on err, exit 2), runs it on

@@ -15,6 +15,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "setup/GameSetup.h"
 #include "setup/ScriptRunner.h"
+#include "state/GameManager.h"
 #include "support/TempDir.h"
 
 namespace cl::test {
@@ -59,6 +60,9 @@ TEST(ScriptParser, BadLinesAreNamedByLineNumberAndNothingElseIsParsed) {
         const char* message;  // part of the error
     } cases[] = {
         {"lod ScriptTest", "unknown command 'lod'"},
+        {"level moon 1", "unknown mode 'moon' (offroad, parking or city)"},
+        {"level offroad -1", "level index -1 is outside"},
+        {"level offroad", "too few arguments: level offroad|parking|city INDEX"},
         {"load", "too few arguments: load SCENE"},
         {"load A B", "too many arguments: load SCENE"},
         {"wait soon", "bad number for seconds: 'soon'"},
@@ -263,6 +267,16 @@ TEST(ScriptRunner, SavedKeysAreComparedAsTheirStoredType) {
             EXPECT_NE(r.message.find(c.failure), std::string::npos) << c.line << " -> " << r.message;
         }
     }
+}
+
+TEST(ScriptRunner, LevelPicksTheModeAndTheSavedLevelUntilTheRunnerGoes) {
+    ModeSelected before = GameManager::Instance().SelectedMode_;
+    {
+        ScriptGame g;
+        EXPECT_PASSES(g.run("level parking 3\nexpect key ParkingLevelIndex 3\n"));
+        EXPECT_EQ(GameManager::Instance().SelectedMode_, ModeSelected::Parking);
+    }
+    EXPECT_EQ(GameManager::Instance().SelectedMode_, before);
 }
 
 TEST(ScriptRunner, AdRequestsAreCountedBySlot) {
