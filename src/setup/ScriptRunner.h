@@ -3,9 +3,10 @@
 // headless game at a fixed 1/60 s per frame.
 //
 //   # comment (a line whose first non-blank character is '#')
-//   level MODE INDEX            load SCENE                  wait SECONDS                frames N
-//   press PATH                  key down|up KEY             drive THROTTLE STEER BRAKE
-//   slide PATH VALUE            type PATH TEXT              teleport PATH X Y Z
+//   level MODE INDEX            load SCENE                  wait SECONDS
+//   frames N                    press PATH                  key down|up KEY
+//   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
+//   teleport PATH X Y Z
 //   expect shown|hidden PATH    expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
 //   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
