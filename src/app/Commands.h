@@ -20,5 +20,6 @@ std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addContentCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addPlayCommands(CLI::App& app, AppOptions& options);
+std::vector<Command> addScriptCommands(CLI::App& app, AppOptions& options);
 
 }  // namespace cl::app

@@ -1,0 +1,122 @@
+#pragma once
+// Scripted play for designers and QA: a plain-text script, one command a line, run against a
+// headless game at a fixed 1/60 s per frame.
+//
+//   # comment (a line whose first non-blank character is '#')
+//   level MODE INDEX            load SCENE                  wait SECONDS
+//   frames N                    press PATH                  key down|up KEY
+//   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
+//   teleport PATH X Y Z
+//   expect shown|hidden PATH    expect text PATH TEXT       expect key KEY VALUE
+//   expect scene NAME           expect log TEXT             expect event NAME
+//   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
+//
+// `level` does what the mode and level screens do: the mode (offroad, parking, city) in memory,
+// the level index in the saved state; a `load` of the gameplay scene then plays it.
+// TEXT and VALUE are the rest of the line, spaces included. A whole script is parsed before
+// anything runs, so a bad line never leaves the game half played.
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/Input.h"
+#include "platform/vehicle/VehicleService.h"
+
+namespace cl {
+
+class Engine;
+struct GameSetupOptions;
+
+enum class ScriptOp {
+    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport,
+    ExpectShown, ExpectHidden, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
+    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner,
+};
+
+struct ScriptStep {
+    int line = 0;          // 1-based line in the file
+    ScriptOp op = ScriptOp::Frames;
+    std::string source;    // the line as written, for messages
+    std::string path;      // object path, scene, key or event name
+    std::string text;      // the rest of the line for texts and values
+    double number = 0.0;   // seconds, a slider's value
+    long count = 0;        // frames, an ad count, a banner slot's count, a level index
+    int slot = 0;          // banner slot; the mode of `level`
+    Key key = Key::Unknown;
+    VehicleInput drive;
+    glm::vec3 position{0.0f};
+
+    bool isCheck() const { return op >= ScriptOp::ExpectShown; }
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+struct Script {
+    std::string file;  // as named in messages
+    std::vector<ScriptStep> steps;
+    std::vector<ScriptError> errors;  // every bad line; a script with any is not run
+    int checks() const;
+};
+
+// Parses a script's text. Never throws: bad lines are listed in errors, with their line numbers.
+Script parseScript(std::string_view text, std::string file = "script");
+
+struct ScriptResult {
+    bool passed = false;
+    int line = 0;          // the failed line (0 when passed)
+    std::string message;   // "FILE:LINE: what was expected, what was found"
+    int linesRun = 0;      // commands run (checks included)
+    int checksPassed = 0;
+};
+
+// Runs scripts on an engine that has the game installed (installGame). It watches the log and
+// the analytics events from its construction on, so "expect log" and "expect event" see only
+// what happened since. The game's events are sent through one process-wide hook, so one runner
+// at a time. "expect log" sees the lines the log level lets through.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Engine& engine);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Runs every step in order and stops at the first failure. A script with parse errors
+    // fails at its first bad line without running anything.
+    ScriptResult run(const Script& script);
+
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    // Fails a load that has not finished after this long.
+    static constexpr double kLoadTimeoutSeconds = 30.0;
+
+    struct Watch;  // what the game logged and sent; shared with the log sink
+
+private:
+    std::optional<std::string> runStep(const ScriptStep& step);  // a failure's message, if any
+    std::optional<std::string> check(const ScriptStep& step);
+    void frames(long n);
+
+    Engine& engine_;
+    std::shared_ptr<Watch> watch_;
+    int sink_ = 0;
+    bool driving_ = false;
+    VehicleInput held_;
+    int modeBefore_ = 0;  // the game's mode is process-wide: given back when the runner goes
+};
+
+// The `script` command: reads FILE, parses it (errors: one line each on err, exit 2), runs it on
+// a fresh headless game with these options (a failed check: one line on err, exit 1) and prints
+// "script: N lines, M checks passed" on out (exit 0).
+int runScriptFile(const std::filesystem::path& file, const GameSetupOptions& options, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace cl

@@ -1,0 +1,341 @@
+// Scripted play, in-process: the parser's errors and every command and check against the small
+// script fixture (tests/fixtures/script).
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/ads/Ads.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/save/SaveStore.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/vehicle/VehicleController.h"
+#include "setup/GameSetup.h"
+#include "setup/ScriptRunner.h"
+#include "state/GameManager.h"
+#include "support/TempDir.h"
+
+namespace cl::test {
+namespace {
+
+std::filesystem::path fixtureDir() {
+    return std::filesystem::path(COACHLINE_TEST_SCRIPTS_DIR).parent_path() / "fixtures" / "script";
+}
+
+// A headless game on the fixture content with a runner watching it.
+struct ScriptGame {
+    TempDir dir;
+    Engine engine;
+    std::optional<ScriptRunner> runner;
+
+    ScriptGame() {
+        log::setEcho(false);
+        installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = fixtureDir()});
+        engine.service<Device>().overrideReachability(NetworkReachability::ViaLocalArea);
+        runner.emplace(engine);
+    }
+    ScriptResult run(std::string_view text) { return runner->run(parseScript(text, "t.txt")); }
+    SceneObject find(std::string_view path) const { return engine.find(path); }
+};
+
+// A scene whose files cannot be read.
+struct UnreadableScene : SceneSource {
+    std::unique_ptr<PreparedScene> prepare(const std::function<void(float)>&, std::string& error) override {
+        error = "unreadable";
+        return nullptr;
+    }
+    void build(Engine&, PreparedScene&) override {}
+};
+
+#define EXPECT_PASSES(result) EXPECT_TRUE((result).passed) << (result).message
+
+// --- the parser -------------------------------------------------------------------------------
+
+TEST(ScriptParser, BadLinesAreNamedByLineNumberAndNothingElseIsParsed) {
+    struct Case {
+        const char* line;
+        const char* message;  // part of the error
+    } cases[] = {
+        {"lod ScriptTest", "unknown command 'lod'"},
+        {"level moon 1", "unknown mode 'moon' (offroad, parking or city)"},
+        {"level offroad -1", "level index -1 is outside"},
+        {"level offroad", "too few arguments: level offroad|parking|city INDEX"},
+        {"load", "too few arguments: load SCENE"},
+        {"load A B", "too many arguments: load SCENE"},
+        {"wait soon", "bad number for seconds: 'soon'"},
+        {"wait -1", "seconds -1 is outside"},
+        {"wait 1e9", "seconds 1e9 is outside"},
+        {"wait nan", "bad number for seconds"},
+        {"frames 1.5", "a whole number"},
+        {"frames -3", "frames -3 is outside"},
+        {"press", "too few arguments: press PATH"},
+        {"key sideways A", "'sideways' is neither down nor up"},
+        {"key down Foo", "unknown key 'Foo'"},
+        {"key down", "too few arguments"},
+        {"drive 1 0", "too few arguments: drive THROTTLE STEER BRAKE"},
+        {"drive 2 0 0", "throttle 2 is outside 0..1"},
+        {"drive 1 -1.5 0", "steer -1.5 is outside -1..1"},
+        {"drive 1 0 0x1", "bad number for brake"},
+        {"slide /Canvas/Volume", "too few arguments: slide PATH VALUE"},
+        {"slide /Canvas/Volume loud", "bad number for value"},
+        {"type", "too few arguments: type PATH TEXT"},
+        {"teleport /Bus 1 2", "too few arguments: teleport PATH X Y Z"},
+        {"teleport /Bus 1 2 inf", "bad number for z"},
+        {"expect", "too few arguments: expect"},
+        {"expect visible /Canvas", "unknown check 'expect visible'"},
+        {"expect shown", "too few arguments: expect shown|hidden PATH"},
+        {"expect shown /A /B", "too many arguments"},
+        {"expect scene", "too few arguments: expect scene NAME"},
+        {"expect log", "too few arguments: expect log TEXT"},
+        {"expect event a b", "too many arguments: expect event NAME"},
+        {"expect ads popup 1", "unknown ad kind 'popup'"},
+        {"expect ads interstitial", "too few arguments"},
+        {"expect ads rewarded x", "bad number for count"},
+        {"expect ads banner 4 1", "banner slot 4 is outside 0..3"},
+        {"expect ads banner 1", "too few arguments"},
+    };
+    for (const Case& c : cases) {
+        // Comments and blank lines count as lines: the error names the line in the file.
+        Script s = parseScript(std::string("# a comment\n\n  load ScriptTest\n") + c.line + "\nframes 1\n", "bad.txt");
+        ASSERT_EQ(s.errors.size(), 1u) << c.line;
+        EXPECT_EQ(s.errors[0].line, 4) << c.line;
+        EXPECT_NE(s.errors[0].message.find(c.message), std::string::npos) << c.line << " -> " << s.errors[0].message;
+    }
+}
+
+TEST(ScriptParser, EveryBadLineIsListedAndTextsKeepTheirSpaces) {
+    Script bad = parseScript("bogus\nwait 1\r\nfrobnicate 2\n", "x.txt");
+    ASSERT_EQ(bad.errors.size(), 2u);
+    EXPECT_EQ(bad.errors[0].line, 1);
+    EXPECT_EQ(bad.errors[1].line, 3);
+
+    Script s = parseScript(
+        "\xEF\xBB\xBF"
+        "expect text /Canvas/Title   Level  1  \r\n"
+        "type /Canvas/Name\n"
+        "press \"/Canvas/Bus 2\"\n"
+        "\t# indented comment\n"
+        "expect key Name Sam the driver\n"
+        "drive 0.5 -1 +0\n"
+        "key down Num1\n",
+        "ok.txt");
+    ASSERT_TRUE(s.errors.empty()) << s.errors[0].message;
+    ASSERT_EQ(s.steps.size(), 6u);
+    EXPECT_EQ(s.steps[0].text, "Level  1");  // inside spaces kept, the ends trimmed
+    EXPECT_EQ(s.steps[1].text, "");          // typing nothing clears a field
+    EXPECT_EQ(s.steps[2].path, "/Canvas/Bus 2");
+    EXPECT_EQ(s.steps[3].line, 5);
+    EXPECT_EQ(s.steps[3].text, "Sam the driver");
+    EXPECT_FLOAT_EQ(s.steps[4].drive.steer, -1.0f);
+    EXPECT_EQ(s.steps[5].key, Key::Num1);
+    EXPECT_EQ(s.checks(), 2);
+}
+
+TEST(ScriptRunner, AScriptWithABadLineRunsNothing) {
+    ScriptGame g;
+    ScriptResult r = g.run("load ScriptTest\nfrobnicate\n");
+    EXPECT_FALSE(r.passed);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(r.linesRun, 0);
+    EXPECT_EQ(g.engine.scenes().activeScene(), "");
+}
+
+// --- commands and checks ----------------------------------------------------------------------
+
+TEST(ScriptRunner, WidgetsArePressedSlidTypedAndChecked) {
+    ScriptGame g;
+    ScriptResult r = g.run(R"(load ScriptTest
+expect scene ScriptTest
+expect text /Canvas/Title Level 1
+expect shown /Canvas/Go
+expect hidden /Canvas/Secret
+press /Canvas/Go
+expect text /Canvas/Status Go pressed
+expect event level_pause_0
+expect log Analytics event : level_pause_0
+slide /Canvas/Volume 7.25
+expect text /Canvas/Status Volume changed
+type /Canvas/Name Sam the driver
+expect text /Canvas/Echo Sam the driver
+)");
+    EXPECT_PASSES(r);
+    EXPECT_EQ(r.linesRun, 13);
+    EXPECT_EQ(r.checksPassed, 9);
+    EXPECT_FLOAT_EQ(g.find("/Canvas/Volume").getComponent<Slider>()->value, 7.25f);
+    EXPECT_EQ(g.find("/Canvas/Name").getComponent<InputField>()->text, "Sam the driver");
+
+    // Out of range, a slider stops at its end, as under a finger.
+    EXPECT_PASSES(g.run("slide /Canvas/Volume 99\n"));
+    EXPECT_FLOAT_EQ(g.find("/Canvas/Volume").getComponent<Slider>()->value, 10.0f);
+}
+
+TEST(ScriptRunner, APressGoesThroughTheHitTestAndAFailedOneStopsTheScript) {
+    struct Case {
+        const char* setup;  // done in C++ on the loaded scene before the script
+        const char* script;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"", "load ScriptTest\npress /Canvas/Blocked\n", 2, "t.txt:2: press /Canvas/Blocked: covered by /Canvas/Cover"},
+        {"hide-go", "frames 1\npress /Canvas/Go\n", 2, "press /Canvas/Go: hidden"},
+        {"", "load ScriptTest\npress /Canvas/Nope\n", 2, "no such object"},
+        {"", "load ScriptTest\npress /Canvas/Title\n", 2, "not a button or toggle"},
+        {"", "load ScriptTest\ntype /Canvas/Go hello\n", 2, "not an input field"},
+        {"", "load ScriptTest\nslide /Canvas/Go 1\n", 2, "/Canvas/Go is not a slider"},
+        {"cover-volume", "slide /Canvas/Volume 1\n", 1, "/Canvas/Volume is covered by /Canvas/Cover"},
+        {"", "load ScriptTest\nteleport /Nowhere 0 0 0\n", 2, "no object at /Nowhere"},
+        {"", "load NoSuchScene\n", 1, "no scene named 'NoSuchScene'"},
+        {"broken-scene", "load Broken\nexpect scene Broken\n", 1, "the scene could not be loaded (see the log)"},
+    };
+    for (const Case& c : cases) {
+        ScriptGame g;
+        std::string setup = c.setup;
+        if (!setup.empty()) {
+            ASSERT_TRUE(g.run("load ScriptTest\n").passed);
+            if (setup == "hide-go") g.find("/Canvas/Go").hide();
+            if (setup == "broken-scene") g.engine.scenes().registerScene("Broken", std::make_shared<UnreadableScene>());
+            // The cover moved over the slider's track.
+            if (setup == "cover-volume")
+                g.find("/Canvas/Cover").getComponent<RectTransform>()->anchoredPosition = {-100, 100};
+        }
+        ScriptResult r = g.run(c.script);
+        EXPECT_FALSE(r.passed) << c.script;
+        EXPECT_EQ(r.line, c.line) << c.script;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << c.script << " -> " << r.message;
+    }
+}
+
+TEST(ScriptRunner, DriveIsHeldAgainstTheOnScreenControlsKeysDriveTooAndTeleportMovesTheBody) {
+    ScriptGame g;
+    ScriptResult r = g.run("load ScriptTest\nwait 1\ndrive 1 0 0\nwait 4\n");
+    EXPECT_PASSES(r);
+    auto* bus = g.find("/Bus").getComponent<VehicleController>();
+    ASSERT_NE(bus, nullptr);
+    // The untouched controls write zero every frame; the script's throttle still moves the bus.
+    EXPECT_GT(bus->speedKmh(), 5.0f);
+    float z = g.find("/Bus").position().z;
+    EXPECT_GT(z, 2.0f);
+
+    float cruising = bus->speedKmh();
+    EXPECT_PASSES(g.run("drive 0 0 1\nwait 1\n"));
+    EXPECT_LT(bus->speedKmh(), cruising * 0.5f);
+
+    // Released, the keyboard drives the player's bus.
+    EXPECT_PASSES(g.run("drive 0 0 0\nkey down W\nwait 3\n"));
+    EXPECT_GT(bus->speedKmh(), 3.0f);
+    EXPECT_PASSES(g.run("key up W\n"));
+
+    // The body follows its object: after physics steps it is where it was put, not back where
+    // it was (it keeps its speed, so only a few frames).
+    EXPECT_PASSES(g.run("teleport /Bus 60 0.2 -40\nframes 3\n"));
+    glm::vec3 p = g.find("/Bus").position();
+    EXPECT_NEAR(p.x, 60.0f, 1.0f);
+    EXPECT_NEAR(p.z, -40.0f, 1.0f);
+    EXPECT_NEAR(p.y, 0.2f, 0.5f);
+}
+
+TEST(ScriptRunner, SavedKeysAreComparedAsTheirStoredType) {
+    ScriptGame g;
+    SaveStore& store = g.engine.service<SaveStore>();
+    store.WriteInt("Coins", 450);
+    store.WriteFloat("Volume", 0.7f);
+    store.WriteString("Name", "Sam the driver");
+    struct Case {
+        const char* line;
+        const char* failure;  // nullptr: passes
+    } cases[] = {
+        {"expect key Coins 450", nullptr},
+        {"expect key Coins 451", "expected 451, found 450"},
+        {"expect key Coins 450.5", "found the whole number 450"},
+        {"expect key Volume 0.7", nullptr},
+        {"expect key Volume 0.70000001", nullptr},
+        {"expect key Volume 0.71", "expected 0.709999979, found 0.699999988"},
+        {"expect key Volume loud", "found the number 0.699999988"},
+        {"expect key Name Sam the driver", nullptr},
+        {"expect key Name Sam", "expected 'Sam', found 'Sam the driver'"},
+        {"expect key Missing 1", "found no saved value"},
+    };
+    for (const Case& c : cases) {
+        ScriptResult r = g.run(std::string(c.line) + "\n");
+        if (!c.failure) {
+            EXPECT_PASSES(r);
+        } else {
+            EXPECT_FALSE(r.passed) << c.line;
+            EXPECT_NE(r.message.find(c.failure), std::string::npos) << c.line << " -> " << r.message;
+        }
+    }
+}
+
+TEST(ScriptRunner, LevelPicksTheModeAndTheSavedLevelUntilTheRunnerGoes) {
+    ModeSelected before = GameManager::Instance().SelectedMode_;
+    {
+        ScriptGame g;
+        EXPECT_PASSES(g.run("level parking 3\nexpect key ParkingLevelIndex 3\n"));
+        EXPECT_EQ(GameManager::Instance().SelectedMode_, ModeSelected::Parking);
+    }
+    EXPECT_EQ(GameManager::Instance().SelectedMode_, before);
+}
+
+TEST(ScriptRunner, AdRequestsAreCountedBySlot) {
+    ScriptGame g;
+    AdClient& ads = g.engine.service<AdSystem>().client();
+    ads.showInterstitial();
+    ads.showBanner(1);
+    ads.showBanner(1);
+    ads.showBanner(2);
+    EXPECT_PASSES(g.run("expect ads interstitial 1\nexpect ads rewarded 0\nexpect ads banner 1 2\n"
+                        "expect ads banner 2 1\nexpect ads banner 0 0\n"));
+    ScriptResult r = g.run("expect ads banner 1 1\n");
+    EXPECT_FALSE(r.passed);
+    EXPECT_NE(r.message.find("expected 1 banner requests, found 2"), std::string::npos) << r.message;
+}
+
+TEST(ScriptRunner, LogAndEventChecksSeeOnlyWhatHappenedSinceTheScriptStarted) {
+    TempDir dir;
+    Engine engine;
+    log::setEcho(false);
+    installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = fixtureDir()});
+    log::line("before the script");
+    ScriptRunner runner(engine);
+    log::warn("during the script");
+    EXPECT_PASSES(runner.run(parseScript("expect log warning: during the script\n")));
+    ScriptResult r = runner.run(parseScript("expect log before the script\n", "t.txt"));
+    EXPECT_FALSE(r.passed);
+    EXPECT_EQ(r.message, "t.txt:1: expect log before the script: no log line since the script started contains "
+                         "'before the script'");
+    ScriptResult e = runner.run(parseScript("expect event level_pause_0\n", "t.txt"));
+    EXPECT_FALSE(e.passed);
+    EXPECT_NE(e.message.find("was sent (sent: none)"), std::string::npos) << e.message;
+}
+
+TEST(ScriptRunner, AWrongExpectationFailsAtItsLineWithWhatWasExpectedAndFound) {
+    ScriptGame g;
+    ScriptResult r = g.run(R"(load ScriptTest
+# the title reads "Level 1"
+press /Canvas/Go
+expect text /Canvas/Title Level 2
+expect scene Elsewhere
+)");
+    EXPECT_FALSE(r.passed);
+    EXPECT_EQ(r.line, 4);
+    EXPECT_EQ(r.linesRun, 3);
+    EXPECT_EQ(r.checksPassed, 0);
+    EXPECT_EQ(r.message, "t.txt:4: expect text /Canvas/Title Level 2: expected text 'Level 2', found 'Level 1'");
+
+    for (auto [script, found] : {std::pair{"expect scene ScriptOther\n", "expected scene 'ScriptOther', found 'ScriptTest'"},
+                                 std::pair{"expect shown /Canvas/Secret\n", "expected shown, found hidden"},
+                                 std::pair{"expect hidden /Canvas/Go\n", "expected hidden, found shown"},
+                                 std::pair{"expect shown /Canvas/Nope\n", "no object at /Canvas/Nope"},
+                                 std::pair{"expect text /Canvas/Go Go\n", "/Canvas/Go has no Label"}}) {
+        ScriptResult f = g.run(script);
+        EXPECT_FALSE(f.passed) << script;
+        EXPECT_NE(f.message.find(found), std::string::npos) << script << " -> " << f.message;
+    }
+    EXPECT_PASSES(g.run("load ScriptOther\nexpect scene ScriptOther\nexpect text /Canvas/Title Other scene\n"));
+}
+
+}  // namespace
+}  // namespace cl::test
