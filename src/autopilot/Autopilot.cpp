@@ -10,6 +10,7 @@
 #include "autopilot/AutopilotRoute.h"
 #include "level/GamePlayScript_.h"
 #include "level/LevelManager.h"
+#include "level/ParkingBay.h"
 #include "level/charcterAssignation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
@@ -29,6 +30,10 @@ namespace {
 // A careful driver: gentle in curves, braking early.
 constexpr float kLateralAccel = 1.6f;  // m/s² allowed in curves
 constexpr float kBrakeDecel = 1.5f;    // m/s² planned when slowing down ahead of something
+// Into a parking bay: a slow last approach, and the handbrake's stopping distance allowed for.
+constexpr float kParkDecel = 0.35f;    // m/s² planned over the last metres
+constexpr float kParkApproach = 2.0f;  // m/s at most over the last bus length
+constexpr float kHandbrakeDecel = 2.5f;  // m/s² the handbrake is counted on for
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
@@ -149,6 +154,12 @@ bool Autopilot::setUp() {
     }
     std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.along < b.along; });
     index_ = 0;
+    parking_ = false;
+    if (ParkingBay* bay = root.getComponentInChildren<ParkingBay>(true)) {
+        int idx = 0;
+        parking_ = true;
+        bayAlong_ = projectOnRoute(bay->object().position(), idx);
+    }
     timeLimit_ = secondsLeft_ = gp->TotalTime;
     say(str("autopilot: ", root.name(), " with ", bus_.name(), ", route ", static_cast<int>(along_.back()), " m, ",
             stops_.size(), " stops"));
@@ -228,6 +239,13 @@ float Autopilot::targetSpeed(float s, float speed) const {
         v = std::min(v, std::sqrt(stopSpeed_ * stopSpeed_ + 2.0f * kBrakeDecel * std::max(0.0f, d)));
         break;
     }
+    if (parking_) {
+        // s is the rear axle's; the bay wants the bus's centre, which is -rearAxle_ ahead of it.
+        float d = bayAlong_ - (s - rearAxle_);
+        if (d < 15.0f) v = std::min(v, kParkApproach);
+        v = std::min(v, std::sqrt(2.0f * kBrakeDecel * std::max(0.0f, d - 12.0f) + kParkApproach * kParkApproach));
+        return std::min(v, std::sqrt(2.0f * kParkDecel * std::max(0.0f, d)));
+    }
     // The end of the route.
     float d = along_.back() - s;
     v = std::min(v, std::sqrt(2.0f * kBrakeDecel * std::max(0.0f, d)) + 1.0f);
@@ -276,7 +294,18 @@ void Autopilot::drive() {
     } else if (err < -0.6f && speed > 0.8f) {
         in.brake = std::clamp(-0.22f * err, 0.0f, 1.0f);
     }
-    if (want < 0.6f && std::abs(speed) < 0.8f) {
+    if (parking_) {
+        // Short of the bay's centre by no more than the handbrake needs: pull it and coast to a stand.
+        float d = bayAlong_ - (s - rearAxle_);
+        float stopping = speed > 0.0f ? speed * speed / (2.0f * kHandbrakeDecel) : 0.0f;
+        if (d <= stopping + 0.1f || (speed > want + 0.4f && speed < 0.8f)) {
+            in.throttle = 0.0f;
+            in.brake = 0.0f;
+            in.handbrake = true;
+        } else if (speed <= want) {
+            in.throttle = std::min(in.throttle, 0.35f);
+        }
+    } else if (want < 0.6f && std::abs(speed) < 0.8f) {
         in.throttle = 0.0f;
         in.brake = 0.0f;
         in.handbrake = true;  // at the end of the route: stand, without selecting reverse

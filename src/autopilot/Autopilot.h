@@ -1,7 +1,9 @@
 #pragma once
 // Plays a level the way a careful player would: presses the start-engine button, follows the
 // level's AutopilotRoute with pure-pursuit steering at a speed that curves and stops allow, lets
-// the stops hold the bus while the passengers walk, and watches for the outcome. It drives only
+// the stops hold the bus while the passengers walk, and watches for the outcome. On a parking
+// level it creeps into the bay and stops with its centre on the bay's, without ever braking at a
+// standstill (that selects reverse): the handbrake does the last of the stopping. It drives only
 // through VehicleController::drive and presses buttons only through UiSystem::press.
 
 #include <filesystem>
@@ -66,6 +68,9 @@ private:
     std::vector<float> curvature_;  // 1/m at each waypoint
     float cruise_ = 12.0f, stopSpeed_ = 3.0f;  // m/s
     float wheelbase_ = 6.0f, rearAxle_ = -2.5f, frontOverhang_ = 6.0f;
+    // A parking level ends in its bay: the bus's centre stops at bayAlong_ on the route.
+    bool parking_ = false;
+    float bayAlong_ = 0.0f;
     int index_ = 0;
     std::vector<Stop> stops_;
     int stopsReached_ = 0;

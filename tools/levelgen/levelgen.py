@@ -114,6 +114,14 @@ def templates():
         part("Stripe", "Box", (0, 0.9, 0.01), (1.0, 0.36, 0.15), "#D02020"),
         part("Leg", "Box", (-1.7, 0.45, 0), (0.15, 0.9, 0.4), "#555555"),
         part("Leg", "Box", (1.7, 0.45, 0), (0.15, 0.9, 0.4), "#555555")])
+    # A parked car's solid body; its paint is the level's, and the level puts a failure zone round it.
+    t["props/car"] = obj("Car", components=[{"type": "BoxCollider", "size": [1.85, 1.4, 4.4], "center": [0, 0.75, 0]}],
+                         children=[
+        part("Cabin", "Box", (0, 1.35, -0.2), (1.7, 0.6, 2.4), "#2B4C6F"),
+        part("Wheel", "Cylinder", (-0.85, 0.35, 1.4), (0.65, 0.25, 0.65), "#1E1E1E", rot=(0, 0, 90)),
+        part("Wheel", "Cylinder", (0.85, 0.35, 1.4), (0.65, 0.25, 0.65), "#1E1E1E", rot=(0, 0, 90)),
+        part("Wheel", "Cylinder", (-0.85, 0.35, -1.4), (0.65, 0.25, 0.65), "#1E1E1E", rot=(0, 0, 90)),
+        part("Wheel", "Cylinder", (0.85, 0.35, -1.4), (0.65, 0.25, 0.65), "#1E1E1E", rot=(0, 0, 90))])
     t["props/lamp"] = obj("Lamp", children=[
         part("Pole", "Cylinder", (0, 3, 0), (0.18, 6, 0.18), "#5A5F66"),
         part("Head", "Box", (0, 6.1, 0.5), (0.4, 0.2, 1.2), "#EDEBD0", emissive=True)])
@@ -509,6 +517,196 @@ OFFROAD = [
 ]
 
 
+# --- parking levels ------------------------------------------------------------------------------
+
+ASPHALT, PAINT, KERB = "#55585C", "#F4F4F0", "#B9B6AE"
+TARGET = "#FFC61A"
+
+
+def fillet_path(points, radius, step=2.0):
+    """A path through corner points: straight runs joined by arcs of `radius`, as (x, z) samples."""
+    out = [tuple(points[0])]
+
+    def line_to(p):
+        a = out[-1]
+        n = max(1, int(math.dist(a, p) / step))
+        for k in range(1, n + 1):
+            out.append((a[0] + (p[0] - a[0]) * k / n, a[1] + (p[1] - a[1]) * k / n))
+
+    for i in range(1, len(points) - 1):
+        p0, p1, p2 = points[i - 1], points[i], points[i + 1]
+        d0 = ((p1[0] - p0[0]) / math.dist(p0, p1), (p1[1] - p0[1]) / math.dist(p0, p1))
+        d1 = ((p2[0] - p1[0]) / math.dist(p1, p2), (p2[1] - p1[1]) / math.dist(p1, p2))
+        turn = math.atan2(d0[0] * d1[1] - d0[1] * d1[0], d0[0] * d1[0] + d0[1] * d1[1])
+        t = radius * math.tan(abs(turn) / 2)
+        line_to((p1[0] - d0[0] * t, p1[1] - d0[1] * t))
+        # The arc's centre lies on the inside of the turn.
+        sgn = 1 if turn > 0 else -1
+        cx, cz = out[-1][0] - d0[1] * radius * sgn, out[-1][1] + d0[0] * radius * sgn
+        a0 = math.atan2(out[-1][1] - cz, out[-1][0] - cx)
+        n = max(2, int(abs(turn) * radius / step))
+        for k in range(1, n + 1):
+            a = a0 + turn * k / n
+            out.append((cx + radius * math.cos(a), cz + radius * math.sin(a)))
+    line_to(points[-1])
+    return out
+
+
+def slalom_path(x0, z0, gates, spacing, amp, step=2.0):
+    """Weaves either side of cones on the line x = x0, easing in and out over half a gap."""
+    out = []
+    length = gates * spacing
+    z = 0.0
+    while z <= length + 1e-6:
+        env = min(1.0, z / (spacing / 2), (length - z) / (spacing / 2))
+        out.append((x0 + amp * env * math.sin(math.pi * z / spacing), z0 + z))
+        z += step
+    cones = [(x0, z0 + spacing / 2 + k * spacing) for k in range(gates)]
+    return out, cones
+
+
+def heading_of(a, b):
+    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+
+
+def box_line(name, x, z, w, l, heading, color, y=0.012):
+    return part(name, "Box", (x, y, z), (w, 0.02, l), color, rot=(0, heading, 0), castShadows=False)
+
+
+def bay_outline(cx, cz, heading, width, length, color, name="Line", open_end=True):
+    """Side lines and the far end line of a bay; the near end is left open."""
+    lines = []
+    for s in (-1, 1):
+        ox, oz = side(heading, s * width / 2)
+        lines.append(box_line(name, cx + ox, cz + oz, 0.15, length, heading, color))
+    fx, fz = ahead(heading, length / 2)
+    lines.append(box_line(name, cx + fx, cz + fz, width + 0.15, 0.15, heading, color))
+    if not open_end:
+        lines.append(box_line(name, cx - fx, cz - fz, width + 0.15, 0.15, heading, color))
+    return lines
+
+
+def fail_volume(name, pos, heading, size, template=None, children=None):
+    """A failure zone: a trigger tagged "fail" around a prop, which the bus must not touch."""
+    c = [{"type": "BoxCollider", "isTrigger": True, "size": r3(size), "center": [0, size[1] / 2, 0]}]
+    kids = list(children or [])
+    if template:
+        kids.insert(0, obj(name + "Prop", template=template))
+    return obj(name, (pos[0], 0.0, pos[1]), (0, heading, 0), c, kids, tag="fail")
+
+
+def parked_car(x, z, heading, color):
+    return fail_volume("ParkedCar", (x, z), heading, (2.1, 1.8, 4.7), children=[
+        obj("Car", template="props/car", children=[part("Paint", "Box", (0, 0.75, 0), (1.82, 0.72, 4.4), color)])])
+
+
+def parking_level(index, spec):
+    name = f"Parking{index}"
+    path = f"/{name}"
+    pts = spec["path"]
+    bay_x, bay_z, bay_h = spec["bay"]
+    bay_w, bay_l = spec["bayWidth"], spec["bayLength"]
+    lot_min, lot_max = spec["lot"]
+    children = []
+    # The lot: asphalt on a solid slab whose top is y = 0, grass round it, kerbs at its edge.
+    cx, cz = (lot_min[0] + lot_max[0]) / 2, (lot_min[1] + lot_max[1]) / 2
+    w, d = lot_max[0] - lot_min[0], lot_max[1] - lot_min[1]
+    children.append(obj("Grass", (cx, -0.06, cz), comps=[mesh("Plane", (w + 300, 1, d + 300), "#6DB33F", castShadows=False)]))
+    children.append(obj("Lot", (cx, -0.1, cz), comps=[
+        mesh("Box", (w, 0.2, d), ASPHALT, castShadows=False),
+        {"type": "BoxCollider", "size": [w + 300, 1.0, d + 300], "center": [0, -0.4, 0]}]))
+    for kx, kz, kw, kd in ((cx, lot_min[1], w, 0.3), (cx, lot_max[1], w, 0.3), (lot_min[0], cz, 0.3, d),
+                           (lot_max[0], cz, 0.3, d)):
+        children.append(obj("Kerb", (kx, 0.0, kz), comps=[mesh("Box", (kw, 0.3, kd), KERB),
+                                                          {"type": "BoxCollider", "size": [kw, 0.3, kd], "center": [0, 0.15, 0]}]))
+    # The lane: a guide strip along the way in, short of the bay.
+    lane = [p for p in pts if math.dist(p, (bay_x, bay_z)) > bay_l / 2 + 2]
+    children.append(obj("Lane", comps=[mesh("RoadStrip", (1, 1, 1), "#474A4E", roadPoints=[[p[0], 0.015, p[1]] for p in lane[::3]],
+                                            roadWidth=spec.get("laneWidth", 8.0), castShadows=False)]))
+    # Lamps at the lot's corners.
+    for lx, lz in ((lot_min[0] + 2, lot_min[1] + 2), (lot_max[0] - 2, lot_max[1] - 2)):
+        children.append(obj("Lamp", (lx, 0, lz), template="props/lamp"))
+
+    # The row of bays the target bay is in; some hold parked cars.
+    colours = ["#C0392B", "#2E86C1", "#7D3C98", "#F0F0F0", "#1E8449", "#34495E"]
+    for k in spec.get("row", ()):
+        ox, oz = side(bay_h, k * bay_w)
+        bx, bz = bay_x + ox, bay_z + oz
+        children += bay_outline(bx, bz, bay_h, bay_w, bay_l, PAINT)
+        if k in spec.get("cars", ()):
+            children.append(parked_car(bx, bz + 0.0, bay_h + 180 * (k % 2), colours[(k + index) % len(colours)]))
+
+    # The target bay: a yellow outline, a tall marker past its end with a lamp that turns green, the bay itself.
+    marker_x, marker_z = ahead(bay_h, bay_l / 2 + 1.6)
+    marker = obj("Marker", (bay_x + marker_x, 0, bay_z + marker_z), (0, bay_h, 0), children=[
+        part("Pillar", "Box", (0, 2.5, 0), (0.5, 5.0, 0.5), TARGET),
+        part("Sign", "Box", (0, 5.3, 0), (1.6, 1.0, 0.12), TARGET),
+        part("Symbol", "Box", (0, 5.3, -0.08), (1.0, 0.5, 0.05), "#1A1A1A"),
+        part("Lamp", "Sphere", (0, 6.3, 0), (0.8, 0.8, 0.8), TARGET, emissive=True)])
+    children.append(marker)
+    children += bay_outline(bay_x, bay_z, bay_h, bay_w, bay_l, TARGET, "TargetLine", open_end=False)
+    children.append(part("TargetFill", "Box", (bay_x, 0.008, bay_z), (bay_w - 0.2, 0.01, bay_l - 0.2), "#6B6440",
+                         rot=(0, bay_h, 0), castShadows=False))
+    children.append(obj("TargetBay", (bay_x, 0, bay_z), (0, bay_h, 0), tag="ParkingBay", comps=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [bay_w, 4.0, bay_l], "center": [0, 2.0, 0]},
+        {"type": "ParkingBay", "indicator": f"{path}/Marker/Lamp", "idleColor": TARGET, "readyColor": "#27C93F",
+         "onParked": [{"target": "/GamePlay", "call": "GamePlayScript_.LevelComplete"}]}]))
+
+    for cx_, cz_ in spec.get("cones", ()):
+        children.append(fail_volume("Cone", (cx_, cz_), 0, (0.8, 2.0, 0.8), template="props/cone"))
+    for bx, bz, bh in spec.get("barriers", ()):
+        children.append(fail_volume("Barrier", (bx, bz), bh, (4.2, 2.0, 0.7), template="props/barrier"))
+
+    sx, sz = pts[0]
+    start = obj("Start", (sx, 0.3, sz), (0, heading_of(pts[0], pts[1]), 0))
+    children.append(start)
+    # The autopilot's route: the way in, ending a little past the bay's centre so the bus arrives straight.
+    fx, fz = ahead(bay_h, 8.0)
+    route = pts + [(bay_x + fx, bay_z + fz)]
+    wps = [obj(f"W{i}", (x, 0.0, z)) for i, (x, z) in enumerate(route)]
+    children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": spec.get("cruise", 20), "stopSpeed": 6}],
+                        children=wps))
+    return obj(name, shown=False, children=children), f"{path}/Start"
+
+
+def cone_line(x0, z0, x1, z1, gap):
+    n = max(1, int(math.dist((x0, z0), (x1, z1)) / gap))
+    return [(x0 + (x1 - x0) * k / n, z0 + (z1 - z0) * k / n) for k in range(n + 1)]
+
+
+def parking_specs():
+    specs = []
+    # 0: up the lane, right along the front row, left into a bay.
+    path0 = fillet_path([(0, -70), (0, 0), (40, 0), (40, 40)], 16.0)
+    specs.append({
+        "path": path0, "bay": (40, 40, 0), "bayWidth": 4.4, "bayLength": 16.0, "lot": ((-22, -82), (70, 62)),
+        "row": [-3, -2, -1, 1, 2, 3], "cars": [-2, 1, 3],
+        "cones": cone_line(-5, -62, -5, -28, 6) + cone_line(5, -62, 5, -28, 6) + cone_line(14, -12, 28, -12, 4.5),
+        "barriers": [(-12, 10, 90), (-12, 20, 90), (20, 56, 0), (60, 56, 0)],
+    })
+    # 1: tighter turns round a coned island, into a bay between parked cars.
+    path1 = fillet_path([(0, -60), (0, 0), (30, 0), (30, 30), (0, 30), (0, 70)], 13.0)
+    specs.append({
+        "path": path1, "bay": (0, 70, 0), "bayWidth": 4.4, "bayLength": 16.0, "lot": ((-30, -72), (52, 92)),
+        "row": [-3, -2, -1, 1, 2, 3], "cars": [-1, 1, -3, 2],
+        "cones": cone_line(-5, -52, -5, -24, 7) + cone_line(5, -52, 5, -24, 7) + cone_line(5, 15, 19, 15, 3.5) +
+                 cone_line(45, 0, 45, 30, 6),
+        "barriers": [(-14, 30, 90), (-14, 40, 90), (16, 48, 90)],
+    })
+    # 2: a slalom between cones, two turns, a narrow bay between parked cars.
+    lead = [(0, -96 + 2 * k) for k in range(11)]
+    weave, gates = slalom_path(0, -74, 3, 28.0, 4.0)
+    tail = fillet_path([(0, 10), (0, 26), (35, 26), (35, 72)], 14.0)
+    path2 = lead + weave[1:] + tail[1:]
+    specs.append({
+        "path": path2, "bay": (35, 72, 0), "bayWidth": 3.8, "bayLength": 16.0, "lot": ((-20, -110), (62, 96)),
+        "row": [-3, -2, -1, 1, 2, 3], "cars": [-1, 1, 2, -3], "laneWidth": 10.0,
+        "cones": gates + cone_line(-11, -90, -11, 4, 8) + cone_line(11, -90, 11, 4, 8) + cone_line(20, 10, 30, 10, 3.3),
+        "barriers": [(-9, 40, 90), (50, 20, 90), (50, 30, 90)],
+    })
+    return specs
+
+
 # --- the buses -----------------------------------------------------------------------------------
 
 BUSES = [
@@ -684,6 +882,11 @@ def scene():
         root, start, _ = offroad_level(i, spec)
         levels.append(root)
         starts.append(start)
+    parking, parking_starts = [], []
+    for i, spec in enumerate(parking_specs()):
+        root, start = parking_level(i, spec)
+        parking.append(root)
+        parking_starts.append(start)
     rig = obj("CameraRig", comps=[{"type": "DrivingCameraRig", "thirdPersonDistance": 16, "thirdPersonHeight": 4}],
               children=[obj("Pivot", children=[obj("Cam", (0, 1, 0), comps=[
                   {"type": "Camera", "fieldOfView": 60, "farClip": 900},
@@ -706,7 +909,9 @@ def scene():
           "Vehicles": ["/" + b["name"] for b in BUSES],
           "LevelOffroad": [{"levelno": f"Level {i + 1}", "PlayerStartPoint": s, "isPickAndDropMission": False}
                            for i, s in enumerate(starts)],
-          "ParkingLevel": [], "LevelCity": [],
+          "ParkingLevel": [{"levelno": f"Level {i + 1}", "PlayerStartPoint": s, "isPickAndDropMission": False}
+                           for i, s in enumerate(parking_starts)],
+          "LevelCity": [],
           "DriveCamera": "/CameraRig", "EngineStartBtn": "/Canvas/StartEngineBtn", "AllControlls": "/Canvas/AllControlls",
           "DemoPanel": "/Canvas/DemoPanel", "pauseDialog": "/Canvas/pauseDialog", "LoadingPanel": "/Canvas/LoadingPanel",
           "AdvertisementPanel": "/Canvas/AdvertisementPanel", "timeRemaning": "/Canvas/TopBar/Time",
@@ -725,7 +930,7 @@ def scene():
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in BUSES]
-    objects += levels
+    objects += levels + parking
     return {"objects": objects}
 
 
