@@ -32,7 +32,7 @@ constexpr float kLateralAccel = 1.6f;  // m/s² allowed in curves
 constexpr float kBrakeDecel = 1.5f;    // m/s² planned when slowing down ahead of something
 // Into a parking bay: a slow last approach, and the handbrake's stopping distance allowed for.
 constexpr float kParkDecel = 0.35f;    // m/s² planned over the last metres
-constexpr float kParkApproach = 2.0f;  // m/s at most over the last bus length
+constexpr float kParkApproach = 2.0f;  // m/s at most over the last 15 m
 constexpr float kHandbrakeDecel = 2.5f;  // m/s² the handbrake is counted on for
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
