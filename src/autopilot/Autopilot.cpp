@@ -32,7 +32,7 @@ constexpr float kLateralAccel = 1.6f;  // m/s² allowed in curves
 constexpr float kBrakeDecel = 1.5f;    // m/s² planned when slowing down ahead of something
 // Into a parking bay: a slow last approach, and the handbrake's stopping distance allowed for.
 constexpr float kParkDecel = 0.35f;    // m/s² planned over the last metres
-constexpr float kParkApproach = 2.0f;  // m/s at most over the last bus length
+constexpr float kParkApproach = 2.0f;  // m/s at most over the last 15 m
 constexpr float kHandbrakeDecel = 2.5f;  // m/s² the handbrake is counted on for
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
@@ -78,6 +78,7 @@ void Autopilot::update() {
                 return;
             }
             watchStops();
+            reportParking();
             secondsLeft_ = gp->TotalTime;
             if (phase_ == Phase::StartingEngine) pressStart();
             else drive();
@@ -158,6 +159,7 @@ bool Autopilot::setUp() {
     if (ParkingBay* bay = root.getComponentInChildren<ParkingBay>(true)) {
         int idx = 0;
         parking_ = true;
+        bay_ = bay->object();
         bayAlong_ = projectOnRoute(bay->object().position(), idx);
     }
     timeLimit_ = secondsLeft_ = gp->TotalTime;
@@ -341,6 +343,27 @@ void Autopilot::watchStops() {
         if (GamePlayScript_* gp = GamePlayScript_::instance.get()) line << ", " << gp->TotalTime << " s left";
         say(line.str());
     }
+}
+
+// How well the bus stands in the bay, once each time the bay takes it as aligned (the level and
+// its bay may be gone by the frame the autopilot sees the level end).
+void Autopilot::reportParking() {
+    if (!parking_ || !bay_.alive() || !bus_.alive()) return;
+    auto* bay = bay_.getComponent<ParkingBay>();
+    bool aligned = bay && bay->aligned();
+    if (aligned == reportedAligned_) return;
+    reportedAligned_ = aligned;
+    if (!aligned) return;
+    glm::vec2 off = flat(bus_.position() - bay_.position());
+    glm::vec2 want = glm::normalize(flat(bay_.forward()) + glm::vec2(1e-6f, 0.0f));
+    glm::vec2 have = glm::normalize(flat(bus_.forward()) + glm::vec2(1e-6f, 0.0f));
+    float angle = std::atan2(want.x * have.y - want.y * have.x, glm::dot(want, have)) * 180.0f / 3.14159265f;
+    std::ostringstream line;
+    line.setf(std::ios::fixed);
+    line.precision(2);
+    line << "parked: " << glm::dot(off, want) << " m along and " << (off.x * want.y - off.y * want.x)
+         << " m across the bay's centre, " << angle << " degrees";
+    say(line.str());
 }
 
 // --- a whole run ---------------------------------------------------------------------------------

@@ -52,6 +52,7 @@ private:
     void pressStart();
     void drive();
     void watchStops();
+    void reportParking();
     float projectOnRoute(glm::vec3 p, int& index) const;
     glm::vec3 pointAt(float along) const;
     float targetSpeed(float along, float speed) const;
@@ -71,6 +72,8 @@ private:
     // A parking level ends in its bay: the bus's centre stops at bayAlong_ on the route.
     bool parking_ = false;
     float bayAlong_ = 0.0f;
+    SceneObject bay_;
+    bool reportedAligned_ = false;
     int index_ = 0;
     std::vector<Stop> stops_;
     int stopsReached_ = 0;

@@ -1,12 +1,12 @@
 // The parking levels of the game's own content: every one is winnable with every bus, the
-// autopilot parking in the marked bay with at least 30 % of the time left, and the cones round
-// the lanes really are failure zones.
+// autopilot parking in the marked bay with at least 30 % of the time left, and the cones,
+// barriers and parked cars really are failure zones.
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <sstream>
 
-#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "autopilot/Autopilot.h"
 #include "level/GamePlayScript_.h"
@@ -51,55 +51,63 @@ TEST(ParkingLevels, EveryLevelIsParkedWithEveryBusWithTimeToSpare) {
     }
 }
 
-TEST(ParkingLevels, DrivingIntoAConeFailsTheLevel) {
-    log::setEcho(false);
-    TempDir dir;
-    Engine engine;
-    installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR, .offline = true});
-    SaveStore& store = engine.service<SaveStore>();
-    GameManager& gm = GameManager::Instance();
-    gm.SelectedMode_ = ModeSelected::Parking;
-    store.WriteInt(gm.levelIndexKey(ModeSelected::Parking), 0);
-    store.WriteInt("Vehicle", 0);
-    HeadlessDriver driver(engine);
-    ASSERT_TRUE(engine.scenes().load("Game_PlayScene"));
-    ASSERT_TRUE(driver.runUntil([] { return GamePlayScript_::instance && GamePlayScript_::instance->levelStarted(); }, 3.0));
-    driver.step(2);
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
-    SceneObject bus = gp->ActiveVehicle;
-    auto* vc = bus.getComponent<VehicleController>();
-    ASSERT_NE(vc, nullptr);
+struct HazardCase {
+    const char* path;  // the first of its kind in the first lot
+    float reach;       // how far the failure zone reaches out towards the bus, metres
+};
 
-    // Square behind the first cone of the lane's left-hand line, and straight on into it.
-    SceneObject cone = engine.find("/Parking0/Cone");
-    ASSERT_TRUE(cone.alive());
-    ASSERT_EQ(cone.tag(), "fail");
-    bus.setPosition(cone.position() + glm::vec3(0.0f, 0.3f, -12.0f));
-    bus.setRotation(cone.rotation());
-    auto* bay = engine.find("/Parking0/TargetBay").getComponent<ParkingBay>();
-    ASSERT_NE(bay, nullptr);
-    vc->startEngine();
-    // Looked at every frame: the results scene replaces the level soon after it ends.
-    bool parked = true;
-    float ahead = 0.0f;  // from the bus's centre to the cone
-    bool ended = driver.runUntil([&] {
-        GamePlayScript_* level = GamePlayScript_::instance.get();
-        if (!level || !cone.alive()) return true;
-        ahead = glm::dot(cone.position() - bus.position(), bus.forward());
-        parked = bay->parked();
-        if (level->levelEnded()) return true;
-        VehicleInput in;
-        in.throttle = 0.5f;
-        vc->drive(in);
-        return false;
-    }, 30.0);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(store.ReadString("GameOver"), "LevelFailed");
-    // The bus was caught as its nose (6 m ahead of its centre) reached the cone, not before.
-    EXPECT_LT(ahead, 7.0f);
-    EXPECT_GT(ahead, 5.0f);
-    EXPECT_FALSE(parked);
-    engine.shutdown();
+// Square behind a hazard, facing +z, and straight on into it: the level fails as the bus's nose
+// (6 m ahead of its centre) reaches the hazard's zone, and the bay never counts.
+TEST(ParkingLevels, DrivingIntoAConeABarrierOrAParkedCarFailsTheLevel) {
+    log::setEcho(false);
+    const HazardCase cases[] = {{"/Parking0/Cone", 0.4f}, {"/Parking0/Barrier", 0.35f}, {"/Parking0/ParkedCar", 2.35f}};
+    for (const HazardCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        TempDir dir;
+        Engine engine;
+        installGame(engine,
+                    GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR, .offline = true});
+        SaveStore& store = engine.service<SaveStore>();
+        GameManager& gm = GameManager::Instance();
+        gm.SelectedMode_ = ModeSelected::Parking;
+        store.WriteInt(gm.levelIndexKey(ModeSelected::Parking), 0);
+        store.WriteInt("Vehicle", 0);
+        HeadlessDriver driver(engine);
+        ASSERT_TRUE(engine.scenes().load("Game_PlayScene"));
+        ASSERT_TRUE(driver.runUntil(
+            [] { return GamePlayScript_::instance && GamePlayScript_::instance->levelStarted(); }, 3.0));
+        driver.step(2);
+        SceneObject bus = GamePlayScript_::instance->ActiveVehicle;
+        auto* vc = bus.getComponent<VehicleController>();
+        ASSERT_NE(vc, nullptr);
+        SceneObject hazard = engine.find(c.path);
+        ASSERT_TRUE(hazard.alive());
+        ASSERT_EQ(hazard.tag(), "fail");
+        auto* bay = engine.find("/Parking0/TargetBay").getComponent<ParkingBay>();
+        ASSERT_NE(bay, nullptr);
+        bus.setPosition(hazard.position() + glm::vec3(0.0f, 0.3f, -14.0f));
+        bus.setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        vc->startEngine();
+        // Looked at every frame: the results scene replaces the level soon after it ends.
+        bool parked = true;
+        float ahead = 0.0f;  // from the bus's centre to the hazard's
+        bool ended = driver.runUntil([&] {
+            GamePlayScript_* level = GamePlayScript_::instance.get();
+            if (!level || !hazard.alive()) return true;
+            ahead = hazard.position().z - bus.position().z;
+            parked = bay->parked();
+            if (level->levelEnded()) return true;
+            VehicleInput in;
+            in.throttle = 0.5f;
+            vc->drive(in);
+            return false;
+        }, 30.0);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(store.ReadString("GameOver"), "LevelFailed");
+        EXPECT_NEAR(ahead, 6.0f + c.reach, 0.6f);
+        EXPECT_FALSE(parked);
+        engine.shutdown();
+    }
 }
 
 }  // namespace

@@ -636,6 +636,17 @@ def parking_level(index, spec):
         if k in spec.get("cars", ()):
             children.append(parked_car(bx, bz + 0.0, bay_h + 180 * (k % 2), colours[(k + index) % len(colours)]))
 
+    # Barriers along the back of the row: driving on past a bay's end fails.
+    row = spec.get("row", ())
+    if row:
+        bk_x, bk_z = ahead(bay_h, bay_l / 2 + 2.8)
+        k = min(row + [0]) - 0.5
+        while k <= max(row + [0]) + 0.5:
+            ox, oz = side(bay_h, k * bay_w)
+            children.append(fail_volume("Barrier", (bay_x + bk_x + ox, bay_z + bk_z + oz), bay_h, (4.2, 2.0, 0.7),
+                                        template="props/barrier"))
+            k += 4.2 / bay_w
+
     # The target bay: a yellow outline, a tall marker past its end with a lamp that turns green, the bay itself.
     marker_x, marker_z = ahead(bay_h, bay_l / 2 + 1.6)
     marker = obj("Marker", (bay_x + marker_x, 0, bay_z + marker_z), (0, bay_h, 0), children=[
