@@ -809,6 +809,12 @@ def button(name, text, r, calls, color="#2FA84F", size=28):
                children=[label("Label", text, fill(), size)])
 
 
+def with_show_hide(o):
+    """The object can show and hide itself from a binding (ShowHide)."""
+    o["components"].append({"type": "ShowHide"})
+    return o
+
+
 def gp_call(op, arg=None):
     c = {"target": "/GamePlay", "call": f"GamePlayScript_.{op}"}
     if arg is not None:
@@ -848,18 +854,22 @@ def canvas():
     hidden_panel = lambda name, text, color="#101820E0": obj(name, shown=False, comps=[fill(), {"type": "Panel", "color": color}],
                                                             children=[label("Label", text, fill(), 40)])
     return obj("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1280, 720]}], children=[
-        obj("TopBar", comps=[rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -10], [420, 70]), {"type": "Panel", "color": "#1E2A38C0",
+        obj("TopBar", comps=[rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -62], [420, 64]), {"type": "Panel", "color": "#1E2A38C0",
                                                                                        "raycastTarget": False}],
             children=[label("LevelCaption", "LEVEL", rect([0, 0], [0.3, 1], [0, 0.5], [0, 0], [0, 0]), 22, "#C0D0E0"),
                       label("LevelNo", "1", rect([0.3, 0], [0.45, 1], [0, 0.5], [0, 0], [0, 0]), 32),
                       label("Time", "0:00", rect([0.5, 0], [1, 1], [0, 0.5], [0, 0], [0, 0]), 34, "#FFE066")]),
         controls,
-        button("StartEngineBtn", "START ENGINE", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 40], [300, 90]),
-               [gp_call("StartEngineClick"), {"target": "/GamePlay", "call": "VehicleControls.StartEngine"}], "#2FA84F", 30),
-        obj("DemoPanel", shown=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 120], [640, 110]),
-                                             {"type": "Panel", "color": "#1E2A38B0", "raycastTarget": False}],
-            children=[label("Label", "Hold GO to drive, STOP to brake, < > to steer. Stop at the yellow pillar; "
-                                     "the blue one is the drop-off.", fill(), 22)]),
+        with_show_hide(button("StartEngineBtn", "START ENGINE", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 40], [300, 90]),
+               [gp_call("StartEngineClick"), {"target": "/GamePlay", "call": "VehicleControls.StartEngine"},
+                {"target": f"{C}/StartEngineBtn", "call": "ShowHide.Hide"}], "#2FA84F", 30)),
+        obj("DemoPanel", shown=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 110], [680, 150]),
+                                             {"type": "Panel", "color": "#1E2A38D0"}, {"type": "ShowHide"}],
+            children=[label("Label", "Hold GO to drive, STOP to brake, < > to steer. Pick the passengers up at the "
+                                     "yellow pillar and drop them at the blue one; in the car park, stop in the "
+                                     "yellow bay.", rect([0, 0], [1, 1], [0.5, 0.5], [0, 28], [-30, -60]), 22),
+                      button("OK", "OK", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 12], [140, 48]),
+                             [{"target": f"{C}/DemoPanel", "call": "ShowHide.Hide"}], "#2FA84F", 24)]),
         obj("ResetBtn_pnl_", shown=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [460, 220]),
                                                  {"type": "Panel", "color": "#1E2A38F0"}], children=[
             label("Title", "Put the bus back on its wheels?", rect([0, 1], [1, 1], [0.5, 1], [0, -16], [-20, 50]), 26),
@@ -933,9 +943,9 @@ def scene():
     objects += [
         obj("GamePlay", comps=[{"type": "AudioSource"}, gp, {"type": "VehicleControls"}],
             children=[obj("GPSound", comps=[{"type": "AudioSource"}]), obj("Horn", comps=[{"type": "AudioSource"}])]),
-        # The start-engine button is not handed to LevelManager yet: until the intro cut scenes
-        # exist, the first-time intro would hide it with nothing to bring it back.
-        obj("LevelManager", comps=[{"type": "LevelManager"}]),
+        # The intro hides the start-engine button while it plays; with no intro cut scene yet,
+        # LevelManager leaves it as it is.
+        obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
         rig,
         canvas(),
         obj("PassengerTemplates", shown=False, children=passengers),
