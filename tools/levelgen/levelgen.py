@@ -340,28 +340,28 @@ def scatter(rnd, road, ground, count, template, min_d, max_d, area, avoid=()):
     return out
 
 
-def offroad_level(index, spec):
+def offroad_level(index, plan):
     name = f"Offroad{index}"
     path = f"/{name}"
-    road = Road(spec["road"])
+    road = Road(plan["road"])
     rnd = random.Random(100 + index)
     valleys = []
-    if "bridge" in spec:
-        bx, bz, bh = road.at(spec["bridge"])
+    if "bridge" in plan:
+        bx, bz, bh = road.at(plan["bridge"])
         valleys.append((bx, bz, bh, 16.0, 4.5))
-    ground = Ground(road, 800, 81, 7 + index, spec.get("hills", 14), valleys)
-    children = [ground.objects(road, spec.get("ground", ("#6DB33F", "#9C7A4B", "#B5A58A")))]
-    children.append(road_strip("Road", road, ground, 8.0, spec.get("roadColor", "#8B6D47")))
+    ground = Ground(road, 800, 81, 7 + index, plan.get("hills", 14), valleys)
+    children = [ground.objects(road, plan.get("ground", ("#6DB33F", "#9C7A4B", "#B5A58A")))]
+    children.append(road_strip("Road", road, ground, 8.0, plan.get("roadColor", "#8B6D47")))
     children.append(road_strip("Track", road, ground, 3.0, "#A68A62", lift=0.08))
 
     sx, sz, sh = road.at(0)
     start = obj("Start", (sx, ground.at(sx, sz) + 0.3, sz), (0, sh, 0))
     children.append(start)
-    pick_d, drop_d = spec["pick"], road.length - 14.0
+    pick_d, drop_d = plan["pick"], road.length - 14.0
     drop, _ = stop_object("DropStop", path, road, ground, drop_d, True, 0)
-    pick, waiting = stop_object("PickStop", path, road, ground, pick_d, False, spec.get("passengers", 3),
-                                drop_path=f"{path}/DropStop" if spec.get("pickAndDrop") else None)
-    if spec.get("pickAndDrop"):
+    pick, waiting = stop_object("PickStop", path, road, ground, pick_d, False, plan.get("passengers", 3),
+                                drop_path=f"{path}/DropStop" if plan.get("pickAndDrop") else None)
+    if plan.get("pickAndDrop"):
         drop["shown"] = False
     children += [pick, drop] + waiting
 
@@ -374,26 +374,26 @@ def offroad_level(index, spec):
         d += 8.0
     x, z, _ = road.at(road.length)
     wps.append(obj(f"W{len(wps)}", (x, ground.at(x, z), z)))
-    children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": spec.get("cruise", 48)}], children=wps))
+    children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": plan.get("cruise", 48)}], children=wps))
 
     avoid = []
-    for kind, dist, off, rot in spec.get("buildings", ()):
+    for kind, dist, off, rot in plan.get("buildings", ()):
         x, z, h = road.at(dist)
         ox, oz = side(h, off)
         avoid.append((x + ox, z + oz, 14))
         children.append(obj(kind.split("/")[-1].capitalize(), (x + ox, ground.at(x + ox, z + oz) - 0.2, z + oz),
                             (0, h + rot, 0), template=kind))
-    for dist0, dist1, off in spec.get("fences", ()):
+    for dist0, dist1, off in plan.get("fences", ()):
         d = dist0
         while d < dist1:
             x, z, h = road.at(d)
             ox, oz = side(h, off)
             children.append(obj("Fence", (x + ox, ground.at(x + ox, z + oz) + 0.9, z + oz), (0, h + 90, 0), template="props/fence"))
             d += 10.2
-    for kind, count, lo, hi in spec.get("scatter", (("props/tree", 70, 16, 300), ("props/rock", 25, 12, 300))):
+    for kind, count, lo, hi in plan.get("scatter", (("props/tree", 70, 16, 300), ("props/rock", 25, 12, 300))):
         children += scatter(rnd, road, ground, count, kind, lo, hi, 380, avoid)
 
-    for zone in spec.get("zones", ()):
+    for zone in plan.get("zones", ()):
         kind, dist = zone[0], zone[1]
         x, z, h = road.at(dist)
         if kind in ("SideView", "FrontView"):
@@ -413,8 +413,8 @@ def offroad_level(index, spec):
             children += animal_crossing(path, road, ground, dist)
         elif kind == "CharWalk":
             children += people_crossing(path, road, ground, dist)
-    if "bridge" in spec:
-        children += bridge(road, ground, spec["bridge"])
+    if "bridge" in plan:
+        children += bridge(road, ground, plan["bridge"])
     return obj(name, shown=False, children=children), f"{path}/Start", road
 
 
@@ -600,13 +600,13 @@ def parked_car(x, z, heading, color):
         obj("Car", template="props/car", children=[part("Paint", "Box", (0, 0.75, 0), (1.82, 0.72, 4.4), color)])])
 
 
-def parking_level(index, spec):
+def parking_level(index, plan):
     name = f"Parking{index}"
     path = f"/{name}"
-    pts = spec["path"]
-    bay_x, bay_z, bay_h = spec["bay"]
-    bay_w, bay_l = spec["bayWidth"], spec["bayLength"]
-    lot_min, lot_max = spec["lot"]
+    pts = plan["path"]
+    bay_x, bay_z, bay_h = plan["bay"]
+    bay_w, bay_l = plan["bayWidth"], plan["bayLength"]
+    lot_min, lot_max = plan["lot"]
     children = []
     # The lot: asphalt on a solid slab whose top is y = 0, grass round it, kerbs at its edge.
     cx, cz = (lot_min[0] + lot_max[0]) / 2, (lot_min[1] + lot_max[1]) / 2
@@ -622,22 +622,22 @@ def parking_level(index, spec):
     # The lane: a guide strip along the way in, short of the bay.
     lane = [p for p in pts if math.dist(p, (bay_x, bay_z)) > bay_l / 2 + 2]
     children.append(obj("Lane", comps=[mesh("RoadStrip", (1, 1, 1), "#474A4E", roadPoints=[[p[0], 0.015, p[1]] for p in lane[::3]],
-                                            roadWidth=spec.get("laneWidth", 8.0), castShadows=False)]))
+                                            roadWidth=plan.get("laneWidth", 8.0), castShadows=False)]))
     # Lamps at the lot's corners.
     for lx, lz in ((lot_min[0] + 2, lot_min[1] + 2), (lot_max[0] - 2, lot_max[1] - 2)):
         children.append(obj("Lamp", (lx, 0, lz), template="props/lamp"))
 
     # The row of bays the target bay is in; some hold parked cars.
     colours = ["#C0392B", "#2E86C1", "#7D3C98", "#F0F0F0", "#1E8449", "#34495E"]
-    for k in spec.get("row", ()):
+    for k in plan.get("row", ()):
         ox, oz = side(bay_h, k * bay_w)
         bx, bz = bay_x + ox, bay_z + oz
         children += bay_outline(bx, bz, bay_h, bay_w, bay_l, PAINT)
-        if k in spec.get("cars", ()):
+        if k in plan.get("cars", ()):
             children.append(parked_car(bx, bz + 0.0, bay_h + 180 * (k % 2), colours[(k + index) % len(colours)]))
 
     # Barriers along the back of the row: driving on past a bay's end fails.
-    row = spec.get("row", ())
+    row = plan.get("row", ())
     if row:
         bk_x, bk_z = ahead(bay_h, bay_l / 2 + 2.8)
         k = min(row + [0]) - 0.5
@@ -663,9 +663,9 @@ def parking_level(index, spec):
         {"type": "ParkingBay", "indicator": f"{path}/Marker/Lamp", "idleColor": TARGET, "readyColor": "#27C93F",
          "onParked": [{"target": "/GamePlay", "call": "GamePlayScript_.LevelComplete"}]}]))
 
-    for cx_, cz_ in spec.get("cones", ()):
+    for cx_, cz_ in plan.get("cones", ()):
         children.append(fail_volume("Cone", (cx_, cz_), 0, (0.8, 2.0, 0.8), template="props/cone"))
-    for bx, bz, bh in spec.get("barriers", ()):
+    for bx, bz, bh in plan.get("barriers", ()):
         children.append(fail_volume("Barrier", (bx, bz), bh, (4.2, 2.0, 0.7), template="props/barrier"))
 
     sx, sz = pts[0]
@@ -675,7 +675,7 @@ def parking_level(index, spec):
     fx, fz = ahead(bay_h, 8.0)
     route = pts + [(bay_x + fx, bay_z + fz)]
     wps = [obj(f"W{i}", (x, 0.0, z)) for i, (x, z) in enumerate(route)]
-    children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": spec.get("cruise", 20), "stopSpeed": 6}],
+    children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": plan.get("cruise", 20), "stopSpeed": 6}],
                         children=wps))
     return obj(name, shown=False, children=children), f"{path}/Start"
 
@@ -686,10 +686,10 @@ def cone_line(x0, z0, x1, z1, gap):
 
 
 def parking_specs():
-    specs = []
+    plans = []
     # 0: up the lane, right along the front row, left into a bay.
     path0 = fillet_path([(0, -70), (0, 0), (40, 0), (40, 40)], 16.0)
-    specs.append({
+    plans.append({
         "path": path0, "bay": (40, 40, 0), "bayWidth": 4.4, "bayLength": 16.0, "lot": ((-22, -82), (70, 62)),
         "row": [-3, -2, -1, 1, 2, 3], "cars": [-2, 1, 3],
         "cones": cone_line(-5, -62, -5, -28, 6) + cone_line(5, -62, 5, -28, 6) + cone_line(14, -12, 28, -12, 4.5),
@@ -697,7 +697,7 @@ def parking_specs():
     })
     # 1: tighter turns round a coned island, into a bay between parked cars.
     path1 = fillet_path([(0, -60), (0, 0), (30, 0), (30, 30), (0, 30), (0, 70)], 13.0)
-    specs.append({
+    plans.append({
         "path": path1, "bay": (0, 70, 0), "bayWidth": 4.4, "bayLength": 16.0, "lot": ((-30, -72), (52, 92)),
         "row": [-3, -2, -1, 1, 2, 3], "cars": [-1, 1, -3, 2],
         "cones": cone_line(-5, -52, -5, -24, 7) + cone_line(5, -52, 5, -24, 7) + cone_line(5, 15, 19, 15, 3.5) +
@@ -709,13 +709,13 @@ def parking_specs():
     weave, gates = slalom_path(0, -74, 3, 28.0, 4.0)
     tail = fillet_path([(0, 10), (0, 26), (35, 26), (35, 72)], 14.0)
     path2 = lead + weave[1:] + tail[1:]
-    specs.append({
+    plans.append({
         "path": path2, "bay": (35, 72, 0), "bayWidth": 3.8, "bayLength": 16.0, "lot": ((-20, -110), (62, 96)),
         "row": [-3, -2, -1, 1, 2, 3], "cars": [-1, 1, 2, -3], "laneWidth": 10.0,
         "cones": gates + cone_line(-11, -90, -11, 4, 8) + cone_line(11, -90, 11, 4, 8) + cone_line(20, 10, 30, 10, 3.3),
         "barriers": [(-9, 40, 90), (50, 20, 90), (50, 30, 90)],
     })
-    return specs
+    return plans
 
 
 # --- the buses -----------------------------------------------------------------------------------
@@ -899,13 +899,13 @@ def scene():
                           {"type": "Fog", "color": "#CFE3F2", "start": 150, "end": 650}]),
     ]
     levels, starts = [], []
-    for i, spec in enumerate(OFFROAD):
-        root, start, _ = offroad_level(i, spec)
+    for i, plan in enumerate(OFFROAD):
+        root, start, _ = offroad_level(i, plan)
         levels.append(root)
         starts.append(start)
     parking, parking_starts = [], []
-    for i, spec in enumerate(parking_specs()):
-        root, start = parking_level(i, spec)
+    for i, plan in enumerate(parking_specs()):
+        root, start = parking_level(i, plan)
         parking.append(root)
         parking_starts.append(start)
     rig = obj("CameraRig", comps=[{"type": "DrivingCameraRig", "thirdPersonDistance": 16, "thirdPersonHeight": 4}],
