@@ -1,7 +1,9 @@
 #include "app/DesktopGame.h"
 
 #include <iostream>
+#include <memory>
 
+#include "autopilot/Autopilot.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -9,130 +11,125 @@
 #include "platform/desktop/MixerAudio.h"
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
-#include "autopilot/Autopilot.h"
-#include "platform/save/SaveStore.h"
 #include "setup/GameSetup.h"
-#include "state/GameManager.h"
 #include "state/GameManager.h"
 
 namespace cl::app {
 namespace {
 
-GameSetupOptions setupFor(const AppOptions& app) {
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The game's services on a fresh engine, at the quality asked for (-1: the device's).
+void setUp(Engine& engine, const AppOptions& app, int quality = -1) {
     GameSetupOptions g;
     g.dataDir = app.dataDir;
     g.contentDir = app.contentDir;
     g.offline = app.offline;
-    return g;
+    installGame(engine, g);
+    if (quality >= 0) engine.service<Device>().setQualityLevel(quality);
+}
+
+std::unique_ptr<DesktopRunner> openWindow(Engine& engine, const DesktopGameOptions& o, bool forPictures) {
+    WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.fullscreen = o.fullscreen;
+    w.vsync = !forPictures;
+    auto runner = std::make_unique<DesktopRunner>(engine, w, o.app.dataDir, o.app.contentDir / "sprites");
+    // Pictures come out the same every time: loads finish in the frame that asked for them.
+    if (forPictures) engine.scenes().setWaitForPreparation(true);
+    return runner;
+}
+
+// What level selection does: the mode in memory, the level (and the bus) in the saved state;
+// then the mode's gameplay scene. False, with a line on stderr, when the content has none.
+bool loadLevel(Engine& engine, ModeSelected mode, int level, int bus) {
+    GameManager& gm = GameManager::Instance();
+    gm.SelectedMode_ = mode;
+    SaveStore& store = engine.service<SaveStore>();
+    store.WriteInt(gm.levelIndexKey(mode), level);
+    if (bus >= 0) store.WriteInt("Vehicle", bus);
+    std::string scene(gameplayScene(mode));
+    if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
+        std::cerr << "coachline: the content has no scene " << scene << '\n';
+        return false;
+    }
+    return true;
+}
+
+// Runs one more frame and saves it; the exit code.
+int finishScreenshot(DesktopRunner& runner, const std::string& out, const std::function<void()>& beforeFrame) {
+    runner.requestScreenshot(out);
+    if (beforeFrame) beforeFrame();
+    runner.runFrames(1, kFrame);
+    if (!runner.lastScreenshotOk()) {
+        std::cerr << "coachline: " << runner.lastScreenshotError() << '\n';
+        return 1;
+    }
+    std::cout << out << '\n';
+    return 0;
+}
+
+// Runs `body`, turning what it throws (no window, no GL context) into a line and exit code 1.
+int guardedRun(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::cerr << "coachline: " << e.what() << '\n';
+        return 1;
+    }
 }
 
 }  // namespace
 
 int runDesktopGame(const DesktopGameOptions& options) {
     Engine engine;
-    installGame(engine, setupFor(options.app));
-    try {
-        WindowOptions w;
-        w.width = options.width;
-        w.height = options.height;
-        w.fullscreen = options.fullscreen;
-        DesktopRunner runner(engine, w, options.app.dataDir, options.app.contentDir / "sprites");
+    setUp(engine, options.app);
+    int code = guardedRun([&] {
+        auto runner = openWindow(engine, options, false);
         engine.service<AudioSystem>().setBackend(makeMixerAudio());
         if (options.straightIntoLevel) {
-            // What level selection does: the mode in memory, the level in the saved state.
-            GameManager& gm = GameManager::Instance();
-            gm.SelectedMode_ = options.mode;
-            engine.service<SaveStore>().WriteInt(gm.levelIndexKey(options.mode), options.level);
-            std::string scene(gameplayScene(options.mode));
-            if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
-                std::cerr << "coachline: the content has no scene " << scene << '\n';
-                return 1;
-            }
+            if (!loadLevel(engine, options.mode, options.level, -1)) return 1;
         } else if (!engine.scenes().load(0)) {
             std::cerr << "coachline: the content has no first scene (content/build.json)\n";
             return 1;
         }
-        runner.run();
-    } catch (const std::exception& e) {
-        std::cerr << "coachline: " << e.what() << '\n';
-        return 1;
-    }
+        runner->run();
+        return 0;
+    });
     engine.shutdown();
-    return 0;
+    return code;
 }
 
 int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out,
                   int quality) {
     Engine engine;
-    installGame(engine, setupFor(options.app));
-    if (quality >= 0) engine.service<Device>().setQualityLevel(quality);
-    try {
-        WindowOptions w;
-        w.width = options.width;
-        w.height = options.height;
-        w.vsync = false;
-        DesktopRunner runner(engine, w, options.app.dataDir, options.app.contentDir / "sprites");
+    setUp(engine, options.app, quality);
+    return guardedRun([&] {
+        auto runner = openWindow(engine, options, true);
         if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
             std::cerr << "coachline: no scene named '" << scene << "'\n";
             return 1;
         }
-        engine.scenes().setWaitForPreparation(true);  // the same picture every time
-        runner.runFrames(frames - 1, 1.0f / 60.0f);
-        runner.requestScreenshot(out);
-        runner.runFrames(1, 1.0f / 60.0f);
-        if (!runner.lastScreenshotOk()) {
-            std::cerr << "coachline: " << runner.lastScreenshotError() << '\n';
-            return 1;
-        }
-    } catch (const std::exception& e) {
-        std::cerr << "coachline: " << e.what() << '\n';
-        return 1;
-    }
-    std::cout << out << '\n';
-    return 0;
+        runner->runFrames(frames - 1, kFrame);
+        return finishScreenshot(*runner, out, nullptr);
+    });
 }
 
 int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
                        const std::string& out, int quality) {
     Engine engine;
-    installGame(engine, setupFor(options.app));
-    if (quality >= 0) engine.service<Device>().setQualityLevel(quality);
-    SaveStore& store = engine.service<SaveStore>();
-    GameManager& gm = GameManager::Instance();
-    gm.SelectedMode_ = mode;
-    store.WriteInt(gm.levelIndexKey(mode), level);
-    if (bus >= 0) store.WriteInt("Vehicle", bus);
-    try {
-        WindowOptions w;
-        w.width = options.width;
-        w.height = options.height;
-        w.vsync = false;
-        DesktopRunner runner(engine, w, options.app.dataDir, options.app.contentDir / "sprites");
-        engine.scenes().setWaitForPreparation(true);  // the same picture every time
-        std::string scene(gameplayScene(mode));
-        if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
-            std::cerr << "coachline: the content has no scene " << scene << '\n';
-            return 1;
-        }
+    setUp(engine, options.app, quality);
+    return guardedRun([&] {
+        auto runner = openWindow(engine, options, true);
+        if (!loadLevel(engine, mode, level, bus)) return 1;
         Autopilot pilot(engine);
-        const float dt = 1.0f / 60.0f;
-        while (engine.time().unscaledTime + dt < atSeconds && !engine.quitRequested()) {
+        while (engine.time().unscaledTime + kFrame < atSeconds && !engine.quitRequested()) {
             pilot.update();
-            runner.runFrames(1, dt);
+            runner->runFrames(1, kFrame);
         }
-        runner.requestScreenshot(out);
-        pilot.update();
-        runner.runFrames(1, dt);
-        if (!runner.lastScreenshotOk()) {
-            std::cerr << "coachline: " << runner.lastScreenshotError() << '\n';
-            return 1;
-        }
-    } catch (const std::exception& e) {
-        std::cerr << "coachline: " << e.what() << '\n';
-        return 1;
-    }
-    std::cout << out << '\n';
-    return 0;
+        return finishScreenshot(*runner, out, [&] { pilot.update(); });
+    });
 }
 
 }  // namespace cl::app
