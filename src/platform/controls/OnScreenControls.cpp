@@ -32,16 +32,27 @@ void OnScreenControls::showScheme() {
 bool OnScreenControls::pressed(SceneObject widget, const std::vector<Pointer>& pointers) const {
     if (!widget.alive() || !widget.shownInHierarchy()) return false;
     UiSystem* ui = engine().services().find<UiSystem>();
-    auto rect = ui ? ui->rectOf(widget) : std::nullopt;
+    if (!ui) return false;
+    std::optional<UiRect> rect = ui->rectOf(widget);
     if (!rect) return false;
+    const UiRect r = *rect;
     for (const Pointer& p : pointers)
-        if (rect->contains(p.position)) return true;
+        if (r.contains(p.position)) return true;
     return false;
 }
 
 void OnScreenControls::updateWheel(const std::vector<Pointer>& pointers, float dt) {
     UiSystem* ui = engine().services().find<UiSystem>();
-    auto rect = wheel.alive() && wheel.shownInHierarchy() && ui ? ui->rectOf(wheel) : std::nullopt;
+    // A plain rectangle and a flag: the wheel may be hidden, or not laid out yet.
+    UiRect wheelRect;
+    bool haveRect = false;
+    if (wheel.alive() && wheel.shownInHierarchy() && ui) {
+        if (auto r = ui->rectOf(wheel)) {
+            wheelRect = *r;
+            haveRect = true;
+        }
+    }
+    const UiRect* rect = haveRect ? &wheelRect : nullptr;
     const Pointer* holder = nullptr;
     for (const Pointer& p : pointers)
         if (p.id == wheelPointer_) holder = &p;
