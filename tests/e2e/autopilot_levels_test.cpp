@@ -6,7 +6,7 @@
 
 #include "autopilot/Autopilot.h"
 #include "platform/core/Log.h"
-#include "support/TempDir.h"
+#include "support/AutoplayRun.h"
 
 namespace cl::test {
 namespace {
@@ -23,19 +23,9 @@ TEST(AutopilotLevels, EveryLevelCompletesWithEveryBusWithTimeToSpare) {
                                    {ModeSelected::OffroadWorld, 4}};
     for (const Case& c : levels) {
         for (int bus = 0; bus < 3; ++bus) {
-            TempDir dir;
-            AutoplayOptions o;
-            o.mode = c.mode;
-            o.level = c.level;
-            o.bus = bus;
-            o.dataDir = dir.path();
-            o.contentDir = COACHLINE_SOURCE_CONTENT_DIR;
-            o.offline = true;
-            std::ostringstream progress;
-            o.progress = [&progress](const std::string& line) { progress << line << '\n'; };
-            AutoplayResult r = runAutoplay(o);
-            std::string what = std::string(modeName(c.mode)) + " level " + std::to_string(c.level) + " bus " +
-                               std::to_string(bus) + "\n" + progress.str() + resultLine(o, r);
+            AutoplayRun run = autoplayLevel(c.mode, c.level, bus);
+            const AutoplayResult& r = run.result;
+            const std::string& what = run.story;
             EXPECT_TRUE(r.completed()) << what;
             EXPECT_EQ(r.stopsReached, 2) << what;
             EXPECT_GT(r.timeLimit, 0.0f) << what;

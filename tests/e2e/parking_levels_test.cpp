@@ -18,6 +18,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
+#include "support/AutoplayRun.h"
 #include "support/TempDir.h"
 
 namespace cl::test {
@@ -27,19 +28,9 @@ TEST(ParkingLevels, EveryLevelIsParkedWithEveryBusWithTimeToSpare) {
     log::setEcho(false);
     for (int level = 0; level < 3; ++level) {
         for (int bus = 0; bus < 3; ++bus) {
-            TempDir dir;
-            AutoplayOptions o;
-            o.mode = ModeSelected::Parking;
-            o.level = level;
-            o.bus = bus;
-            o.dataDir = dir.path();
-            o.contentDir = COACHLINE_SOURCE_CONTENT_DIR;
-            o.offline = true;
-            std::ostringstream progress;
-            o.progress = [&progress](const std::string& line) { progress << line << '\n'; };
-            AutoplayResult r = runAutoplay(o);
-            std::string what = "parking level " + std::to_string(level) + " bus " + std::to_string(bus) + "\n" +
-                               progress.str() + resultLine(o, r);
+            AutoplayRun run = autoplayLevel(ModeSelected::Parking, level, bus);
+            const AutoplayResult& r = run.result;
+            const std::string& what = run.story;
             // The first outcome stands, so a completion means no cone, barrier or parked car was touched.
             EXPECT_TRUE(r.completed()) << what;
             EXPECT_EQ(r.stopsReached, 0) << what;
