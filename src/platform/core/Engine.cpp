@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -325,25 +326,33 @@ std::vector<SceneObject> Engine::roots() const {
     return out;
 }
 
+SceneObject Engine::childNamed(const std::vector<ObjectId>& among, std::string_view segment) const {
+    // "name[k]" is the k-th of that name (from 0); a plain name the first.
+    std::string_view name = segment;
+    int wanted = 0;
+    if (auto open = segment.find('['); open != std::string_view::npos && segment.back() == ']') {
+        name = segment.substr(0, open);
+        std::string_view digits = segment.substr(open + 1, segment.size() - open - 2);
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), wanted);
+        if (ec != std::errc() || end != digits.data() + digits.size() || wanted < 0) return {};
+    }
+    for (ObjectId id : among) {
+        const ObjectData* d = objectData(id);
+        if (!d || d->name != name) continue;
+        if (wanted-- > 0) continue;
+        return SceneObject(const_cast<Engine*>(this), id);
+    }
+    return {};
+}
+
 SceneObject Engine::find(std::string_view path) const {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     if (path.empty()) return {};
     std::size_t slash = path.find('/');
-    std::string_view first = path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
-    // The first segment is one of the roots; "name[k]" picks the k-th root of that name.
-    std::string_view name = first;
-    int wanted = 0;
-    if (auto open = first.find('['); open != std::string_view::npos && first.back() == ']') {
-        name = first.substr(0, open);
-        wanted = std::atoi(std::string(first.substr(open + 1)).c_str());
-    }
-    for (SceneObject r : roots()) {
-        if (r.name() != name) continue;
-        if (wanted-- > 0) continue;
-        return rest.empty() ? r : r.find(rest);
-    }
-    return {};
+    SceneObject root = childNamed(rootOrder_, path.substr(0, slash));
+    if (!root.alive() || rest.empty()) return root;
+    return root.find(rest);
 }
 
 std::vector<SceneObject> Engine::findWithTag(std::string_view tag) const {

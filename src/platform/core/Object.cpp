@@ -1,6 +1,5 @@
 #include "platform/core/Object.h"
 
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -148,20 +147,7 @@ SceneObject SceneObject::find(std::string_view path) const {
             if (!cur.alive()) return {};
             continue;
         }
-        std::string_view name = seg;
-        int wanted = 0;
-        if (auto open = seg.find('['); open != std::string_view::npos && seg.back() == ']') {
-            name = seg.substr(0, open);
-            wanted = std::atoi(std::string(seg.substr(open + 1)).c_str());
-        }
-        SceneObject next;
-        for (ObjectId c : cur.data().children) {
-            const ObjectData* cd = engine_->objectData(c);
-            if (!cd || cd->name != name) continue;
-            if (wanted-- > 0) continue;
-            next = SceneObject(engine_, c);
-            break;
-        }
+        SceneObject next = engine_->childNamed(cur.data().children, seg);
         if (!next.alive()) return {};
         cur = next;
     }

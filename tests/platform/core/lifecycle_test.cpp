@@ -223,6 +223,8 @@ TEST(Hierarchy, FindsByPathWithSameNamedSiblings) {
     EXPECT_EQ(door.path(), "/Canvas/Stop/Door");
     EXPECT_FALSE(engine.find("/Canvas/Stop[2]").alive());
     EXPECT_FALSE(engine.find("/Nothing").alive());
+    for (const char* bad : {"/Canvas/Stop[x]", "/Canvas/Stop[-1]", "/Canvas/Stop[1", "/Canvas/Stop[]"})
+        EXPECT_FALSE(engine.find(bad).alive()) << bad;
 
     // Roots keep the order they were made in, even when freed slots are reused.
     SceneObject gone = engine.createObject("Gone");
