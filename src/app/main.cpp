@@ -46,12 +46,17 @@ int main(int argc, char** argv) {
 
     options.contentDir = options.contentDirArg.empty() ? app::defaultContentDir()
                                                         : std::filesystem::path(options.contentDirArg);
-    for (auto& c : commands) {
-        if (c.sub && c.sub->parsed()) {
-            if (c.needsDataDir && !app::prepareDataDir(options)) return 1;
-            return c.run();
-        }
+    // No command: the game itself, as `play` with its defaults.
+    app::Command* chosen = nullptr;
+    for (auto& c : commands)
+        if (c.sub && c.sub->parsed()) chosen = &c;
+    if (!chosen)
+        for (auto& c : commands)
+            if (c.sub && c.sub->get_name() == "play") chosen = &c;
+    if (!chosen) {
+        std::cout << cli.help();
+        return 0;
     }
-    std::cout << cli.help();
-    return 0;
+    if (chosen->needsDataDir && !app::prepareDataDir(options)) return 1;
+    return chosen->run();
 }

@@ -22,3 +22,18 @@ TEST(PlayWithoutDisplay, SaysSoAndPlaysTheFirstLevelWithTheAutopilot) {
 
 }  // namespace
 }  // namespace cl::test
+
+namespace cl::test {
+namespace {
+
+TEST(PlayWithoutDisplay, NoCommandAtAllMeansPlay) {
+    TempDir dir;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    CommandResult r = runCoachline({"--data-dir", dir.path().string()});
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("result: outcome=LevelComplete"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace cl::test
