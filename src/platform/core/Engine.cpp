@@ -62,15 +62,25 @@ Component* Engine::component(ComponentId id) const {
     return s.gen == id.gen ? s.ptr.get() : nullptr;
 }
 
-ObjectId Engine::allocate() {
-    std::uint32_t index;
-    if (!freeObjects_.empty()) {
-        index = freeObjects_.back();
-        freeObjects_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(objects_.size());
-        objects_.push_back(std::make_unique<ObjectData>());
+namespace {
+
+// A freed slot if there is one, else a new one at the end (its generation lives on in the slot).
+template <class Slots>
+std::uint32_t takeSlot(Slots& slots, std::vector<std::uint32_t>& freed) {
+    if (!freed.empty()) {
+        std::uint32_t index = freed.back();
+        freed.pop_back();
+        return index;
     }
+    slots.emplace_back();
+    return static_cast<std::uint32_t>(slots.size() - 1);
+}
+
+}  // namespace
+
+ObjectId Engine::allocate() {
+    std::uint32_t index = takeSlot(objects_, freeObjects_);
+    if (!objects_[index]) objects_[index] = std::make_unique<ObjectData>();
     ObjectData& d = *objects_[index];
     std::uint32_t gen = d.gen;
     d = ObjectData{};
@@ -101,14 +111,7 @@ SceneObject Engine::createObject(std::string name, SceneObject parent) {
 Component* Engine::addComponent(ObjectId id, std::unique_ptr<Component> c) {
     ObjectData* d = objectData(id);
     if (!d) throw MissingReferenceError("addComponent on a missing or destroyed object");
-    std::uint32_t index;
-    if (!freeComponents_.empty()) {
-        index = freeComponents_.back();
-        freeComponents_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(components_.size());
-        components_.emplace_back();
-    }
+    std::uint32_t index = takeSlot(components_, freeComponents_);
     ComponentSlot& slot = components_[index];
     Component* raw = c.get();
     slot.ptr = std::move(c);

@@ -484,6 +484,13 @@ PressResult UiSystem::press(std::string_view path) {
     return press(widget);
 }
 
+// A finger down and up at the widget's centre; reach() has just laid it out.
+void UiSystem::tapCentre(SceneObject widget) {
+    glm::vec2 c = nodes_[nodeIndex_.at(widget.id().index)].rect.center();
+    downAt(c);
+    pointerUp(c);
+}
+
 PressResult UiSystem::press(SceneObject widget) {
     std::string path = widget.alive() ? widget.path() : std::string("(none)");
     PressResult r = reach(widget, path, false);
@@ -491,9 +498,7 @@ PressResult UiSystem::press(SceneObject widget) {
         log::info(r.message);
         return r;
     }
-    glm::vec2 c = nodes_[nodeIndex_.at(widget.id().index)].rect.center();
-    downAt(c);  // reach() has just laid out
-    pointerUp(c);
+    tapCentre(widget);
     return r;
 }
 
@@ -504,9 +509,7 @@ PressResult UiSystem::typeText(std::string_view path, const std::string& text) {
         log::info(r.message);
         return r;
     }
-    glm::vec2 c = nodes_[nodeIndex_.at(widget.id().index)].rect.center();
-    downAt(c);  // reach() has just laid out
-    pointerUp(c);
+    tapCentre(widget);
     // Focusing selects the whole text, so typing replaces it.
     Ref<InputField> field(widget.alive() ? widget.getComponent<InputField>() : nullptr);
     if (field && field->focused()) {

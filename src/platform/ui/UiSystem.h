@@ -148,6 +148,7 @@ private:
     Color tintFor(Selectable* s) const;
     SceneObject hitInternal(glm::vec2 p) const;
     PressResult reach(SceneObject widget, std::string_view path, bool wantField);
+    void tapCentre(SceneObject widget);
     void updateOver(glm::vec2 p);
     void sliderTo(Slider& s, glm::vec2 p);
     void downAt(glm::vec2 p);  // pointerDown on the current layout
