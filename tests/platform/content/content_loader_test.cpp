@@ -219,6 +219,37 @@ TEST_F(ContentLoader, TemplatesCopiedAtRunTimeKeepTheirReferencesInside) {
     log::setEcho(true);
 }
 
+// An override of the k-th component of a type changes the template's k-th, not its first; ".." in a
+// reference steps up out of a nested template's copy, and steps, never stays.
+TEST_F(ContentLoader, OverridesPickTheirOwnComponentAndDotDotStepsUp) {
+    writeTree(dir.path(), {{"templates/pair.json", R"({"name": "Pair",
+        "components": [{"type": "Door", "Number": 1}, {"type": "Door", "Number": 2}],
+        "children": [{"name": "Seat"}, {"name": "Plate", "template": "plate"}]})"},
+                           {"templates/plate.json", R"({"name": "Plate",
+        "components": [{"type": "Door", "Panel": "../Seat", "Label": "plate"}],
+        "children": [{"name": "Seat"}]})"},
+                           {"scenes/Pairs.json", R"({"objects": [
+        {"name": "P", "template": "pair", "components": [{"type": "Door"}, {"type": "Door", "Number": 5}]}]})"}});
+    Engine engine;
+    HeadlessDriver driver(engine);
+    installContent(engine, dir.path());
+    ASSERT_TRUE(engine.scenes().load("Pairs"));
+    driver.step(1);
+
+    SceneObject p = engine.find("/P");
+    ASSERT_TRUE(p.alive());
+    auto doors = p.getComponents<Door>();
+    ASSERT_EQ(doors.size(), 2u) << "overrides change the template's components, they add none";
+    EXPECT_EQ(doors[0]->Number, 1) << "the first door keeps its value";
+    EXPECT_EQ(doors[1]->Number, 5) << "the second override reaches the second door";
+
+    Door* plate = p.find("Plate").getComponent<Door>();
+    ASSERT_TRUE(plate);
+    EXPECT_EQ(plate->Label, "plate");
+    EXPECT_EQ(plate->Panel, p.find("Seat")) << "../Seat is the pair's seat, not the plate's own";
+    EXPECT_NE(plate->Panel, p.find("Plate/Seat"));
+}
+
 TEST_F(ContentLoader, AsyncLoadReadsOffTheFrameAndABrokenSceneLeavesTheCurrentOneRunning) {
     Engine engine;
     HeadlessDriver driver(engine);

@@ -161,6 +161,32 @@ TEST_F(ScrollTest, PositionIsClampedAndMovesTheContent) {
     }
 }
 
+// A tap lands on what the player sees: a row scrolled out of the viewport takes no tap at the spot
+// where it would be drawn, while a row in view does.
+TEST_F(ScrollTest, ATapOutsideTheViewportMissesTheRowsClippedThere) {
+    sv->setVerticalNormalizedPosition(0.0f);  // scrolled to the bottom: the first rows are out of view
+    recorder->calls.clear();
+    UiRect view = *ui.rectOf(sv->object());
+    const UiRect screen{0, 0, 1920, 1080};
+    int hidden = 0;
+    for (int i = 1; i <= 10; ++i) {
+        SceneObject row = content.find("Day" + std::to_string(i));
+        glm::vec2 c = ui.rectOf(row)->center();
+        if (!screen.contains(c) || view.contains(c)) continue;
+        ++hidden;
+        ui.pointerDown(c);
+        ui.pointerUp(c);
+        EXPECT_TRUE(recorder->calls.empty()) << "Day" << i << " was tapped outside the viewport";
+    }
+    ASSERT_GT(hidden, 0) << "the fixture must leave a row on screen but outside the viewport";
+
+    glm::vec2 last = ui.rectOf(content.find("Day10"))->center();
+    ASSERT_TRUE(view.contains(last));
+    ui.pointerDown(last);
+    ui.pointerUp(last);
+    EXPECT_EQ(recorder->calls, std::vector<std::string>{"Hit 10"});
+}
+
 TEST_F(ScrollTest, DraggingScrollsAndIsNotATap) {
     UiRect view = *ui.rectOf(sv->object());
     glm::vec2 c = view.center();

@@ -1,0 +1,60 @@
+// The widgets are laid out with y up; the picture must not come out upside down.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/Engine.h"
+#include "platform/desktop/UiRenderer.h"
+#include "platform/desktop/Window.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+
+namespace cl {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb readPixel(int x, int yFromBottom) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, yFromBottom, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.vsync = false;
+    Window window(o);
+    Engine engine;
+    UiSystem& ui = installUi(engine);
+    SceneObject canvas = engine.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    // A red band over the top quarter, the rest of the window left black.
+    SceneObject band = engine.createObject("TopBand", canvas);
+    auto* rt = band.addComponent<RectTransform>();
+    rt->anchorMin = {0.0f, 0.75f};
+    rt->anchorMax = {1.0f, 1.0f};
+    rt->sizeDelta = {0, 0};
+    band.addComponent<Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+
+    UiRenderer renderer(window.sdlWindow(), window.glContext(), {});
+    glViewport(0, 0, 320, 180);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.render(ui, 320, 180);
+
+    Rgb top = readPixel(160, 170);  // GL rows count from the bottom
+    Rgb bottom = readPixel(160, 10);
+    EXPECT_GT(top.r, 200) << "the band belongs at the top";
+    EXPECT_LT(top.g, 30);
+    EXPECT_LT(bottom.r, 30) << "nothing was placed at the bottom";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace cl
