@@ -1,0 +1,59 @@
+// Ray and line casts for the game, and the wheels' rays for the vehicle.
+#include "platform/physics/PhysicsImpl.h"
+
+namespace cl {
+
+std::optional<RaycastHit> PhysicsWorld::Impl::ray(const btVector3& from, const btVector3& to, float length, const QueryFilter& f) {
+    refreshForQueries();
+    RayCallback cb(from, to);
+    if (f.ignoreBody.alive())
+        if (auto* rb = f.ignoreBody.getComponent<RigidBody>(); rb && rb->rec_.p) cb.ignoreKey = rb->rec_.p->serial;
+    cb.hitTriggers = f.hitTriggers;
+    world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    ProxyTag* t = tagOf(cb.m_collisionObject);
+    if (!t) return std::nullopt;
+    RaycastHit hit;
+    hit.point = gl(cb.m_hitPointWorld);
+    hit.normal = gl(cb.m_hitNormalWorld.normalized());
+    hit.distance = float(cb.m_closestHitFraction) * length;
+    ComponentId cid = t->collider;
+    if (t->kind == Kind::BodySolid && t->childColliders && cb.childIndex >= 0 &&
+        cb.childIndex < static_cast<int>(t->childColliders->size()))
+        cid = (*t->childColliders)[static_cast<std::size_t>(cb.childIndex)];
+    Collider* col = dynamic_cast<Collider*>(engine.component(cid));
+    hit.collider = col;
+    hit.object = col ? col->object() : SceneObject(&engine, t->object);
+    if (t->body) hit.body = SceneObject(&engine, t->body->object);
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                const QueryFilter& filter) {
+    float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
+    glm::vec3 to = origin + direction / len * maxDistance;
+    return impl_->ray(bt(origin), bt(to), maxDistance, filter);
+}
+
+std::optional<RaycastHit> PhysicsWorld::linecast(glm::vec3 from, glm::vec3 to, const QueryFilter& filter) {
+    float len = glm::length(to - from);
+    if (!(len > 0.0f)) return std::nullopt;
+    return impl_->ray(bt(from), bt(to), len, filter);
+}
+
+const btRigidBody* PhysicsWorld::wheelRay(glm::vec3 from, glm::vec3 to, const RigidBody* ignore, glm::vec3& point,
+                                          glm::vec3& normal, float& fraction) {
+    RayCallback cb(bt(from), bt(to));
+    if (ignore && ignore->rec_.p) cb.ignoreKey = ignore->rec_.p->serial;
+    impl_->world.rayTest(bt(from), bt(to), cb);
+    if (!cb.hasHit()) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+    if (!body || !body->hasContactResponse()) return nullptr;
+    point = gl(cb.m_hitPointWorld);
+    normal = gl(cb.m_hitNormalWorld.normalized());
+    fraction = float(cb.m_closestHitFraction);
+    return body;
+}
+
+}  // namespace cl
