@@ -204,20 +204,8 @@ std::vector<SceneObject> ContentLibrary::build(Engine& engine, SceneBlueprint& b
     return roots;
 }
 
-SceneObject ContentLibrary::instantiate(Engine& engine, const std::string& templateName, SceneObject parent) const {
-    std::vector<ContentProblem> problems;
-    auto bp = prepareTemplate(templateName, problems);
-    if (!bp) {
-        for (auto& p : problems) log::error(p.text());
-        log::error(str("cannot copy template '", templateName, "'"));
-        return {};
-    }
-    auto roots = build(engine, *bp, parent);
-    return roots.empty() ? SceneObject{} : roots.front();
-}
-
-SceneObject ContentLibrary::instantiate(Engine& engine, const std::string& templateName, glm::vec3 position,
-                                        glm::quat rotation, SceneObject parent) const {
+SceneObject ContentLibrary::copyTemplate(Engine& engine, const std::string& templateName, SceneObject parent,
+                                         std::optional<std::pair<glm::vec3, glm::quat>> pose) const {
     std::vector<ContentProblem> problems;
     auto bp = prepareTemplate(templateName, problems);
     if (!bp) {
@@ -226,9 +214,18 @@ SceneObject ContentLibrary::instantiate(Engine& engine, const std::string& templ
         return {};
     }
     // Placed before the batch ends, so that its first start steps see where it stands.
-    bp->rootPose = std::make_pair(position, rotation);
+    if (pose) bp->rootPose = *pose;
     auto roots = build(engine, *bp, parent);
     return roots.empty() ? SceneObject{} : roots.front();
+}
+
+SceneObject ContentLibrary::instantiate(Engine& engine, const std::string& templateName, SceneObject parent) const {
+    return copyTemplate(engine, templateName, parent, std::nullopt);
+}
+
+SceneObject ContentLibrary::instantiate(Engine& engine, const std::string& templateName, glm::vec3 position,
+                                        glm::quat rotation, SceneObject parent) const {
+    return copyTemplate(engine, templateName, parent, std::make_pair(position, rotation));
 }
 
 // --- the scene manager on files ---------------------------------------------------------------------

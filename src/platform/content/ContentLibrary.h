@@ -85,6 +85,8 @@ public:
     const Impl& impl() const { return *impl_; }
 
 private:
+    SceneObject copyTemplate(Engine& engine, const std::string& templateName, SceneObject parent,
+                             std::optional<std::pair<glm::vec3, glm::quat>> pose) const;
     std::unique_ptr<Impl> impl_;
 };
 

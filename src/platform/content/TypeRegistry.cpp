@@ -258,12 +258,15 @@ TypeRegistry& TypeRegistry::global() {
     return r;
 }
 
-TypeInfo& TypeRegistry::addType(std::string name) {
+TypeInfo& TypeRegistry::addType(std::string name, std::type_index cls) {
     auto& slot = types_[name];
+    if (slot && slot->cls != cls)
+        throw std::logic_error("component type '" + name + "' is already registered for another class");
     // A type registered again keeps its old record alive: bindings made earlier point into it.
     if (slot) retired_.push_back(std::move(slot));
     slot = std::make_unique<TypeInfo>();
     slot->name = std::move(name);
+    slot->cls = cls;
     return *slot;
 }
 

@@ -256,6 +256,7 @@ struct OpInfo {
 
 struct TypeInfo {
     std::string name;
+    std::type_index cls = typeid(void);  // the C++ class registered under the name
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
@@ -314,7 +315,7 @@ public:
 
     template <class T>
     TypeBuilder<T> add(std::string name) {
-        TypeInfo& info = addType(std::move(name));
+        TypeInfo& info = addType(std::move(name), typeid(T));
         info.create = [] { return std::make_unique<T>(); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         return TypeBuilder<T>(info);
@@ -326,7 +327,9 @@ public:
     void remapFields(Component& c, const CloneMap& map) const;
 
 private:
-    TypeInfo& addType(std::string name);
+    // Registering a name again for the same class replaces its record (fixtures set their types up
+    // again for every test); the same name for another class is a mistake and throws.
+    TypeInfo& addType(std::string name, std::type_index cls);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
     std::vector<std::unique_ptr<TypeInfo>> retired_;
 };

@@ -72,6 +72,22 @@ TEST(TypeRegistry, FillsEveryKindOfFieldAndCallsOperationsByName) {
     EXPECT_EQ(info->op("Set")->arg, OpArgKind::Int);
 }
 
+class Impostor : public Behaviour {
+    CL_COMPONENT(Impostor)
+};
+
+// A second class under a name already taken would make every scene that names it build the wrong
+// component; registering the same class again (fixtures do, per test) stays allowed.
+TEST(TypeRegistry, ANameTakenByAnotherClassIsRefused) {
+    TypeRegistry& r = TypeRegistry::global();
+    r.add<Sample>("SampleTaken").field("count", &Sample::count);
+    EXPECT_THROW(r.add<Impostor>("SampleTaken"), std::logic_error);
+    auto made = r.find("SampleTaken")->create();
+    EXPECT_NE(dynamic_cast<Sample*>(made.get()), nullptr) << "the first registration stands";
+    EXPECT_NE(r.find("SampleTaken")->field("count"), nullptr);
+    EXPECT_NO_THROW(r.add<Sample>("SampleTaken"));
+}
+
 TEST(TypeRegistry, WrongValuesAreReportedNotGuessed) {
     registerRecord<Entry>("Entry").field("label", &Entry::label);
     Engine engine;
