@@ -4,21 +4,22 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <ostream>
 #include <sstream>
 
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AnalyticsEvents.h"
 #include "setup/GameSetup.h"
+#include "setup/LevelChoice.h"
 #include "state/GameManager.h"
 #include "state/ModeSelected.h"
 
@@ -28,6 +29,8 @@ namespace {
 // Longer than any sensible scripted run: a typo such as `wait 6000` must not hang CI for days.
 constexpr double kMaxWaitSeconds = 3600.0;
 constexpr long kMaxFrames = 216000;
+// Hand-written scripts are a few KB; a file past this is not a script.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -315,6 +318,18 @@ struct ScriptRunner::Watch {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return lines.size();
+    }
+    // ": first error; second error" for the error lines logged after the first `from`, or "".
+    std::string errorsSince(std::size_t from) {
+        std::lock_guard lock(mutex);
+        std::string out;
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].rfind("error: ", 0) == 0) out += (out.empty() ? ": " : "; ") + lines[i].substr(7);
+        return out;
+    }
     bool sent(std::string_view name) {
         std::lock_guard lock(mutex);
         return std::find(events.begin(), events.end(), name) != events.end();
@@ -426,6 +441,10 @@ ScriptResult ScriptRunner::run(const Script& script) {
 std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
     switch (step.op) {
         case ScriptOp::Level: {
+            // What the level screen offers: a level or mode the content lacks is refused here,
+            // not left to a gameplay scene that cannot start.
+            if (auto problem = checkLevelChoice(content(engine_), static_cast<ModeSelected>(step.slot), step.count))
+                return problem;
             GameManager& gm = GameManager::Instance();
             gm.SelectedMode_ = static_cast<ModeSelected>(step.slot);
             SaveStore* store = engine_.services().find<SaveStore>();
@@ -435,11 +454,13 @@ std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
         }
         case ScriptOp::Load: {
             if (!engine_.scenes().hasScene(step.path)) return str("no scene named ", inQuotes(step.path));
+            std::size_t logged = watch_->count();
             auto op = engine_.scenes().loadAsync(step.path);
             long limit = std::lround(kLoadTimeoutSeconds / kFrameSeconds);
             for (long i = 0; i < limit && !op->isDone() && !engine_.quitRequested(); ++i) frames(1);
             if (!op->isDone()) return str("the scene did not finish loading");
-            if (op->failed()) return str("the scene could not be loaded (see the log)");
+            // The reasons go into the message: the log may be in a folder that is gone afterwards.
+            if (op->failed()) return str("the scene could not be loaded", watch_->errorsSince(logged));
             return std::nullopt;
         }
         case ScriptOp::Wait:
@@ -597,15 +618,16 @@ std::optional<std::string> ScriptRunner::check(const ScriptStep& step) {
 
 int runScriptFile(const std::filesystem::path& file, const GameSetupOptions& options, std::ostream& out,
                   std::ostream& err) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        err << "coachline: cannot read script " << file.string() << '\n';
+    std::string text;
+    if (auto problem = readTextFile(file, kMaxScriptBytes, text)) {
+        err << "coachline: cannot read script " << printable(file.string()) << ": " << *problem << '\n';
         return 2;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Script script = parseScript(text, file.string());
+    // Names, lines and the game's texts are echoed: escaped, none of them can drive the terminal.
     if (!script.errors.empty()) {
-        for (const ScriptError& e : script.errors) err << script.file << ':' << e.line << ": " << e.message << '\n';
+        for (const ScriptError& e : script.errors)
+            err << printable(str(script.file, ':', e.line, ": ", e.message)) << '\n';
         return 2;
     }
     ScriptResult result;
@@ -620,7 +642,7 @@ int runScriptFile(const std::filesystem::path& file, const GameSetupOptions& opt
         engine.shutdown();
     }
     if (!result.passed) {
-        err << result.message << '\n';
+        err << printable(result.message) << '\n';
         return 1;
     }
     out << "script: " << result.linesRun << " lines, " << result.checksPassed << " checks passed\n";
