@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 
 #include <sys/stat.h>
 
-#include "platform/save/SaveStore.h"
+#include "support/PlayerFolder.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 
@@ -59,23 +57,13 @@ TEST(ScriptCommand, BadLinesAreListedWithExitTwoBeforeAnythingRuns) {
 }
 
 TEST(ScriptCommand, WithoutADataDirItPlaysInAFreshFolderAndRemovesIt) {
-    TempDir dir;
-    std::filesystem::create_directories(dir / "tmp");
-    std::filesystem::create_directories(dir / "home");
-    ScopedEnv tmp("TMPDIR", (dir / "tmp").string());
-    ScopedEnv xdg("XDG_DATA_HOME", (dir / "home").string());
-    // A player's saved coins must neither be seen nor changed.
-    {
-        SaveStore store(dir / "home" / "coachline");
-        store.WriteInt("TotalEarning", 450);
-    }
-    const std::string before = readFile(dir / "home" / "coachline" / "save.txt");
+    PlayerFolder dir;  // a player's saved coins must neither be seen nor changed
     writeFile(dir / "s.txt", "load ScriptTest\npress /Canvas/Go\nexpect event level_pause_0\nwait 3\n");
     CommandResult r = runCoachline({"--content", kFixture.string(), "script", (dir / "s.txt").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
-    EXPECT_EQ(readFile(dir / "home" / "coachline" / "save.txt"), before);
-    EXPECT_FALSE(std::filesystem::exists(dir / "home" / "coachline" / "events.jsonl"));
+    EXPECT_TRUE(dir.tempEmpty());
+    EXPECT_TRUE(dir.savesUntouched());
+    EXPECT_FALSE(std::filesystem::exists(dir.saves() / "events.jsonl"));
 
     // With --data-dir, it plays there and leaves what it saved.
     const std::string data = (dir / "qa").string();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/save/SaveStore.h"
+#include "support/PlayerFolder.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 
@@ -9,15 +10,7 @@ namespace cl::test {
 namespace {
 
 TEST(ScreenshotCommand, ALevelPlayedForAPictureUsesAFreshFolderUnlessOneIsGiven) {
-    TempDir dir;
-    std::filesystem::create_directories(dir / "tmp");
-    ScopedEnv tmp("TMPDIR", (dir / "tmp").string());
-    ScopedEnv xdg("XDG_DATA_HOME", (dir / "home").string());
-    {
-        SaveStore store(dir / "home" / "coachline");
-        store.WriteInt("TotalEarning", 450);
-    }
-    const std::string before = readFile(dir / "home" / "coachline" / "save.txt");
+    PlayerFolder dir;
     const std::vector<std::string> shot = {"screenshot", "--mode", "offroad", "--level", "1", "--at", "1",
                                            "--size", "320x180", "--out"};
 
@@ -26,8 +19,8 @@ TEST(ScreenshotCommand, ALevelPlayedForAPictureUsesAFreshFolderUnlessOneIsGiven)
     CommandResult r = runCoachline(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_GT(std::filesystem::file_size(dir / "a.png"), 0u);
-    EXPECT_EQ(readFile(dir / "home" / "coachline" / "save.txt"), before);
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+    EXPECT_TRUE(dir.savesUntouched());
+    EXPECT_TRUE(dir.tempEmpty());
 
     // Given a folder, it plays there: the level it picked is saved.
     args = {"--data-dir", (dir / "qa").string()};
