@@ -74,7 +74,8 @@ std::string RunDataDir::explain(const std::string& problem, const AppOptions& op
     if (!temporary() || problem.find(kLogPointer) == std::string::npos) return out;
     std::string lines;
     for (const std::string& line : log::recent())
-        if (line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0) lines += "\ncoachline: log: " + printable(line);
+        if (line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0)
+            lines += "\ncoachline: log: " + printable(line);
     return out + (lines.empty() ? "; nothing was logged" : "; the log said:" + lines);
 }
 

@@ -102,6 +102,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         o.level = args->level;
         return runDesktopGame(o);
     }});
+    // Not needsDataDir: a level played for a picture chooses its folder itself.
     out.push_back({shot, [&options, args] {
         std::optional<ModeSelected> mode = parseModeName(args->shotMode);
         if (mode && !levelAvailable(options, *mode, args->shotLevel, args->bus)) return 2;
@@ -121,8 +122,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         if (!prepareDataDir(options)) return 1;
         DesktopGameOptions o{options, w, h, false};
         return runScreenshot(o, args->scene, args->frames, args->out, args->quality);
-    },
-                   /*needsDataDir=*/false});
+    }, false});
     return out;
 }
 

@@ -26,7 +26,8 @@ TEST(LevelChoice, ALevelOrBusTheContentLacksIsRefusedBeforeAnythingStarts) {
         {{"autoplay", "--mode", "city"}, "city has no levels: the content has no scene Game_PlayCity"},
         {{"play", "--level", "5"}, "no level 5: off-road has levels 0 to 4"},
         {{"play", "--mode", "city"}, "city has no levels: the content has no scene Game_PlayCity"},
-        {{"screenshot", "--mode", "offroad", "--level", "9", "--out", "x.png"}, "no level 9: off-road has levels 0 to 4"},
+        {{"screenshot", "--mode", "offroad", "--level", "9", "--out", "x.png"},
+         "no level 9: off-road has levels 0 to 4"},
         {{"screenshot", "--mode", "offroad", "--bus", "4", "--out", "x.png"}, "no bus 4: the game has buses 0 to 2"},
         // Counted from the content in use: the script fixture has two city levels.
         {{"--content", kFixture.string(), "autoplay", "--mode", "city", "--level", "2"},
