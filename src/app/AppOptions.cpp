@@ -4,6 +4,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform/core/TextFile.h"
+
 namespace cl::app {
 
 std::filesystem::path defaultDataDir() {
@@ -24,12 +26,57 @@ bool prepareDataDir(AppOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec || !std::filesystem::is_directory(options.dataDir)) {
-        std::cerr << "coachline: cannot use data folder " << options.dataDir.string() << ": "
+        std::cerr << "coachline: cannot use data folder " << printable(options.dataDir.string()) << ": "
                   << (ec ? ec.message() : "not a folder") << '\n';
         return false;
     }
     log::setFile(options.dataDir / "coachline.log");
     return true;
+}
+
+bool RunDataDir::prepare(AppOptions& options) {
+    if (options.dataDirArg.empty()) {
+        // mkdtemp: a folder nobody else's run can be using.
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "coachline-run-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::cerr << "coachline: cannot make a temporary data folder in " << printable(base.string()) << '\n';
+            return false;
+        }
+        temp_ = pattern;
+        options.dataDirArg = temp_.string();
+    }
+    return prepareDataDir(options);
+}
+
+RunDataDir::~RunDataDir() {
+    if (temp_.empty()) return;
+    log::setFile({});
+    std::error_code ec;
+    std::filesystem::remove_all(temp_, ec);
+}
+
+namespace {
+constexpr std::string_view kLogPointer = " (see the log)";
+}
+
+std::string RunDataDir::pointToLog(const std::string& text, const AppOptions& options) const {
+    std::size_t at = text.find(kLogPointer);
+    if (at == std::string::npos) return printable(text);
+    std::string where = temporary() ? "" : " (see " + (options.dataDir / "coachline.log").string() + ")";
+    return printable(text.substr(0, at) + where + text.substr(at + kLogPointer.size()));
+}
+
+std::string RunDataDir::explain(const std::string& problem, const AppOptions& options) const {
+    std::string out = pointToLog(problem, options);
+    if (!temporary() || problem.find(kLogPointer) == std::string::npos) return out;
+    std::string lines;
+    for (const std::string& line : log::recent())
+        if (line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0)
+            lines += "\ncoachline: log: " + printable(line);
+    return out + (lines.empty() ? "; nothing was logged" : "; the log said:" + lines);
 }
 
 }  // namespace cl::app

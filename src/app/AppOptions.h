@@ -27,4 +27,29 @@ std::filesystem::path defaultContentDir();
 // stderr) when the folder cannot be made.
 bool prepareDataDir(AppOptions& options);
 
+// The data folder of a run that plays for a picture or a test: the one given with --data-dir,
+// else a fresh temporary folder, so that the player's progress stays as it was. The temporary
+// folder goes, with everything in it, when this does.
+class RunDataDir {
+public:
+    RunDataDir() = default;
+    ~RunDataDir();
+    RunDataDir(const RunDataDir&) = delete;
+    RunDataDir& operator=(const RunDataDir&) = delete;
+
+    // Sets options.dataDir and opens the log there; false, with a line on stderr, when it cannot.
+    bool prepare(AppOptions& options);
+    bool temporary() const { return !temp_.empty(); }
+
+    // A line of the run, escaped, with "(see the log)" naming the log file, or dropped when the
+    // folder (and the log in it) is temporary.
+    std::string pointToLog(const std::string& text, const AppOptions& options) const;
+    // A run's problem for stderr, as pointToLog makes it; when the log goes with the temporary
+    // folder, its warnings and errors follow instead, as further lines.
+    std::string explain(const std::string& problem, const AppOptions& options) const;
+
+private:
+    std::filesystem::path temp_;
+};
+
 }  // namespace cl::app

@@ -16,6 +16,18 @@ struct Command {
     bool needsDataDir = true;  // the data folder is made (and the log opened) before run
 };
 
+// For folder options: an empty value (a variable that was never set, say) is a mistake, not a
+// way to ask for the default.
+inline const CLI::Validator& notEmpty() {
+    static const CLI::Validator v(
+        [](std::string& value) {
+            return value.empty() ? std::string("must not be empty (leave the option out for the default)")
+                                 : std::string();
+        },
+        "", "NOT_EMPTY");
+    return v;
+}
+
 std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addContentCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options);

@@ -1,9 +1,11 @@
 // `coachline check-content`: every scene and template checked without running the game.
 #include <iostream>
+#include <sstream>
 
 #include "app/Commands.h"
 #include "setup/GameSetup.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/core/TextFile.h"
 
 namespace cl::app {
 
@@ -11,10 +13,16 @@ std::vector<Command> addContentCommands(CLI::App& app, AppOptions& options) {
     CLI::App* check = app.add_subcommand("check-content",
                                          "Check every scene and template; print each problem as FILE:POINTER: message");
     // --content may also stand after the command name: `check-content --content DIR`.
-    check->add_option("--content", options.contentDirArg, "The content folder (default: the game's own)");
+    check->add_option("--content", options.contentDirArg, "The content folder (default: the game's own)")
+        ->check(notEmpty());
     return {{check, [&options] {
                  registerGameTypes();
-                 return checkContent(options.contentDir, std::cout);
+                 // Problems quote the files' own texts: each line is escaped before it is shown.
+                 std::ostringstream report;
+                 int code = checkContent(options.contentDir, report);
+                 std::istringstream lines(report.str());
+                 for (std::string line; std::getline(lines, line);) std::cout << printable(line) << '\n';
+                 return code;
              },
              /*needsDataDir=*/false}};
 }

@@ -1,6 +1,7 @@
 // `coachline play` and `coachline screenshot`: the game in a window.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <regex>
 
 #include "app/Commands.h"
@@ -85,6 +86,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             std::cerr << kBadSize;
             return 2;
         }
+        if (!levelAvailable(options, modeNames().at(args->mode), args->level, -1)) return 2;
         if (!Window::displayAvailable()) {
             // Headless, the autopilot shows the game instead, in a folder of its own so that the
             // player's progress stays as it was.
@@ -100,19 +102,27 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         o.level = args->level;
         return runDesktopGame(o);
     }});
+    // Not needsDataDir: a level played for a picture chooses its folder itself.
     out.push_back({shot, [&options, args] {
+        std::optional<ModeSelected> mode = parseModeName(args->shotMode);
+        if (mode && !levelAvailable(options, *mode, args->shotLevel, args->bus)) return 2;
         int w = 0, h = 0;
         if (!windowPossible(args->size, w, h)) return 2;
-        DesktopGameOptions o{options, w, h, false};
-        if (!args->shotMode.empty())
-            return runLevelScreenshot(o, *parseModeName(args->shotMode), args->shotLevel, args->bus, args->at,
-                                      args->out, args->quality);
+        if (mode) {
+            // A level played for a picture pays coins and unlocks levels: not into the player's saves.
+            RunDataDir data;
+            if (!data.prepare(options)) return 1;
+            DesktopGameOptions o{options, w, h, false};
+            return runLevelScreenshot(o, *mode, args->shotLevel, args->bus, args->at, args->out, args->quality);
+        }
         if (args->scene.empty()) {
             std::cerr << "coachline: screenshot needs --scene NAME or --mode MODE\n";
             return 2;
         }
+        if (!prepareDataDir(options)) return 1;
+        DesktopGameOptions o{options, w, h, false};
         return runScreenshot(o, args->scene, args->frames, args->out, args->quality);
-    }});
+    }, false});
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/MixerAudio.h"
 #include "platform/device/Device.h"
@@ -63,10 +64,10 @@ int finishScreenshot(DesktopRunner& runner, const std::string& out, const std::f
     if (beforeFrame) beforeFrame();
     runner.runFrames(1, kFrame);
     if (!runner.lastScreenshotOk()) {
-        std::cerr << "coachline: " << runner.lastScreenshotError() << '\n';
+        std::cerr << "coachline: " << printable(runner.lastScreenshotError()) << '\n';
         return 1;
     }
-    std::cout << out << '\n';
+    std::cout << printable(out) << '\n';
     return 0;
 }
 
@@ -75,7 +76,7 @@ int guardedRun(const std::function<int()>& body) {
     try {
         return body();
     } catch (const std::exception& e) {
-        std::cerr << "coachline: " << e.what() << '\n';
+        std::cerr << "coachline: " << printable(e.what()) << '\n';
         return 1;
     }
 }
@@ -108,7 +109,7 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
     return guardedRun([&] {
         auto runner = openWindow(engine, options, true);
         if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
-            std::cerr << "coachline: no scene named '" << scene << "'\n";
+            std::cerr << "coachline: no scene named '" << printable(scene) << "'\n";
             return 1;
         }
         runner->runFrames(frames - 1, kFrame);

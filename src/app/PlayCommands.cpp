@@ -1,14 +1,16 @@
 // `coachline autoplay`: a level played headless by the autopilot, as fast as the machine goes.
-#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <system_error>
 
 #include "app/Commands.h"
 #include "app/PlayCommands.h"
 #include "autopilot/Autopilot.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
+#include "setup/GameSetup.h"
+#include "setup/LevelChoice.h"
 
 namespace cl::app {
 
@@ -18,29 +20,20 @@ const std::map<std::string, ModeSelected>& modeNames() {
     return names;
 }
 
-namespace {
-
-// A fresh folder under the system's temporary folder, made by mkdtemp so that nobody else's
-// folder is ever reused.
-std::filesystem::path freshTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "coachline-autoplay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
+bool levelAvailable(const AppOptions& options, ModeSelected mode, int level, int bus) {
+    registerGameTypes();
+    ContentLibrary content(options.contentDir);
+    if (auto problem = checkLevelChoice(content, mode, level, bus)) {
+        std::cerr << "coachline: " << printable(*problem) << '\n';
+        return false;
+    }
+    return true;
 }
 
-}  // namespace
-
 int runAutoplayCommand(AppOptions& options, const std::string& mode, int level, int bus, bool quiet) {
-    std::filesystem::path temp;
-    if (options.dataDirArg.empty()) {
-        temp = freshTempDir();
-        if (temp.empty()) {
-            std::cerr << "coachline: cannot make a temporary data folder\n";
-            return 1;
-        }
-        options.dataDirArg = temp.string();
-    }
-    if (!prepareDataDir(options)) return 1;
+    if (!levelAvailable(options, modeNames().at(mode), level, bus)) return 2;
+    RunDataDir data;
+    if (!data.prepare(options)) return 1;
     log::setEcho(false);  // the log file has the game's lines; the terminal gets the progress
 
     AutoplayOptions o;
@@ -50,15 +43,11 @@ int runAutoplayCommand(AppOptions& options, const std::string& mode, int level, 
     o.dataDir = options.dataDir;
     o.contentDir = options.contentDir;
     o.offline = options.offline;
-    if (!quiet) o.progress = [](const std::string& line) { std::cout << line << std::endl; };
+    if (!quiet)
+        o.progress = [&](const std::string& line) { std::cout << data.pointToLog(line, options) << std::endl; };
     AutoplayResult r = runAutoplay(o);
-    if (!r.problem.empty() && r.outcome.empty()) std::cerr << "coachline: " << r.problem << '\n';
+    if (!r.problem.empty() && r.outcome.empty()) std::cerr << "coachline: " << data.explain(r.problem, options) << '\n';
     std::cout << resultLine(o, r) << std::endl;
-    if (!temp.empty()) {
-        log::setFile({});
-        std::error_code ec;
-        std::filesystem::remove_all(temp, ec);
-    }
     return r.completed() ? 0 : 1;
 }
 
@@ -75,7 +64,8 @@ std::vector<Command> addPlayCommands(CLI::App& app, AppOptions& options) {
         ->capture_default_str();
     autoplay->add_option("--level", args->level, "Level index from 0")->check(CLI::Range(0, 99))->capture_default_str();
     autoplay->add_option("--bus", args->bus, "Bus index from 0 (default: the saved choice)")->check(CLI::Range(0, 99));
-    autoplay->add_option("--data-dir", options.dataDirArg, "Data folder (default: a fresh temporary one)");
+    autoplay->add_option("--data-dir", options.dataDirArg, "Data folder (default: a fresh temporary one)")
+        ->check(notEmpty());
     autoplay->add_flag("--offline", options.offline, "Behave as if the device had no network");
 
     return {{autoplay, [&options, args] { return runAutoplayCommand(options, args->mode, args->level, args->bus, false); },

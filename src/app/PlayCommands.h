@@ -11,8 +11,13 @@ namespace cl::app {
 // "offroad", "parking", "city".
 const std::map<std::string, ModeSelected>& modeNames();
 
-// Plays mode/level headless and prints its progress and result line; 0 when the level completed.
-// bus -1 keeps the saved choice. Uses a fresh temporary data folder unless one was given.
+// Checks mode, level and bus (-1: the saved choice) against the content; false, with the reason
+// on stderr ("coachline: no level 7: off-road has levels 0 to 4"), when it does not have them.
+bool levelAvailable(const AppOptions& options, ModeSelected mode, int level, int bus);
+
+// Plays mode/level headless and prints its progress and result line; 0 when the level completed,
+// 2 when the content has no such level or bus. bus -1 keeps the saved choice. Uses a fresh
+// temporary data folder unless one was given.
 int runAutoplayCommand(AppOptions& options, const std::string& mode, int level, int bus, bool quiet);
 
 }  // namespace cl::app

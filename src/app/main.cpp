@@ -8,6 +8,7 @@
 #include "app/AppOptions.h"
 #include "app/Commands.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 
 int main(int argc, char** argv) {
     using namespace cl;
@@ -18,8 +19,9 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("coachline ") + COACHLINE_VERSION);
     cli.add_option("--data-dir", options.dataDirArg,
                    "Folder for saved progress and the log (default $XDG_DATA_HOME/coachline, "
-                   "else ~/.local/share/coachline)");
-    cli.add_option("--content", options.contentDirArg, "Content folder to use instead of the game's own");
+                   "else ~/.local/share/coachline)")->check(app::notEmpty());
+    cli.add_option("--content", options.contentDirArg, "Content folder to use instead of the game's own")
+        ->check(app::notEmpty());
     cli.add_option("--log-level", options.logLevelArg, "debug, info, warn, error or off")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     cli.require_subcommand(0, 1);
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& e) {
         return cli.exit(e);  // --help (of the command asked about) or --version
     } catch (const CLI::ParseError& e) {
-        std::cerr << "coachline: " << e.what() << '\n';
+        std::cerr << "coachline: " << printable(e.what()) << '\n';  // it may quote the arguments
         return 2;
     }
 

@@ -71,6 +71,11 @@ struct Script {
 // Parses a script's text. Never throws: bad lines are listed in errors, with their line numbers.
 Script parseScript(std::string_view text, std::string file = "script");
 
+// Numbers as scripts write them: finite decimals (a leading "+" allowed), whole numbers;
+// nullopt for anything else.
+std::optional<double> parseScriptNumber(const std::string& text);
+std::optional<long> parseScriptWhole(const std::string& text);
+
 struct ScriptResult {
     bool passed = false;
     int line = 0;          // the failed line (0 when passed)

@@ -48,8 +48,8 @@ TEST(Autoplay, UnknownModeOrLevelOutsideTheListIsRefused) {
     CommandResult badMode = runCoachline({"autoplay", "--mode", "space", "--level", "0"});
     EXPECT_EQ(badMode.exitCode, 2);
     CommandResult noLevel = runCoachline({"autoplay", "--mode", "offroad", "--level", "40"});
-    EXPECT_NE(noLevel.exitCode, 0);
-    EXPECT_NE(noLevel.out.find("result: outcome=none"), std::string::npos) << noLevel.out << noLevel.err;
+    EXPECT_EQ(noLevel.exitCode, 2);
+    EXPECT_EQ(noLevel.err, "coachline: no level 40: off-road has levels 0 to 4\n");
 }
 
 }  // namespace

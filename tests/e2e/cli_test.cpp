@@ -23,11 +23,20 @@ TEST(CommandLine, HelpListsTheOptionsAndVersionPrintsOneLine) {
 TEST(CommandLine, BadOptionsAndValuesGetOneLineAndExitCodeTwo) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--no-such-option"},
                                           {"--log-level", "loud"},
-                                          {"save", "frobnicate"}}) {
+                                          {"save", "frobnicate"},
+                                          // an unset variable is not a way to ask for the default
+                                          {"--data-dir", "", "save", "dump"},
+                                          {"autoplay", "--data-dir", ""},
+                                          {"script", "s.txt", "--data-dir", ""},
+                                          {"--content", "", "check-content"},
+                                          {"check-content", "--content", ""},
+                                          // the message quotes the value: escaped, it stays one line
+                                          {"--log-level", "\x1b[2J\nloud"}}) {
         CommandResult r = runCoachline(args);
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.rfind("coachline: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     }
 }
 
@@ -80,12 +89,16 @@ TEST(CommandLine, CheckContentPassesOnTheGameAndNamesEachProblemElsewhere) {
     writeFile(bad / "scenes" / "Broken.json", R"({"objects": [
         {"name": "A", "components": [{"type": "NoSuchController"}]},
         {"name": "B", "components": [{"type": "AudioSource"}], "children": []},
-        {"name": "Button", "components": [{"type": "AnalyticsCall", "Nope": "/Missing"}]}
+        {"name": "Button", "components": [{"type": "AnalyticsCall", "Nope": "/Missing"}]},
+        {"name": "C", "components": [{"type": "Evil\u001b[2J"}]}
     ]})");
     CommandResult r = runCoachline({"check-content", "--content", bad.path().string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("scenes/Broken.json:/objects/0/components/0"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("problems"), std::string::npos);
+    // The files' texts are quoted escaped.
+    EXPECT_NE(r.out.find("Evil\\x1b[2J"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

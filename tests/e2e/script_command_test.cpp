@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 
-#include "platform/save/SaveStore.h"
+#include <sys/stat.h>
+
+#include "support/PlayerFolder.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 
@@ -56,41 +56,14 @@ TEST(ScriptCommand, BadLinesAreListedWithExitTwoBeforeAnythingRuns) {
     EXPECT_EQ(countLines(missing.err), 1) << missing.err;
 }
 
-// Sets an environment variable for the programs this test starts, and puts it back after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(ScriptCommand, WithoutADataDirItPlaysInAFreshFolderAndRemovesIt) {
-    TempDir dir;
-    std::filesystem::create_directories(dir / "tmp");
-    std::filesystem::create_directories(dir / "home");
-    ScopedEnv tmp("TMPDIR", (dir / "tmp").string());
-    ScopedEnv xdg("XDG_DATA_HOME", (dir / "home").string());
-    // A player's saved coins must neither be seen nor changed.
-    {
-        SaveStore store(dir / "home" / "coachline");
-        store.WriteInt("TotalEarning", 450);
-    }
-    const std::string before = readFile(dir / "home" / "coachline" / "save.txt");
+    PlayerFolder dir;  // a player's saved coins must neither be seen nor changed
     writeFile(dir / "s.txt", "load ScriptTest\npress /Canvas/Go\nexpect event level_pause_0\nwait 3\n");
     CommandResult r = runCoachline({"--content", kFixture.string(), "script", (dir / "s.txt").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
-    EXPECT_EQ(readFile(dir / "home" / "coachline" / "save.txt"), before);
-    EXPECT_FALSE(std::filesystem::exists(dir / "home" / "coachline" / "events.jsonl"));
+    EXPECT_TRUE(dir.tempEmpty());
+    EXPECT_TRUE(dir.savesUntouched());
+    EXPECT_FALSE(std::filesystem::exists(dir.saves() / "events.jsonl"));
 
     // With --data-dir, it plays there and leaves what it saved.
     const std::string data = (dir / "qa").string();
@@ -98,6 +71,52 @@ TEST(ScriptCommand, WithoutADataDirItPlaysInAFreshFolderAndRemovesIt) {
         {"--content", kFixture.string(), "script", (dir / "s.txt").string(), "--data-dir", data});
     EXPECT_EQ(kept.exitCode, 0) << kept.err;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "events.jsonl"));
+}
+
+// Whatever the name leads to, the command reads no further than it should and never aborts.
+TEST(ScriptCommand, AnythingButAReadableScriptGetsOneLineAndExitTwo) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    writeFile(dir / "huge.txt", std::string(5u << 20, '#'));  // all comment, but no script is that big
+    struct Case {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {(dir / "folder").string(), "is a folder, not a file"},
+        {(dir / "pipe").string(), "is a pipe, not a file"},
+        {"/dev/zero", "is a device, not a file"},
+        {"/proc/self/mem", "Input/output error"},
+        {(dir / "huge.txt").string(), "is larger than 4 MB"},
+        {(dir / "nope.txt").string(), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        CommandResult r = runCoachline({"script", c.file});
+        EXPECT_EQ(r.exitCode, 2) << c.file << ": " << r.err;
+        EXPECT_EQ(r.err, "coachline: cannot read script " + c.file + ": " + c.reason + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(ScriptCommand, TextEchoedFromTheScriptOrItsNameCannotDriveTheTerminal) {
+    TempDir dir;
+    const std::string bad = (dir / "bad\x1b[2J.txt").string();
+    writeFile(bad, "frames 1\nfoo\x1b]0;owned\x07\n");
+    CommandResult parsed = runCoachline({"script", bad});
+    EXPECT_EQ(parsed.exitCode, 2);
+    EXPECT_EQ(parsed.err, (dir / "bad\\x1b[2J.txt").string() + ":2: unknown command 'foo\\x1b]0;owned\\x07'\n");
+
+    // A failed check quotes both the script and what the game shows.
+    const std::string wrong = (dir / "wrong.txt").string();
+    writeFile(wrong, "load ScriptTest\nframes 2\nexpect text /Canvas/Title \x1b[31mLevel 1\n");
+    CommandResult failed = runCoachline({"--content", kFixture.string(), "script", wrong});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("expected text '\\x1b[31mLevel 1', found 'Level 1'"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err.find('\x1b'), std::string::npos);
+
+    CommandResult missing = runCoachline({"script", (dir / "gone\r.txt").string()});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("gone\\r.txt: No such file"), std::string::npos) << missing.err;
 }
 
 // --- every script in tests/scripts --------------------------------------------------------------

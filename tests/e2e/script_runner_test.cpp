@@ -188,7 +188,7 @@ TEST(ScriptRunner, APressGoesThroughTheHitTestAndAFailedOneStopsTheScript) {
         {"cover-volume", "slide /Canvas/Volume 1\n", 1, "/Canvas/Volume is covered by /Canvas/Cover"},
         {"", "load ScriptTest\nteleport /Nowhere 0 0 0\n", 2, "no object at /Nowhere"},
         {"", "load NoSuchScene\n", 1, "no scene named 'NoSuchScene'"},
-        {"broken-scene", "load Broken\nexpect scene Broken\n", 1, "the scene could not be loaded (see the log)"},
+        {"broken-scene", "load Broken\nexpect scene Broken\n", 1, "the scene could not be loaded: cannot load scene 'Broken': unreadable"},
     };
     for (const Case& c : cases) {
         ScriptGame g;
@@ -271,12 +271,32 @@ TEST(ScriptRunner, SavedKeysAreComparedAsTheirStoredType) {
 
 TEST(ScriptRunner, LevelPicksTheModeAndTheSavedLevelUntilTheRunnerGoes) {
     ModeSelected before = GameManager::Instance().SelectedMode_;
+    GameManager::Instance().SelectedMode_ = ModeSelected::Parking;
     {
         ScriptGame g;
-        EXPECT_PASSES(g.run("level parking 3\nexpect key ParkingLevelIndex 3\n"));
-        EXPECT_EQ(GameManager::Instance().SelectedMode_, ModeSelected::Parking);
+        EXPECT_PASSES(g.run("level city 1\nexpect key CityModeLevelIndex 1\n"));
+        EXPECT_EQ(GameManager::Instance().SelectedMode_, ModeSelected::CityMode);
     }
-    EXPECT_EQ(GameManager::Instance().SelectedMode_, before);
+    EXPECT_EQ(GameManager::Instance().SelectedMode_, ModeSelected::Parking);
+    GameManager::Instance().SelectedMode_ = before;
+}
+
+// The fixture's gameplay scene has two city levels and no scene for the other modes.
+TEST(ScriptRunner, LevelIsCheckedAgainstTheContentsLevelLists) {
+    struct Case {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"level city 2\n", "t.txt:1: level city 2: no level 2: city has levels 0 to 1"},
+        {"level offroad 0\n", "t.txt:1: level offroad 0: off-road has no levels: the content has no scene Game_PlayScene"},
+    };
+    for (const Case& c : cases) {
+        ScriptGame g;
+        ScriptResult r = g.run(c.script);
+        EXPECT_FALSE(r.passed) << c.script;
+        EXPECT_EQ(r.message, c.failure);
+        EXPECT_FALSE(g.engine.service<SaveStore>().Contains("CityModeLevelIndex")) << "nothing saved for a refused level";
+    }
 }
 
 TEST(ScriptRunner, AdRequestsAreCountedBySlot) {

@@ -16,6 +16,23 @@
 namespace cl::test {
 
 CommandResult runCoachline(const std::vector<std::string>& args, const std::string& input) {
+    return runProgram(COACHLINE_BINARY, args, input);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+        had_ = true;
+        old_ = old;
+    }
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+}
+
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input) {
     TempDir io("coachline-run");
     const std::string inPath = (io / "in").string(), outPath = (io / "out").string(),
                       errPath = (io / "err").string();
@@ -31,7 +48,7 @@ CommandResult runCoachline(const std::vector<std::string>& args, const std::stri
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv;
-        std::string bin = COACHLINE_BINARY;
+        std::string bin = program;
         argv.push_back(bin.data());
         std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());
