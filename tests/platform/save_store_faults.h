@@ -1,6 +1,7 @@
 #pragma once
-// A file-system seam for the save store's tests: the real calls, recorded, with any one of them
-// (or every call of one kind) made to fail the way a full or broken disk would.
+// Shared by the save store's tests: a fixture with a fresh folder, one with a save.txt/save.bak
+// pair, and a file-system seam that records the real calls and makes any one of them (or every
+// call of one kind) fail the way a full or broken disk would.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,10 +10,22 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "platform/core/Log.h"
 #include "platform/save/FileSystem.h"
+#include "platform/save/SaveFormat.h"
 #include "platform/save/SaveStore.h"
+#include "support/TempDir.h"
 
 namespace cl::test {
+
+namespace fs = std::filesystem;
 
 // The real file system with a record of every call, and a way to make one call fail.
 class FaultyFileSystem : public FileSystem {
@@ -39,14 +52,13 @@ public:
         return installed_;
     }
     // Fails every call of OP from now on, until allow().
-    void refuse(std::string op, std::errc error) {
+    void refuse(const std::string& op, std::errc error) {
         std::lock_guard lock(mutex_);
-        refuseOp_ = std::move(op);
-        refuseError_ = error;
+        refused_[op] = error;
     }
     void allow() {
         std::lock_guard lock(mutex_);
-        refuseOp_.clear();
+        refused_.clear();
     }
     std::size_t count(std::string_view op) const {
         std::lock_guard lock(mutex_);
@@ -119,7 +131,7 @@ private:
     std::error_code step(const char* op) {
         std::lock_guard lock(mutex_);
         calls_.emplace_back(op);
-        if (refuseOp_ == op) return std::make_error_code(refuseError_);
+        if (auto it = refused_.find(op); it != refused_.end()) return std::make_error_code(it->second);
         if (calls_.size() - 1 == failIndex_ || failOp_ == op) {
             failIndex_ = SIZE_MAX;
             failOp_.clear();
@@ -135,8 +147,98 @@ private:
     std::size_t failIndex_ = SIZE_MAX;
     std::string failOp_;
     std::errc failError_ = std::errc::io_error;
-    std::string refuseOp_;
-    std::errc refuseError_ = std::errc::io_error;
+    std::map<std::string, std::errc, std::less<>> refused_;
+};
+
+// Every test gets a fresh folder and a quiet log whose recent lines it can check.
+class SaveStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        log::clearRecent();
+    }
+    void TearDown() override { log::setEcho(true); }
+
+    fs::path mainFile() const { return dir_.path() / "save.txt"; }
+    fs::path backupFile() const { return dir_.path() / "save.bak"; }
+
+    // What a file on disk holds, read the way the store reads it.
+    static std::vector<SaveEntry> decoded(const fs::path& file, bool* ok = nullptr) {
+        std::vector<SaveEntry> out;
+        std::string why;
+        bool good = decodeSave(readFile(file), out, why);
+        if (ok) *ok = good;
+        return out;
+    }
+
+    std::vector<std::string> filesInDir() const {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Waits for the writer thread to finish something the test cannot join on.
+    template <class Pred>
+    static bool eventually(Pred pred) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    TempDir dir_;
+};
+
+inline SaveEntry intEntry(std::string key, int32_t v) {
+    SaveEntry e;
+    e.key = std::move(key);
+    e.type = SaveType::Int;
+    e.intValue = v;
+    return e;
+}
+
+// Builds save.txt (newer values) and save.bak (older values) the way two saves leave them.
+class DamagedSaveTest : public SaveStoreTest {
+protected:
+    void SetUp() override {
+        SaveStoreTest::SetUp();
+        SaveStore store(dir_.path());
+        store.WriteInt("LevelUnlocked", 2);
+        store.WriteString("UserInput", "Old \"name\"");
+        ASSERT_TRUE(store.Flush());
+        older_ = store.entries();
+        store.WriteInt("LevelUnlocked", 3);
+        store.WriteFloat("MusicVolume", 0.5f);
+        ASSERT_TRUE(store.Flush());
+        goodMain_ = readFile(mainFile());
+        goodBackup_ = readFile(backupFile());
+        ASSERT_EQ(decoded(backupFile()), older_);
+    }
+
+    // Puts DAMAGED in place of save.txt and opens a store on the folder.
+    void expectBackupUsed(const std::string& damaged) {
+        for (const std::string& name : filesInDir()) fs::remove(dir_.path() / name);
+        writeFile(mainFile(), damaged);
+        writeFile(backupFile(), goodBackup_);
+        log::clearRecent();
+
+        SaveStore store(dir_.path());
+        EXPECT_EQ(store.entries(), older_);
+        auto files = filesInDir();
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0], "save.bak");
+        EXPECT_TRUE(files[1].starts_with("save.txt.damaged-")) << files[1];
+        EXPECT_EQ(readFile(dir_.path() / files[1]), damaged);
+        EXPECT_TRUE(log::contains("is damaged")) << "no log line for the damaged file";
+        EXPECT_TRUE(log::contains("set aside as " + files[1]));
+    }
+
+    std::vector<SaveEntry> older_;
+    std::string goodMain_;
+    std::string goodBackup_;
 };
 
 }  // namespace cl::test

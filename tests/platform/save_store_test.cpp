@@ -18,56 +18,10 @@ namespace cl {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DamagedSaveTest;
 using test::FaultyFileSystem;
-
-class SaveStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        log::setEcho(false);
-        log::clearRecent();
-    }
-    void TearDown() override { log::setEcho(true); }
-
-    fs::path mainFile() const { return dir_.path() / "save.txt"; }
-    fs::path backupFile() const { return dir_.path() / "save.bak"; }
-
-    // What a file on disk holds, read the way the store reads it.
-    static std::vector<SaveEntry> decoded(const fs::path& file, bool* ok = nullptr) {
-        std::vector<SaveEntry> out;
-        std::string why;
-        bool good = decodeSave(test::readFile(file), out, why);
-        if (ok) *ok = good;
-        return out;
-    }
-
-    std::vector<std::string> filesInDir() const {
-        std::vector<std::string> names;
-        for (auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    // Waits for the writer thread to finish something the test cannot join on.
-    template <class Pred>
-    static bool eventually(Pred pred) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
-    test::TempDir dir_;
-};
-
-SaveEntry intEntry(std::string key, int32_t v) {
-    SaveEntry e;
-    e.key = std::move(key);
-    e.type = SaveType::Int;
-    e.intValue = v;
-    return e;
-}
+using test::intEntry;
+using test::SaveStoreTest;
 
 TEST_F(SaveStoreTest, FreshFolderHoldsNoKeysAndReadersGetTheirFallbacks) {
     SaveStore store(dir_.path());
@@ -242,47 +196,6 @@ TEST_F(SaveStoreTest, FloatsAndAwkwardTextsComeBackExactly) {
                   std::bit_cast<uint32_t>(floats[i]));
     }
 }
-
-// Builds save.txt (newer values) and save.bak (older values) the way two saves leave them.
-class DamagedSaveTest : public SaveStoreTest {
-protected:
-    void SetUp() override {
-        SaveStoreTest::SetUp();
-        SaveStore store(dir_.path());
-        store.WriteInt("LevelUnlocked", 2);
-        store.WriteString("UserInput", "Old \"name\"");
-        ASSERT_TRUE(store.Flush());
-        older_ = store.entries();
-        store.WriteInt("LevelUnlocked", 3);
-        store.WriteFloat("MusicVolume", 0.5f);
-        ASSERT_TRUE(store.Flush());
-        goodMain_ = test::readFile(mainFile());
-        goodBackup_ = test::readFile(backupFile());
-        ASSERT_EQ(decoded(backupFile()), older_);
-    }
-
-    // Puts DAMAGED in place of save.txt and opens a store on the folder.
-    void expectBackupUsed(const std::string& damaged) {
-        for (const std::string& name : filesInDir()) fs::remove(dir_.path() / name);
-        test::writeFile(mainFile(), damaged);
-        test::writeFile(backupFile(), goodBackup_);
-        log::clearRecent();
-
-        SaveStore store(dir_.path());
-        EXPECT_EQ(store.entries(), older_);
-        auto files = filesInDir();
-        ASSERT_EQ(files.size(), 2u);
-        EXPECT_EQ(files[0], "save.bak");
-        EXPECT_TRUE(files[1].starts_with("save.txt.damaged-")) << files[1];
-        EXPECT_EQ(test::readFile(dir_.path() / files[1]), damaged);
-        EXPECT_TRUE(log::contains("is damaged")) << "no log line for the damaged file";
-        EXPECT_TRUE(log::contains("set aside as " + files[1]));
-    }
-
-    std::vector<SaveEntry> older_;
-    std::string goodMain_;
-    std::string goodBackup_;
-};
 
 TEST_F(DamagedSaveTest, TruncatedFileIsSetAsideAndTheBackupLoaded) {
     for (std::size_t len = 0; len < goodMain_.size(); ++len) {
