@@ -23,8 +23,15 @@ std::filesystem::path defaultDataDir();
 // The content folder of an installed or built game.
 std::filesystem::path defaultContentDir();
 
-// Creates the data folder if needed and opens the log file in it; false (with a message on
-// stderr) when the folder cannot be made.
-bool prepareDataDir(AppOptions& options);
+// How a command uses the data folder.
+enum class DataAccess {
+    Write,  // made when missing, locked against a second writer, the log file opened in it
+    Read,   // only read: nothing made, locked or written
+};
+
+// Resolves options.dataDir and makes it ready for ACCESS. 0 when it is; otherwise the exit code,
+// with one line on stderr: 1 when the folder cannot be used, 2 when another coachline is writing
+// in it. The lock is held until the process ends.
+int openDataDir(AppOptions& options, DataAccess access = DataAccess::Write);
 
 }  // namespace cl::app

@@ -40,7 +40,7 @@ int runAutoplayCommand(AppOptions& options, const std::string& mode, int level, 
         }
         options.dataDirArg = temp.string();
     }
-    if (!prepareDataDir(options)) return 1;
+    if (int code = openDataDir(options)) return code;
     log::setEcho(false);  // the log file has the game's lines; the terminal gets the progress
 
     AutoplayOptions o;
@@ -54,12 +54,13 @@ int runAutoplayCommand(AppOptions& options, const std::string& mode, int level, 
     AutoplayResult r = runAutoplay(o);
     if (!r.problem.empty() && r.outcome.empty()) std::cerr << "coachline: " << r.problem << '\n';
     std::cout << resultLine(o, r) << std::endl;
+    if (!r.saved) std::cerr << "coachline: the progress could not be saved: " << r.saveProblem << '\n';
     if (!temp.empty()) {
         log::setFile({});
         std::error_code ec;
         std::filesystem::remove_all(temp, ec);
     }
-    return r.completed() ? 0 : 1;
+    return r.completed() && r.saved ? 0 : 1;
 }
 
 std::vector<Command> addPlayCommands(CLI::App& app, AppOptions& options) {

@@ -41,7 +41,7 @@ std::vector<Command> addScriptCommands(CLI::App& app, AppOptions& options) {
                      }
                      options.dataDirArg = temp.string();
                  }
-                 if (!prepareDataDir(options)) return 1;
+                 if (int code = openDataDir(options)) return code;
                  GameSetupOptions setup;
                  setup.dataDir = options.dataDir;
                  setup.contentDir = options.contentDir;
