@@ -9,14 +9,8 @@
 
 #include "save_store_faults.h"
 
-namespace cl {
+namespace cl::test {
 namespace {
-
-namespace fs = std::filesystem;
-using test::DamagedSaveTest;
-using test::FaultyFileSystem;
-using test::intEntry;
-using test::SaveStoreTest;
 
 std::size_t linesWith(std::string_view text) {
     std::size_t n = 0;
@@ -31,7 +25,7 @@ std::map<std::string, std::string> folderContents(const fs::path& dir) {
         std::string name = fs::relative(e.path(), dir).string();
         if (e.is_symlink() || (!e.is_regular_file() && !e.is_directory())) out[name] = "<other>";
         else if (e.is_directory()) out[name] = "<dir>";
-        else out[name] = test::readFile(e.path());
+        else out[name] = readFile(e.path());
     }
     return out;
 }
@@ -48,7 +42,7 @@ TEST_F(DamagedSaveTest, OnlyARegularFileOfASaneSizeIsRead) {
         {"a folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
         {"a link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
         {"a file larger than any save", [](const fs::path& at) {
-             test::writeFile(at, "coachline save 1\n");
+             writeFile(at, "coachline save 1\n");
              fs::resize_file(at, SaveStore::kMaxFileBytes + 1);
          }},
     };
@@ -56,7 +50,7 @@ TEST_F(DamagedSaveTest, OnlyARegularFileOfASaneSizeIsRead) {
         SCOPED_TRACE(c.name);
         for (const std::string& name : filesInDir()) fs::remove_all(dir_.path() / name);
         c.make(mainFile());
-        test::writeFile(backupFile(), goodBackup_);
+        writeFile(backupFile(), goodBackup_);
         log::clearRecent();
 
         SaveStore store(dir_.path());
@@ -88,7 +82,7 @@ TEST_F(DamagedSaveTest, AReadThatThrowsIsTreatedLikeADamagedFile) {
     EXPECT_EQ(store.entries(), older_);
     EXPECT_TRUE(log::contains("cannot be read (std::bad_alloc)"));
     EXPECT_FALSE(fs::exists(mainFile()));
-    EXPECT_EQ(test::readFile(backupFile()), goodBackup_);
+    EXPECT_EQ(readFile(backupFile()), goodBackup_);
 }
 
 // Neither file could be read nor set aside (a passing I/O error): the store starts empty, and
@@ -106,7 +100,7 @@ TEST_F(DamagedSaveTest, ABackupThatCouldNotBeReadIsNeverReplaced) {
         ASSERT_TRUE(store.Flush());
     }
     store.close();
-    EXPECT_EQ(test::readFile(backupFile()), goodBackup_);
+    EXPECT_EQ(readFile(backupFile()), goodBackup_);
     EXPECT_EQ(decoded(mainFile()), (std::vector<SaveEntry>{intEntry("n", 3)}));
 }
 
@@ -121,11 +115,11 @@ TEST_F(SaveStoreTest, FoldersAtTheStoresOwnNamesDoNotStopSaving) {
     for (auto [name, whileRunning] : cases) {
         {
             SCOPED_TRACE(std::string(name) + (whileRunning ? ", made while the game runs" : ", there at start"));
-            test::TempDir dir;
+            TempDir dir;
             auto makeFolder = [&] {
                 fs::remove(dir / name);  // the backup file, when there is one by now
                 fs::create_directories(dir / name);
-                test::writeFile(dir / name / "keep", "mine");
+                writeFile(dir / name / "keep", "mine");
             };
             {
                 SaveStore first(dir.path());
@@ -225,8 +219,8 @@ TEST_F(SaveStoreTest, CloseReportsWhetherEverythingReachedTheDisk) {
 // `save dump` beside a running game, on a folder with a damaged save file and a leftover: it
 // reads what the game would load and changes nothing at all.
 TEST_F(DamagedSaveTest, AReadOnlyStoreReadsTheBackupAndChangesNothing) {
-    test::writeFile(mainFile(), goodMain_.substr(0, goodMain_.size() / 2));
-    test::writeFile(dir_.path() / "save.txt.tmp", "half a save");
+    writeFile(mainFile(), goodMain_.substr(0, goodMain_.size() / 2));
+    writeFile(dir_.path() / "save.txt.tmp", "half a save");
     const auto before = folderContents(dir_.path());
     {
         SaveStore reader(dir_.path(), nullptr, SaveStore::Access::ReadOnly);
@@ -253,4 +247,4 @@ TEST_F(DamagedSaveTest, AReadOnlyStoreReadsTheBackupAndChangesNothing) {
 }
 
 }  // namespace
-}  // namespace cl
+}  // namespace cl::test
