@@ -2,12 +2,9 @@
 // save, a second writer on the same data folder, and readers that must change nothing.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/save/SaveStore.h"
@@ -20,40 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(COACHLINE_TEST_SCRIPTS_DIR).parent_path() / "fixtures" / "script";
-
-// Runs coachline as a full disk would treat it: no file may grow past MAX_FILE_BYTES (a file-size
-// limit, with its signal ignored, so writes fail with EFBIG). Standard output and error come back
-// together through a pipe, which the limit does not touch.
-CommandResult runOnAFullDisk(const std::vector<std::string>& args, rlim_t maxFileBytes) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::dup2(fds[1], 2);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{maxFileBytes, maxFileBytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::vector<std::string> copy = args;
-        std::string bin = COACHLINE_BINARY;
-        std::vector<char*> argv{bin.data()};
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(bin.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    CommandResult r;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
-}
 
 std::map<std::string, std::string> folderFiles(const fs::path& dir) {
     std::map<std::string, std::string> out;
@@ -90,7 +53,7 @@ TEST(SaveCommands, EveryCommandThatSavesSaysSoAndFailsWhenItsLastSaveFailed) {
         fs::remove_all(data);
         saveSome(data);
         auto before = folderFiles(data);
-        CommandResult r = runOnAFullDisk(c.args, 40);  // less than even an empty save file
+        CommandResult r = runCoachlineOnAFullDisk(c.args, 40);  // less than even an empty save file
         EXPECT_NE(r.exitCode, 0) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
