@@ -209,6 +209,7 @@ TEST_F(SaveStoreTest, CloseReportsWhetherEverythingReachedTheDisk) {
     store.WriteInt("TotalEarning", 900);
     faulty.refuse("write", std::errc::no_space_on_device);
     EXPECT_FALSE(store.close());
+    EXPECT_TRUE(log::contains("closing with changes that never reached"));
     EXPECT_FALSE(store.allSaved());
     EXPECT_NE(store.lastSaveError().find("No space left on device"), std::string::npos) << store.lastSaveError();
     faulty.allow();

@@ -232,7 +232,9 @@ bool SaveStore::close() {
     }
     if (!closed_) {
         closed_ = true;
-        Flush();
+        if (!Flush() && !readOnly_)
+            log::error(str("save: closing with changes that never reached ", file_.string(), " (", lastSaveError(),
+                           "); the last good save is what the next start loads"));
     }
     return allSaved();
 }
