@@ -70,4 +70,28 @@ void BM_Flush100Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_Flush100Keys)->Unit(benchmark::kMillisecond);
 
+// The store's share of every frame once everything is saved.
+void BM_TickNothingUnsaved(benchmark::State& state) {
+    BenchDir dir;
+    cl::SaveStore store(dir.path);
+    fill(store, 100);
+    if (!store.Flush()) state.SkipWithError("Flush failed");
+    for (auto _ : state) store.tick(1.0 / 60.0);
+}
+BENCHMARK(BM_TickNothingUnsaved);
+
+// Start-up: a played game's save file read, checked and loaded.
+void BM_Load100Keys(benchmark::State& state) {
+    BenchDir dir;
+    {
+        cl::SaveStore store(dir.path);
+        fill(store, 100);
+    }
+    for (auto _ : state) {
+        cl::SaveStore store(dir.path, nullptr, cl::SaveStore::Access::ReadOnly);
+        benchmark::DoNotOptimize(store.ReadInt("Key2"));
+    }
+}
+BENCHMARK(BM_Load100Keys)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

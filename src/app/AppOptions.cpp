@@ -1,8 +1,14 @@
 #include "app/AppOptions.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/core/TextFile.h"
 
@@ -21,20 +27,64 @@ std::filesystem::path defaultContentDir() {
     return COACHLINE_SOURCE_CONTENT_DIR;
 }
 
-bool prepareDataDir(AppOptions& options) {
+namespace {
+
+// One game per data folder: an exclusive flock on DIR/coachline.lock, kept open (and so held)
+// until the process ends. 0, or 2 when another process holds it. A folder whose file system has
+// no locks is used without one.
+int lockDataDir(const std::filesystem::path& dir) {
+    static std::vector<int> held;
+    const std::filesystem::path file = dir / "coachline.lock";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log::warn(str("cannot open the lock file ", file.string(), " (", std::strerror(errno),
+                      "); carrying on without a lock"));
+        return 0;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            std::cerr << "coachline: another coachline is already using the data folder " << dir.string()
+                      << "; close it first\n";
+            return 2;
+        }
+        log::warn(str("cannot lock ", file.string(), " (", std::strerror(err), "); carrying on without a lock"));
+        return 0;
+    }
+    held.push_back(fd);
+    return 0;
+}
+
+}  // namespace
+
+int openDataDir(AppOptions& options, DataAccess access) {
     options.dataDir = options.dataDirArg.empty() ? defaultDataDir() : std::filesystem::path(options.dataDirArg);
     std::error_code ec;
+    if (access == DataAccess::Read) {
+        // A reader changes nothing: a folder that is not there yet simply holds no saves.
+        if (std::filesystem::exists(options.dataDir, ec) && !std::filesystem::is_directory(options.dataDir, ec)) {
+            std::cerr << "coachline: cannot use data folder " << options.dataDir.string() << ": not a folder\n";
+            return 1;
+        }
+        return 0;
+    }
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec || !std::filesystem::is_directory(options.dataDir)) {
         std::cerr << "coachline: cannot use data folder " << printable(options.dataDir.string()) << ": "
                   << (ec ? ec.message() : "not a folder") << '\n';
-        return false;
+        return 1;
     }
+    if (int code = lockDataDir(options.dataDir)) return code;
     log::setFile(options.dataDir / "coachline.log");
-    return true;
+    return 0;
 }
 
-bool RunDataDir::prepare(AppOptions& options) {
+int RunDataDir::open(AppOptions& options) {
     if (options.dataDirArg.empty()) {
         // mkdtemp: a folder nobody else's run can be using.
         std::error_code ec;
@@ -43,12 +93,12 @@ bool RunDataDir::prepare(AppOptions& options) {
         std::string pattern = (base / "coachline-run-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             std::cerr << "coachline: cannot make a temporary data folder in " << printable(base.string()) << '\n';
-            return false;
+            return 1;
         }
         temp_ = pattern;
         options.dataDirArg = temp_.string();
     }
-    return prepareDataDir(options);
+    return openDataDir(options);
 }
 
 RunDataDir::~RunDataDir() {

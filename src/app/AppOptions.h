@@ -23,9 +23,16 @@ std::filesystem::path defaultDataDir();
 // The content folder of an installed or built game.
 std::filesystem::path defaultContentDir();
 
-// Creates the data folder if needed and opens the log file in it; false (with a message on
-// stderr) when the folder cannot be made.
-bool prepareDataDir(AppOptions& options);
+// How a command uses the data folder.
+enum class DataAccess {
+    Write,  // made when missing, locked against a second writer, the log file opened in it
+    Read,   // only read: nothing made, locked or written
+};
+
+// Resolves options.dataDir and makes it ready for ACCESS. 0 when it is; otherwise the exit code,
+// with one line on stderr: 1 when the folder cannot be used, 2 when another coachline is writing
+// in it. The lock is held until the process ends.
+int openDataDir(AppOptions& options, DataAccess access = DataAccess::Write);
 
 // The data folder of a run that plays for a picture or a test: the one given with --data-dir,
 // else a fresh temporary folder, so that the player's progress stays as it was. The temporary
@@ -37,8 +44,8 @@ public:
     RunDataDir(const RunDataDir&) = delete;
     RunDataDir& operator=(const RunDataDir&) = delete;
 
-    // Sets options.dataDir and opens the log there; false, with a line on stderr, when it cannot.
-    bool prepare(AppOptions& options);
+    // Sets options.dataDir and opens it for writing as openDataDir does, with its exit codes.
+    int open(AppOptions& options);
     bool temporary() const { return !temp_.empty(); }
 
     // A line of the run, escaped, with "(see the log)" naming the log file, or dropped when the

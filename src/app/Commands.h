@@ -14,6 +14,7 @@ struct Command {
     CLI::App* sub = nullptr;
     std::function<int()> run;  // exit code
     bool needsDataDir = true;  // the data folder is made (and the log opened) before run
+    DataAccess access = DataAccess::Write;  // Read: only looked at, so usable beside a running game
 };
 
 // For folder options: an empty value (a variable that was never set, say) is a mistake, not a

@@ -111,7 +111,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         if (mode) {
             // A level played for a picture pays coins and unlocks levels: not into the player's saves.
             RunDataDir data;
-            if (!data.prepare(options)) return 1;
+            if (int code = data.open(options)) return code;
             DesktopGameOptions o{options, w, h, false};
             return runLevelScreenshot(o, *mode, args->shotLevel, args->bus, args->at, args->out, args->quality);
         }
@@ -119,7 +119,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             std::cerr << "coachline: screenshot needs --scene NAME or --mode MODE\n";
             return 2;
         }
-        if (!prepareDataDir(options)) return 1;
+        if (int code = openDataDir(options)) return code;
         DesktopGameOptions o{options, w, h, false};
         return runScreenshot(o, args->scene, args->frames, args->out, args->quality);
     }, false});

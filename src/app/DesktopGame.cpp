@@ -99,6 +99,10 @@ int runDesktopGame(const DesktopGameOptions& options) {
         return 0;
     });
     engine.shutdown();
+    if (SaveStore& store = engine.service<SaveStore>(); !store.allSaved()) {
+        std::cerr << "coachline: the progress could not be saved: " << store.lastSaveError() << '\n';
+        if (code == 0) code = 1;
+    }
     return code;
 }
 

@@ -33,7 +33,7 @@ bool levelAvailable(const AppOptions& options, ModeSelected mode, int level, int
 int runAutoplayCommand(AppOptions& options, const std::string& mode, int level, int bus, bool quiet) {
     if (!levelAvailable(options, modeNames().at(mode), level, bus)) return 2;
     RunDataDir data;
-    if (!data.prepare(options)) return 1;
+    if (int code = data.open(options)) return code;
     log::setEcho(false);  // the log file has the game's lines; the terminal gets the progress
 
     AutoplayOptions o;
@@ -48,7 +48,8 @@ int runAutoplayCommand(AppOptions& options, const std::string& mode, int level, 
     AutoplayResult r = runAutoplay(o);
     if (!r.problem.empty() && r.outcome.empty()) std::cerr << "coachline: " << data.explain(r.problem, options) << '\n';
     std::cout << resultLine(o, r) << std::endl;
-    return r.completed() ? 0 : 1;
+    if (!r.saved) std::cerr << "coachline: the progress could not be saved: " << r.saveProblem << '\n';
+    return r.completed() && r.saved ? 0 : 1;
 }
 
 std::vector<Command> addPlayCommands(CLI::App& app, AppOptions& options) {

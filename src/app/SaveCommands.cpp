@@ -64,14 +64,16 @@ std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options) {
     reset->add_flag("--yes,-y", args->yes, "Do not ask for confirmation");
 
     std::vector<Command> out;
+    // dump and get only read, backup included, and say on stderr what was wrong with a file;
+    // they change nothing, so they work beside a running game.
     out.push_back({dump, [&options] {
-        SaveStore store(options.dataDir);
+        SaveStore store(options.dataDir, nullptr, SaveStore::Access::ReadOnly);
         for (const SaveEntry& e : store.entries())
             std::cout << oneLine(e.key) << '\t' << typeText(e.type) << '\t' << valueText(e) << '\n';
         return 0;
-    }});
+    }, true, DataAccess::Read});
     out.push_back({get, [&options, args] {
-        SaveStore store(options.dataDir);
+        SaveStore store(options.dataDir, nullptr, SaveStore::Access::ReadOnly);
         for (const SaveEntry& e : store.entries()) {
             if (e.key == args->key) {
                 std::cout << valueText(e) << '\n';
@@ -80,7 +82,7 @@ std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options) {
         }
         std::cerr << "coachline: no saved value for key '" << args->key << "'\n";
         return 1;
-    }});
+    }, true, DataAccess::Read});
     out.push_back({reset, [&options, args] {
         SaveStore store(options.dataDir);
         if (!args->yes) {
@@ -94,7 +96,7 @@ std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options) {
         }
         store.clear();
         if (!store.Flush()) {
-            std::cerr << "coachline: could not write the cleared save file\n";
+            std::cerr << "coachline: could not write the cleared save file: " << store.lastSaveError() << '\n';
             return 1;
         }
         std::cout << "Saved progress and settings removed.\n";

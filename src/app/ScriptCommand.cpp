@@ -19,7 +19,7 @@ std::vector<Command> addScriptCommands(CLI::App& app, AppOptions& options) {
     return {{script,
              [&options, file] {
                  RunDataDir data;  // a script never touches a player's saves unless told to
-                 if (!data.prepare(options)) return 1;
+                 if (int code = data.open(options)) return code;
                  GameSetupOptions setup;
                  setup.dataDir = options.dataDir;
                  setup.contentDir = options.contentDir;

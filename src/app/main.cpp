@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
         std::cout << cli.help();
         return 0;
     }
-    if (chosen->needsDataDir && !app::prepareDataDir(options)) return 1;
+    if (chosen->needsDataDir)
+        if (int code = app::openDataDir(options, chosen->access)) return code;
     return chosen->run();
 }

@@ -421,6 +421,9 @@ AutoplayResult runAutoplay(const AutoplayOptions& o) {
     res.problem = pilot.problem();
     store.Flush();
     engine.shutdown();
+    res.saved = store.allSaved();
+    if (!res.saved) res.saveProblem = store.lastSaveError();
+    res.saves = store.savesWritten();
     res.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
     return res;
 }

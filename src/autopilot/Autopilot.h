@@ -6,6 +6,7 @@
 // standstill (that selects reverse): the handbrake does the last of the stopping. It drives only
 // through VehicleController::drive and presses buttons only through UiSystem::press.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -105,6 +106,9 @@ struct AutoplayResult {
     int stopsReached = 0;
     float timeLimit = 0.0f, secondsLeft = 0.0f;  // the level's countdown at its start and its end
     std::string problem;  // why the autopilot gave up, if it did
+    bool saved = true;        // every value reached the disk at the end
+    std::string saveProblem;  // why not, when it did not
+    uint64_t saves = 0;       // saves the store wrote during the run
     bool completed() const { return outcome == "LevelComplete"; }
 };
 

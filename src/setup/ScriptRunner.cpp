@@ -371,6 +371,7 @@ int runScriptFile(const std::filesystem::path& file, const GameSetupOptions& opt
         return 2;
     }
     ScriptResult result;
+    std::string unsaved;  // why the final save failed, if it did
     {
         Engine engine;
         installGame(engine, options);
@@ -380,9 +381,16 @@ int runScriptFile(const std::filesystem::path& file, const GameSetupOptions& opt
         ScriptRunner runner(engine);
         result = runner.run(script);
         engine.shutdown();
+        if (SaveStore& store = engine.service<SaveStore>(); !store.allSaved())
+            unsaved = "coachline: the saved state could not be written: " + store.lastSaveError();
     }
     if (!result.passed) {
         err << printable(result.message) << '\n';
+        if (!unsaved.empty()) err << unsaved << '\n';
+        return 1;
+    }
+    if (!unsaved.empty()) {
+        err << unsaved << '\n';
         return 1;
     }
     out << "script: " << result.linesRun << " lines, " << result.checksPassed << " checks passed\n";

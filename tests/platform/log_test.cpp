@@ -18,5 +18,40 @@ TEST(Log, GameLinesAreWrittenExactlyToTheFileAndHistory) {
     EXPECT_TRUE(log::contains("Start Engine : A"));
 }
 
+// The log keeps the latest lines, in two files of at most the cap each: the current one and the
+// one before it. Nothing between them is lost or split, and older lines beyond them are dropped.
+TEST(Log, TheFileIsRotatedAtItsCapKeepingOneOlderFile) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir / "coachline.log";
+    const std::filesystem::path older = dir / "coachline.log.1";
+    const std::string earlier(1500, 'x');
+    test::writeFile(file, earlier + "\n");  // an earlier run's log, already over the cap
+    log::setEcho(false);
+    log::setFile(file, 1000);
+    EXPECT_EQ(test::readFile(older), earlier + "\n") << "an oversized log was not set aside";
+
+    std::vector<std::string> written;
+    for (int i = 0; i < 60; ++i) {
+        written.push_back("line " + std::to_string(i) + " " + std::string(90, static_cast<char>('a' + i % 26)));
+        log::line(written.back());
+    }
+    std::string current = test::readFile(file), previous = test::readFile(older);
+    EXPECT_LE(current.size(), 1000u);
+    EXPECT_LE(previous.size(), 1000u);
+    std::string tail;
+    for (std::size_t i = written.size(); i-- > 0 && tail.size() < previous.size() + current.size();)
+        tail = written[i] + "\n" + tail;
+    EXPECT_EQ(previous + current, tail) << "the two files are not the latest lines, whole and in order";
+    EXPECT_GT(tail.size(), 1000u);
+
+    const std::string longLine(2500, 'L');  // longer than the cap: written whole, in a file of its own
+    log::line(longLine);
+    log::line("after");
+    log::setFile({});
+    log::setEcho(true);
+    EXPECT_EQ(test::readFile(older), longLine + "\n");
+    EXPECT_EQ(test::readFile(file), "after\n");
+}
+
 }  // namespace
 }  // namespace cl

@@ -64,5 +64,27 @@ TEST(SaveStoreInEngine, ReachesTheDiskByItselfAtSceneChangesAndOnQuit) {
     EXPECT_EQ(storedInt(dir.path(), "TotalEarning"), 450);
 }
 
+// The wait before a background save counts frame lengths: an engine that has run for a long
+// while must not save the moment something changes.
+TEST(SaveStoreInEngine, AChangeAfterALongQuietReachesTheDiskAboutTwoSecondsLater) {
+    test::TempDir dir;
+    Engine engine;
+    HeadlessDriver driver(engine);
+    SaveStore& store = installSaveStore(engine, dir.path());
+    const std::filesystem::path file = dir / "save.txt";
+    driver.runFor(30.0);
+    store.waitForWriter();
+    ASSERT_FALSE(std::filesystem::exists(file)) << "saved with nothing to save";
+
+    store.WriteInt("TotalEarning", 700);
+    driver.runFor(SaveStore::kPersistDelaySeconds - 0.2);
+    store.waitForWriter();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the change went to disk without waiting";
+    driver.runFor(0.4);
+    store.waitForWriter();
+    EXPECT_EQ(storedInt(dir.path(), "TotalEarning"), 700) << "the change did not reach the disk";
+    EXPECT_EQ(store.savesWritten(), 1u);
+}
+
 }  // namespace
 }  // namespace cl

@@ -1,6 +1,8 @@
 #include "support/RunCommand.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +64,42 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = readFile(outPath);
     r.err = readFile(errPath);
+    return r;
+}
+
+CommandResult runCoachlineOnAFullDisk(const std::vector<std::string>& args, unsigned long maxFileBytes,
+                                      const OutputWatch& watch) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{maxFileBytes, maxFileBytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<std::string> copy = args;
+        std::string bin = COACHLINE_BINARY;
+        std::vector<char*> argv{bin.data()};
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    CommandResult r;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) {
+        r.err.append(buf, static_cast<std::size_t>(n));
+        if (watch) watch(r.err, pid);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built coachline program as a user would and collects what it printed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,13 @@ private:
     bool had_ = false;
     std::string old_;
 };
+
+// Runs it as a full disk would treat it: no file may grow past MAX_FILE_BYTES (a file-size limit
+// with its signal ignored, so such writes fail with EFBIG). Standard output and error come back
+// together in `err`, through a pipe, which the limit does not touch. WATCH, when given, sees the
+// output so far after every read, with the process id, to signal it.
+using OutputWatch = std::function<void(const std::string& soFar, int pid)>;
+CommandResult runCoachlineOnAFullDisk(const std::vector<std::string>& args, unsigned long maxFileBytes,
+                                      const OutputWatch& watch = {});
 
 }  // namespace cl::test

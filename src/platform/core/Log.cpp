@@ -32,6 +32,9 @@ struct State {
     LogLevel level = LogLevel::Info;
     bool echo = true;
     std::ofstream file;
+    std::filesystem::path filePath;
+    std::uintmax_t fileBytes = 0;
+    std::uintmax_t maxFileBytes = kMaxFileBytes;
     std::deque<std::string> history;
     std::map<int, Sink> sinks;
     int nextSink = 1;
@@ -40,6 +43,23 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+// FILE.1 for the lines so far, and a fresh FILE. Caller holds the lock.
+void rotate(State& s) {
+    s.file.close();
+    std::filesystem::path older = s.filePath;
+    older += ".1";
+    std::error_code ec;
+    std::filesystem::rename(s.filePath, older, ec);
+    // Should the rename fail, the file starts over anyway: a capped log beats a full disk.
+    s.file.open(s.filePath, std::ios::trunc);
+    s.fileBytes = 0;
+    if (ec && s.file) {
+        std::string note = "warning: could not keep the older log as " + older.string() + " (" + ec.message() + ")\n";
+        s.file << note;
+        s.fileBytes = note.size();
+    }
 }
 
 void write(LogLevel lvl, std::string_view prefix, std::string_view text) {
@@ -56,8 +76,11 @@ void write(LogLevel lvl, std::string_view prefix, std::string_view text) {
             std::fputc('\n', stderr);
         }
         if (s.file.is_open()) {
+            const std::uintmax_t bytes = lineText.size() + 1;
+            if (s.fileBytes > 0 && s.fileBytes + bytes > s.maxFileBytes) rotate(s);
             s.file << lineText << '\n';
             s.file.flush();
+            s.fileBytes += bytes;
         }
         s.history.push_back(std::move(lineText));
         if (s.history.size() > kHistory) s.history.pop_front();
@@ -85,12 +108,21 @@ LogLevel level() {
     return state().level;
 }
 
-void setFile(const std::filesystem::path& file) {
+void setFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
+    s.filePath = file;
+    s.maxFileBytes = maxBytes;
     if (file.empty()) return;
-    s.file.open(file, std::ios::app);
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    s.fileBytes = ec ? 0 : size;
+    if (s.fileBytes >= maxBytes) {
+        rotate(s);  // left over from earlier runs
+    } else {
+        s.file.open(file, std::ios::app);
+    }
     if (!s.file) std::cerr << "warning: cannot open the log file " << file.string() << '\n';
 }
 

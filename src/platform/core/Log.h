@@ -4,6 +4,7 @@
 // is kept in memory so that tests and scripted runs can ask what was logged.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -39,8 +40,13 @@ void error(std::string_view text);  // written as "error: TEXT"
 void setLevel(LogLevel level);
 LogLevel level();
 
-// Also write to DIR/coachline.log (appending). An empty path closes the file.
-void setFile(const std::filesystem::path& file);
+// Each log file stays about this size at most.
+inline constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
+// Also write to FILE (appending). An empty path closes the file. When a line would take FILE
+// past MAX_BYTES, FILE becomes FILE.1 (replacing the one before) and a fresh FILE starts, so
+// the log keeps the latest one to two MAX_BYTES of lines.
+void setFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxFileBytes);
 
 // Keep stderr quiet (the file and the history still get every line).
 void setEcho(bool toStderr);

@@ -1,6 +1,7 @@
 #include "platform/save/FileSystem.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,12 @@ namespace cl {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
+
+class FileErrors final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "save file"; }
+    std::string message(int) const override { return "not a regular file"; }
+};
 
 }  // namespace
 
@@ -73,15 +80,29 @@ std::error_code PosixFileSystem::syncDir(const Path& dir) {
     return ec ? ec : closed;
 }
 
-std::error_code PosixFileSystem::readFile(const Path& file, std::string& out) {
+std::error_code PosixFileSystem::readFile(const Path& file, std::string& out, std::size_t maxBytes) {
     out.clear();
     int fd;
+    // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer, for ever.
     do {
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return lastError();
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        std::error_code ec = lastError();
+        ::close(fd);
+        return ec;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegularFile();
+    }
+    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return std::make_error_code(std::errc::file_too_large);
+    }
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -89,9 +110,16 @@ std::error_code PosixFileSystem::readFile(const Path& file, std::string& out) {
             if (errno == EINTR) continue;
             std::error_code ec = lastError();
             ::close(fd);
+            out.clear();
             return ec;
         }
         if (n == 0) break;
+        // The file may grow while it is read; the limit holds for what is read, not what stat said.
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            out.clear();
+            return std::make_error_code(std::errc::file_too_large);
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -125,6 +153,11 @@ std::error_code PosixFileSystem::createDirectories(const Path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return ec;
+}
+
+std::error_code notRegularFile() {
+    static const FileErrors category;
+    return {1, category};
 }
 
 FileSystem& posixFileSystem() {

@@ -30,7 +30,9 @@ public:
     virtual std::error_code link(const Path& existing, const Path& newName) = 0;
     // Makes renames and removals inside DIR durable.
     virtual std::error_code syncDir(const Path& dir) = 0;
-    virtual std::error_code readFile(const Path& file, std::string& out) = 0;
+    // Reads a whole regular file of at most MAX_BYTES. Anything else (a folder, a pipe, a
+    // device) gives notRegularFile without blocking; a longer file gives file_too_large.
+    virtual std::error_code readFile(const Path& file, std::string& out, std::size_t maxBytes) = 0;
     virtual std::error_code remove(const Path& file) = 0;
     virtual bool exists(const Path& file) = 0;
     // Names (not paths) of the entries in DIR.
@@ -48,12 +50,15 @@ public:
     std::error_code rename(const Path& from, const Path& to) override;
     std::error_code link(const Path& existing, const Path& newName) override;
     std::error_code syncDir(const Path& dir) override;
-    std::error_code readFile(const Path& file, std::string& out) override;
+    std::error_code readFile(const Path& file, std::string& out, std::size_t maxBytes) override;
     std::error_code remove(const Path& file) override;
     bool exists(const Path& file) override;
     std::error_code list(const Path& dir, std::vector<std::string>& names) override;
     std::error_code createDirectories(const Path& dir) override;
 };
+
+// The error readFile gives for anything but a regular file.
+std::error_code notRegularFile();
 
 // One shared instance; it holds no state.
 FileSystem& posixFileSystem();

@@ -24,22 +24,26 @@ std::string stamp() {
 
 }  // namespace
 
-SaveStore::SaveStore(std::filesystem::path dataDir, FileSystem* fs)
+SaveStore::SaveStore(std::filesystem::path dataDir, FileSystem* fs, Access access)
     : dir_(std::move(dataDir)),
       file_(dir_ / kFileName),
       backup_(dir_ / kBackupName),
       temp_(dir_ / (std::string(kFileName) + ".tmp")),
       backupTemp_(dir_ / (std::string(kBackupName) + ".tmp")),
-      fs_(fs ? *fs : posixFileSystem()) {
+      fs_(fs ? *fs : posixFileSystem()),
+      readOnly_(access == Access::ReadOnly) {
     try {
         load();
     } catch (const std::exception& e) {
-        // Out of memory or similar: still start, with nothing loaded.
+        // Out of memory or similar outside the file reads: still start, with nothing loaded, and
+        // leave both files as they are, since what this run saves did not come from them.
         values_.clear();
+        mainIsGood_ = false;
+        keepBackup_ = true;
         log::error(str("save: could not load ", file_.string(), ": ", e.what(),
                        "; starting with no saved values"));
     }
-    writer_ = std::thread([this] { writerLoop(); });
+    if (!readOnly_) writer_ = std::thread([this] { writerLoop(); });
 }
 
 SaveStore::~SaveStore() { close(); }
@@ -150,21 +154,29 @@ std::vector<SaveStore::Entry> SaveStore::entries() const {
 
 SaveStore::Snapshot SaveStore::snapshot() const { return {generation_, 0, encodeSave(entries())}; }
 
-void SaveStore::tick(double unscaledSeconds) {
-    if (writerFailed_.load(std::memory_order_relaxed)) {
+double SaveStore::retryDelay() const {
+    unsigned failed = failedInARow_.load(std::memory_order_relaxed);
+    if (failed == 0) return kPersistDelaySeconds;
+    // 4, 8, 16, 32 seconds, then a minute.
+    return std::min(kPersistDelaySeconds * static_cast<double>(1u << std::min(failed, 6u)), kMaxRetrySeconds);
+}
+
+void SaveStore::tick(double frameSeconds) {
+    if (closed_ || readOnly_) return;
+    if (writerFailed_.exchange(false)) {
         // The writer could not save: count everything it did not make durable as unsaved again,
-        // so the next attempt comes after another full delay.
-        writerFailed_.store(false, std::memory_order_relaxed);
+        // so the next attempt comes after the retry wait.
         handedGeneration_ = durableGeneration_.load();
         unsavedFor_ = 0.0;
     }
-    if (generation_ == handedGeneration_ || closed_) return;
-    unsavedFor_ += unscaledSeconds;
-    if (unsavedFor_ >= kPersistDelaySeconds) handOver();
+    if (generation_ == handedGeneration_) return;
+    if (frameSeconds > 0.0) unsavedFor_ += frameSeconds;  // NaN and negative lengths count nothing
+    if (unsavedFor_ >= retryDelay()) handOver();
 }
 
 void SaveStore::persistSoon() {
-    if (generation_ != handedGeneration_ && !closed_) handOver();
+    if (closed_ || readOnly_ || failedInARow_.load() > 0) return;
+    if (generation_ != handedGeneration_) handOver();
 }
 
 void SaveStore::handOver() {
@@ -187,6 +199,7 @@ uint64_t SaveStore::queue(Snapshot s) {
 
 bool SaveStore::Flush() {
     if (generation_ <= durableGeneration_.load()) return true;
+    if (readOnly_) return false;
     Snapshot s = snapshot();
     const uint64_t g = s.generation;
     bool ok;
@@ -207,7 +220,7 @@ bool SaveStore::Flush() {
     return ok;
 }
 
-void SaveStore::close() {
+bool SaveStore::close() {
     if (writer_.joinable()) {
         {
             std::lock_guard lock(queueMutex_);
@@ -219,8 +232,21 @@ void SaveStore::close() {
     }
     if (!closed_) {
         closed_ = true;
-        Flush();
+        if (!Flush() && !readOnly_)
+            log::error(str("save: closing with changes that never reached ", file_.string(), " (", lastSaveError(),
+                           "); the last good save is what the next start loads"));
     }
+    return allSaved();
+}
+
+std::string SaveStore::lastSaveError() const {
+    std::lock_guard lock(queueMutex_);
+    return lastError_;
+}
+
+void SaveStore::waitForWriter() {
+    std::unique_lock lock(queueMutex_);
+    writeDone_.wait(lock, [this] { return stopWriter_ || !writer_.joinable() || doneTicket_ >= lastTicket_; });
 }
 
 void SaveStore::writerLoop() {
@@ -267,29 +293,31 @@ bool SaveStore::writeSnapshot(const Snapshot& s) {
     bool open = false;
     bool ok = false;
     do {
+        // Whatever a save that did not finish left under the temporary name goes first.
+        if (failed(clearName(temp_), "clearing the temporary file's name")) break;
         if (failed(fs_.openForWrite(temp_, h), "creating the temporary file")) break;
         open = true;
         if (failed(fs_.write(h, s.bytes), "writing the temporary file")) break;
         if (failed(fs_.sync(h), "syncing the temporary file")) break;
         open = false;
         if (failed(fs_.close(h), "closing the temporary file")) break;
-        if (mainIsGood_) {
+        if (mainIsGood_ && !keepBackup_) {
             // The file about to be replaced becomes the backup. A hard link keeps save.txt in
             // place the whole time, so a crash never leaves the folder without it.
-            fs_.remove(backupTemp_);
+            if (failed(clearName(backupTemp_), "clearing the backup's temporary name")) break;
             std::error_code linked = fs_.link(file_, backupTemp_);
             bool mainGone = linked == std::errc::no_such_file_or_directory;  // deleted by hand
             if (linked && !mainGone && noHardLinks(linked)) {
                 // FAT cards and some shares have no hard links: move the old file to the backup
                 // instead. Until the rename below, the folder holds only the backup, which the
                 // loader takes when save.txt is missing.
-                if (failed(fs_.rename(file_, backup_), "moving the old save to the backup")) break;
+                if (failed(renameOver(file_, backup_), "moving the old save to the backup")) break;
             } else {
                 if (!mainGone && failed(linked, "linking the backup")) break;
-                if (!mainGone && failed(fs_.rename(backupTemp_, backup_), "renaming the backup")) break;
+                if (!mainGone && failed(renameOver(backupTemp_, backup_), "renaming the backup")) break;
             }
         }
-        if (failed(fs_.rename(temp_, file_), "renaming the temporary file over the save file")) break;
+        if (failed(renameOver(temp_, file_), "renaming the temporary file over the save file")) break;
         mainIsGood_ = true;
         if (failed(fs_.syncDir(dir_), "syncing the save folder")) break;
         ok = true;
@@ -297,25 +325,88 @@ bool SaveStore::writeSnapshot(const Snapshot& s) {
 
     if (ok) {
         durableGeneration_.store(s.generation);
+        ++savesWritten_;
+        noteResult(true, {});
         return true;
     }
     if (open) fs_.close(h);
     fs_.remove(temp_);
     fs_.remove(backupTemp_);
-    log::error(str("save: could not save ", file_.string(), ": ", step, " failed (", ec.message(),
-                   "); the last good save is kept and saving will be retried"));
+    noteResult(false, str(step, " failed (", ec.message(), ")"));
     return false;
+}
+
+void SaveStore::noteResult(bool ok, const std::string& why) {
+    // A refused disk fails every attempt: one line for the first, then a summary now and then.
+    unsigned before = failedInARow_.load();
+    if (ok) {
+        if (before > 0)
+            log::info(str("save: saving to ", file_.string(), " works again (", before,
+                          before == 1 ? " attempt" : " attempts", " had failed)"));
+        failedInARow_.store(0);
+        unreportedFailures_ = 0;
+    } else if (before == 0) {
+        log::error(str("save: could not save ", file_.string(), ": ", why,
+                       "; the last good save is kept and saving will be retried"));
+        failedInARow_.store(1);
+    } else {
+        failedInARow_.store(before + 1);
+        if (++unreportedFailures_ >= kFailuresPerReport) {
+            log::error(str("save: still cannot save ", file_.string(), ": ", unreportedFailures_,
+                           " more attempts failed since the last report, ", before + 1,
+                           " in a row (latest: ", why, ")"));
+            unreportedFailures_ = 0;
+        }
+    }
+    std::lock_guard lock(queueMutex_);
+    lastError_ = ok ? std::string{} : why;
+}
+
+std::filesystem::path SaveStore::unusedName(const std::string& base) {
+    std::filesystem::path target = dir_ / base;
+    for (int n = 2; fs_.exists(target); ++n) target = dir_ / (base + "-" + std::to_string(n));
+    return target;
+}
+
+std::error_code SaveStore::moveAside(const std::filesystem::path& name) {
+    // Not a file of ours: a folder made by hand or by a tool. Moved, never deleted.
+    std::filesystem::path aside = unusedName(name.filename().string() + ".in-the-way-" + stamp());
+    if (std::error_code moved = fs_.rename(name, aside)) return moved;
+    log::warn(str("save: ", name.filename().string(), " in ", dir_.string(),
+                  " is not a file of ours and stood in the way of saving; moved it to ",
+                  aside.filename().string()));
+    return {};
+}
+
+std::error_code SaveStore::clearName(const std::filesystem::path& name) {
+    std::error_code ec = fs_.remove(name);
+    if (!ec || ec == std::errc::no_such_file_or_directory) return {};
+    // unlink gives EISDIR for a folder on Linux, EPERM elsewhere.
+    if (ec != std::errc::is_a_directory && ec != std::errc::operation_not_permitted) return ec;
+    return moveAside(name);
+}
+
+std::error_code SaveStore::renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec = fs_.rename(from, to);
+    // Only a folder at TO is moved; a file there is what the rename replaces.
+    if (ec != std::errc::is_a_directory) return ec;
+    if (std::error_code moved = moveAside(to)) return moved;
+    return fs_.rename(from, to);
 }
 
 // --- loading -----------------------------------------------------------------------------------
 
 void SaveStore::load() {
-    if (std::error_code ec = fs_.createDirectories(dir_)) {
-        log::error(str("save: could not create the save folder ", dir_.string(), " (", ec.message(),
-                       "); saved values will not be kept"));
-        return;
+    if (readOnly_) {
+        if (!fs_.exists(dir_)) return;  // nothing saved yet; and a reader makes no folder
+    } else {
+        if (std::error_code ec = fs_.createDirectories(dir_)) {
+            log::error(str("save: could not create the save folder ", dir_.string(), " (", ec.message(),
+                           "); saved values will not be kept"));
+            return;
+        }
+        removeLeftovers();
     }
-    removeLeftovers();
     bool mainFound = fs_.exists(file_);
     if (mainFound && loadFile(file_, "the save file")) {
         mainIsGood_ = true;
@@ -324,39 +415,53 @@ void SaveStore::load() {
     bool backupFound = fs_.exists(backup_);
     if (backupFound && loadFile(backup_, "the backup")) {
         log::warn(str("save: loaded the backup ", backup_.string(), " instead of ", file_.string()));
-        changed();  // write a good save.txt again soon
+        if (!readOnly_) changed();  // write a good save.txt again soon
         return;
     }
     if (mainFound || backupFound) log::error("save: no readable save file; starting with no saved values");
+    if (backupFound && !readOnly_ && fs_.exists(backup_)) {
+        // Unreadable now and not set aside: it may still be the last good copy.
+        keepBackup_ = true;
+        log::warn(str("save: ", backup_.string(), " is left as it is; this run keeps no backup"));
+    }
 }
 
 bool SaveStore::loadFile(const std::filesystem::path& path, const char* what) {
-    std::string bytes;
     std::string why;
-    std::vector<Entry> loaded;
-    if (std::error_code ec = fs_.readFile(path, bytes)) {
-        why = "cannot be read (" + ec.message() + ")";
-    } else if (!decodeSave(bytes, loaded, why)) {
-        why = "is damaged (" + why + ")";
-    } else {
-        values_.clear();
-        for (Entry& e : loaded) {
-            switch (e.type) {
-                case Type::Int: values_.emplace(std::move(e.key), e.intValue); break;
-                case Type::Float: values_.emplace(std::move(e.key), e.floatValue); break;
-                case Type::String: values_.emplace(std::move(e.key), std::move(e.stringValue)); break;
+    try {
+        std::string bytes;
+        std::vector<Entry> loaded;
+        if (std::error_code ec = fs_.readFile(path, bytes, kMaxFileBytes)) {
+            why = "cannot be read (" + ec.message() + ")";
+        } else if (!decodeSave(bytes, loaded, why)) {
+            why = "is damaged (" + why + ")";
+        } else {
+            decltype(values_) values;
+            for (Entry& e : loaded) {
+                switch (e.type) {
+                    case Type::Int: values.emplace(std::move(e.key), e.intValue); break;
+                    case Type::Float: values.emplace(std::move(e.key), e.floatValue); break;
+                    case Type::String: values.emplace(std::move(e.key), std::move(e.stringValue)); break;
+                }
             }
+            values_ = std::move(values);
+            return true;
         }
-        return true;
+    } catch (const std::exception& e) {
+        // Out of memory on a huge file, mostly: a file that cannot be read, like any other.
+        why = str("cannot be read (", e.what(), ")");
     }
-    setAside(path, str(what, " ", path.string(), " ", why));
+    std::string problem = str(what, " ", path.string(), " ", why);
+    if (readOnly_) {
+        log::error(str("save: ", problem, "; left as it is"));
+    } else {
+        setAside(path, problem);
+    }
     return false;
 }
 
 void SaveStore::setAside(const std::filesystem::path& path, const std::string& why) {
-    std::string base = path.filename().string() + ".damaged-" + stamp();
-    std::filesystem::path target = dir_ / base;
-    for (int n = 2; fs_.exists(target); ++n) target = dir_ / (base + "-" + std::to_string(n));
+    std::filesystem::path target = unusedName(path.filename().string() + ".damaged-" + stamp());
     if (std::error_code ec = fs_.rename(path, target)) {
         log::error(str("save: ", why, "; it could not be set aside (", ec.message(), ")"));
         return;
@@ -370,11 +475,13 @@ void SaveStore::removeLeftovers() {
     // is still complete, so the leftover goes.
     for (const std::filesystem::path& p : {temp_, backupTemp_}) {
         if (!fs_.exists(p)) continue;
-        if (std::error_code ec = fs_.remove(p)) {
-            log::warn(str("save: could not remove the leftover ", p.string(), ": ", ec.message()));
-        } else {
+        std::error_code ec = fs_.remove(p);
+        if (!ec) {
             log::info(str("save: removed ", p.filename().string(), " left by an unfinished save"));
+            continue;
         }
+        if (ec == std::errc::is_a_directory || ec == std::errc::operation_not_permitted) ec = moveAside(p);
+        if (ec) log::warn(str("save: could not remove the leftover ", p.string(), ": ", ec.message()));
     }
 }
 

@@ -5,7 +5,11 @@
 // game may write every frame. The store reaches the disk on Flush, at a scene change
 // (persistSoon), on close, and by itself about two seconds after the first unsaved change.
 // Every save replaces the file atomically and keeps the previous good file as a backup; a
-// damaged file is set aside and the backup is loaded, so the game always starts.
+// damaged file is set aside and the backup is loaded, so the game always starts. A disk that
+// refuses saves is retried with growing waits, and logged once, then now and then, not per frame.
+//
+// A read-only store (`save dump`, `save get`) loads the same way, backup included, but changes
+// nothing in the folder: damaged files stay where they are and nothing is ever written.
 //
 // All calls come from the main thread. The disk writes, Flush's included, run one at a time on
 // the store's writer thread, on a finished snapshot, never on the live values.
@@ -34,13 +38,21 @@ public:
     using Entry = SaveEntry;
     using Type = SaveType;
 
+    enum class Access { ReadWrite, ReadOnly };
+
     // How long an unsaved change may wait before the writer thread gets it.
     static constexpr double kPersistDelaySeconds = 2.0;
+    // While saves keep failing the wait doubles after each failure, up to this.
+    static constexpr double kMaxRetrySeconds = 60.0;
+    // After the first failure is logged, one summary line per this many further failures.
+    static constexpr unsigned kFailuresPerReport = 10;
+    // No real save comes near this; anything larger is not a save file.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
     // Loads DATA_DIR/save.txt (creating the folder when missing). Never throws for bad files:
     // anything unreadable is set aside and logged, and the store starts from the backup or empty.
     // FS nullptr means the real file system.
-    explicit SaveStore(std::filesystem::path dataDir, FileSystem* fs = nullptr);
+    explicit SaveStore(std::filesystem::path dataDir, FileSystem* fs = nullptr, Access access = Access::ReadWrite);
     ~SaveStore();  // close()
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
@@ -57,19 +69,34 @@ public:
     bool Contains(std::string_view key) const;
     void Remove(std::string_view key);
     // Writes every value to disk now and waits until it is durable. False (and logged) when the
-    // disk refused; the values stay unsaved and a later save tries again.
+    // disk refused; the values stay unsaved and a later save tries again. A read-only store
+    // writes nothing: false whenever something is unsaved.
     bool Flush();
 
     // --- engine side -----------------------------------------------------------------------
-    // Once per frame. Cheap when nothing changed; hands a snapshot to the writer thread once an
-    // unsaved change has waited kPersistDelaySeconds of unscaled time.
-    void tick(double unscaledSeconds);
+    // Once per frame, with the frame's unscaled length. Cheap when nothing changed; hands a
+    // snapshot to the writer thread once an unsaved change has waited kPersistDelaySeconds (or,
+    // while saves fail, the current retry wait).
+    void tick(double frameSeconds);
     // Scene change: hand the current values to the writer thread now, without waiting for it.
+    // While saves fail, the retry wait holds here too.
     void persistSoon();
     // Quit: stops the writer thread (letting a save in progress finish), then saves whatever is
-    // still unsaved, synchronously. The values stay readable and writable afterwards; only Flush
-    // reaches the disk then.
-    void close();
+    // still unsaved, synchronously. True when every value is on disk. The values stay readable
+    // and writable afterwards; only Flush reaches the disk then.
+    bool close();
+
+    // Every value is on disk (main thread).
+    bool allSaved() const { return generation_ <= durableGeneration_.load(); }
+    // Why the latest save failed ("" once a save has worked again).
+    std::string lastSaveError() const;
+    // Saves that reached the disk so far.
+    uint64_t savesWritten() const { return savesWritten_.load(); }
+    // The current wait before a background save: kPersistDelaySeconds, longer while saves fail.
+    double retryDelay() const;
+    // Waits until the writer thread has finished everything handed to it.
+    void waitForWriter();
+    bool readOnly() const { return readOnly_; }
 
     std::vector<Entry> entries() const;  // sorted by key
     void clear();                        // removes every key
@@ -97,6 +124,13 @@ private:
     bool loadFile(const std::filesystem::path& path, const char* what);
     void setAside(const std::filesystem::path& path, const std::string& why);
     void removeLeftovers();
+    // Frees NAME, a temporary of ours: removes a file there, moves a folder there aside.
+    std::error_code clearName(const std::filesystem::path& name);
+    std::error_code moveAside(const std::filesystem::path& name);
+    // rename, moving a folder that stands at TO aside first when it is in the way.
+    std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+    std::filesystem::path unusedName(const std::string& base);
+    void noteResult(bool ok, const std::string& why);
     uint64_t queue(Snapshot snapshot);  // returns the job's ticket
     // Writes SNAPSHOT unless it is already durable. Runs on the writer thread, or on the caller's
     // once the writer has stopped.
@@ -109,6 +143,7 @@ private:
     std::filesystem::path temp_;    // save.txt.tmp
     std::filesystem::path backupTemp_;
     FileSystem& fs_;
+    const bool readOnly_;
 
     // Main thread only.
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
@@ -119,11 +154,17 @@ private:
 
     // Disk side: the writer thread (or, after close, the caller) alone.
     bool mainIsGood_ = false;  // save.txt may become the backup
+    // save.bak could not be read at load but is still there: it may be the only good copy, so
+    // this run never replaces it.
+    bool keepBackup_ = false;
+    unsigned unreportedFailures_ = 0;
     std::atomic<uint64_t> durableGeneration_{0};
     std::atomic<bool> writerFailed_{false};
+    std::atomic<unsigned> failedInARow_{0};
+    std::atomic<uint64_t> savesWritten_{0};
 
     // Hand-over to the writer thread, and its answer for Flush.
-    std::mutex queueMutex_;
+    mutable std::mutex queueMutex_;
     std::condition_variable queueReady_;
     std::condition_variable writeDone_;
     std::optional<Snapshot> pending_;
@@ -131,6 +172,7 @@ private:
     uint64_t doneTicket_ = 0;
     bool doneOk_ = true;
     bool stopWriter_ = false;
+    std::string lastError_;
     std::thread writer_;
 };
 
