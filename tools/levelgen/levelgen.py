@@ -809,6 +809,13 @@ def button(name, text, r, calls, color="#2FA84F", size=28):
                children=[label("Label", text, fill(), size)])
 
 
+def hold_button(name, text, r, down, up, color="#2FA84F", size=28):
+    """A button that acts while it is held: `down` when the press starts, `up` when it ends."""
+    return obj(name, comps=[r, {"type": "Image", "color": color},
+                            {"type": "Button", "onPointerDown": down, "onPointerUp": up}],
+               children=[label("Label", text, fill(), size)])
+
+
 def with_show_hide(o):
     """The object can show and hide itself from a binding (ShowHide)."""
     o["components"].append({"type": "ShowHide"})
@@ -842,7 +849,8 @@ def canvas():
             children=[label("Label", "GO", fill(), 32)]),
         obj("Brake", comps=[rect([1, 0], [1, 0], [1, 0], [-160, 30], [110, 120]), {"type": "Image", "color": "#C0303080"}],
             children=[label("Label", "STOP", fill(), 28)]),
-        button("Horn", "HORN", rect([1, 0], [1, 0], [1, 0], [-290, 30], [100, 70]), [gp_call("OnPointerDown")], "#D08A1E", 22),
+        hold_button("Horn", "HORN", rect([1, 0], [1, 0], [1, 0], [-290, 30], [100, 70]), [gp_call("OnPointerDown")],
+                    [gp_call("OnPointerUp")], "#D08A1E", 22),
         button("Camera", "CAM", rect([1, 1], [1, 1], [1, 1], [-130, -20], [90, 60]), [gp_call("switchCameraFunction")],
                "#37474F", 22),
         button("Pause", "II", rect([1, 1], [1, 1], [1, 1], [-20, -20], [90, 60]), [gp_call("PauseClick")], "#37474F", 28),

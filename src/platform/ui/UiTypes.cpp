@@ -81,7 +81,11 @@ void registerUiTypes(TypeRegistry& r) {
         .op("SetText", &Label::SetText);
 
     auto button = r.add<Button>("Button");
-    selectable(button).field("onClick", &Button::onClick).op("Click", &Button::Click);
+    selectable(button)
+        .field("onClick", &Button::onClick)
+        .field("onPointerDown", &Button::onPointerDown)
+        .field("onPointerUp", &Button::onPointerUp)
+        .op("Click", &Button::Click);
     auto toggle = r.add<Toggle>("Toggle");
     selectable(toggle)
         .field("isOn", &Toggle::isOn)
