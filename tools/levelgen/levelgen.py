@@ -750,7 +750,8 @@ def bus_object(b):
                                "#1E1E1E", rot=(0, 0, 90)))
     controller = {"type": "VehicleController", "axles": axles, "mass": b["mass"], "engineRunning": False,
                   "wheelObjects": [f"{p}/{w['name']}" for w in wheels],
-                  "leftIndicatorLamps": [f"{p}/LampL"], "rightIndicatorLamps": [f"{p}/LampR"]}
+                  "leftIndicatorLamps": [f"{p}/LampL"], "rightIndicatorLamps": [f"{p}/LampR"],
+                  "startKey": ""}  # E works the start-engine button instead
     controller.update(b["tuning"])
     door_open = [{"time": 0, "value": [0, 0, 0]}, {"time": 0.6, "value": [0, 0, -1.1]}]
     door_close = [{"time": 0, "value": [0, 0, -1.1]}, {"time": 0.6, "value": [0, 0, 0]}]
@@ -898,6 +899,44 @@ def canvas():
     ])
 
 
+# --- keyboard -------------------------------------------------------------------------------------
+
+# Keys work the on-screen buttons (KeyShortcut): a key does what its button does, and nothing
+# while its button is hidden or covered. Where two shown buttons share a key the top one takes it.
+KEYS = [
+    ("StartEngineBtn", "E"),
+    ("AllControlls/Pause", "Escape"), ("AllControlls/Pause", "P"),
+    ("AllControlls/Camera", "C"),
+    ("AllControlls/Horn", "H"),
+    ("AllControlls/ResetOpen", "R"),
+    ("DemoPanel/OK", "Enter"), ("DemoPanel/OK", "Escape"),
+    ("ResetBtn_pnl_/Reset", "Enter"), ("ResetBtn_pnl_/Close", "Escape"),
+    ("pauseDialog/Resume", "Escape"), ("pauseDialog/Resume", "P"),
+]
+
+
+DRIVING_HELP = ("GO or W: drive.  STOP or S: brake; hold it at a standstill to reverse.  < > or A D: steer.  "
+                "Space: handbrake.  H: horn.  C: camera.  R: reset.  Esc: pause.\n"
+                "Pick the passengers up at the yellow pillar and drop them at the blue one; in the car park, "
+                "stop in the yellow bay.")
+
+
+def child_at(o, path):
+    for name in path.split("/"):
+        o = next(ch for ch in o["children"] if ch["name"] == name)
+    return o
+
+
+def with_keys(canvas_obj):
+    for path, key in KEYS:
+        child_at(canvas_obj, path)["components"].append({"type": "KeyShortcut", "key": key})
+    # The driving help names the keys next to the buttons.
+    help_panel = child_at(canvas_obj, "DemoPanel")
+    next(c for c in help_panel["components"] if c["type"] == "RectTransform")["sizeDelta"] = [860, 190]
+    next(c for c in child_at(help_panel, "Label")["components"] if c["type"] == "Label")["text"] = DRIVING_HELP
+    return canvas_obj
+
+
 # --- the scene -----------------------------------------------------------------------------------
 
 def scene():
@@ -955,7 +994,7 @@ def scene():
         # LevelManager leaves it as it is.
         obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
         rig,
-        canvas(),
+        with_keys(canvas()),
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in BUSES]
