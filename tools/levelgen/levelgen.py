@@ -415,7 +415,46 @@ def offroad_level(index, plan):
             children += people_crossing(path, road, ground, dist)
     if "bridge" in plan:
         children += bridge(road, ground, plan["bridge"])
+    children += offroad_bounds(road, ground)
     return obj(name, shown=False, children=children), f"{path}/Start", road
+
+
+def offroad_bounds(road, ground, margin=70.0):
+    """Fenced some way out from the road, well inside the terrain's edge."""
+    xs, zs = [p[0] for p in road.pts], [p[1] for p in road.pts]
+    edge = ground.size / 2 - 20.0
+    lo = lambda v: max(-edge, min(v) - margin)
+    hi = lambda v: min(edge, max(v) + margin)
+    return boundary(lo(xs), lo(zs), hi(xs), hi(zs), ground.at)
+
+
+# --- world bounds ----------------------------------------------------------------------------------
+
+def boundary(xmin, zmin, xmax, zmax, ground_at, segment=25.0):
+    """The edge of the playable area: a wooden rail on posts that follows the ground, and behind it
+    walls the bus cannot pass, tall enough for any hill."""
+    out = []
+    top = 250.0
+    for name, x0, z0, x1, z1 in (("South", xmin, zmin, xmax, zmin), ("East", xmax, zmin, xmax, zmax),
+                                 ("North", xmax, zmax, xmin, zmax), ("West", xmin, zmax, xmin, zmin)):
+        length = math.dist((x0, z0), (x1, z1))
+        along_x = z0 == z1
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        size = (length + 4.0, top, 2.0) if along_x else (2.0, top, length + 4.0)
+        out.append(solid_box(f"Bound{name}", (cx, -20.0, cz), size, center=(0, top / 2, 0)))
+        n = max(1, int(round(length / segment)))
+        for k in range(n):
+            ax, az = x0 + (x1 - x0) * k / n, z0 + (z1 - z0) * k / n
+            bx, bz = x0 + (x1 - x0) * (k + 1) / n, z0 + (z1 - z0) * (k + 1) / n
+            ya, yb = ground_at(ax, az), ground_at(bx, bz)
+            run = math.dist((ax, az), (bx, bz))
+            slope = math.degrees(math.atan2(yb - ya, run))
+            heading = math.degrees(math.atan2(bx - ax, bz - az))
+            # The rail runs along its local +z; pitched up by the slope, turned to the heading.
+            out.append(obj("Rail", ((ax + bx) / 2, (ya + yb) / 2 + 1.0, (az + bz) / 2), (-slope, heading, 0), comps=[
+                mesh("Box", (0.12, 0.22, math.hypot(run, yb - ya) + 0.1), "#8A5A32")]))
+            out.append(part("RailPost", "Box", (ax, ya + 0.6, az), (0.25, 1.6, 0.25), "#6B4426"))
+    return out
 
 
 def bridge(road, ground, dist):
@@ -677,6 +716,7 @@ def parking_level(index, plan):
     wps = [obj(f"W{i}", (x, 0.0, z)) for i, (x, z) in enumerate(route)]
     children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": plan.get("cruise", 20), "stopSpeed": 6}],
                         children=wps))
+    children += boundary(lot_min[0] - 25.0, lot_min[1] - 25.0, lot_max[0] + 25.0, lot_max[1] + 25.0, lambda x, z: 0.0)
     return obj(name, shown=False, children=children), f"{path}/Start"
 
 
