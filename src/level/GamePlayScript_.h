@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "level/DriveRecord.h"
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
 #include "state/ModeSelected.h"
@@ -124,6 +125,11 @@ public:
     // An outcome has been raised; later ones are ignored.
     bool levelEnded() const { return levelEnded_; }
     glm::vec3 lastResetStart() const { return initialPosition; }
+    // What the results card hears about the drive: a stop took the bus at this speed; the bus
+    // entered this failure zone (read before LevelFailed).
+    void noteStopArrival(float speedKmh);
+    void noteFailureZone(SceneObject zone);
+    const DriveRecord& driveRecord() const { return drive_; }
 
 protected:
     void onDestroy() override;
@@ -142,6 +148,11 @@ private:
     int randomNumber = 0, lastNumber = 0;
     glm::vec3 initialPosition{0.0f};
 
+    void recordDrive();
+
+    DriveRecord drive_;
+    float timeLimit_ = 0.0f;   // of the level being played; 0: none
+    std::string failReason_;   // of the failure zone that ended the level
     bool levelReady_ = false;
     bool levelEnded_ = false;
     ModeSelected mode_ = ModeSelected::CityMode;

@@ -3,6 +3,7 @@
 #include "level/AnimalMovement.h"
 #include "level/CameraShake.h"
 #include "level/CharWalk.h"
+#include "level/FailureReason.h"
 #include "level/CinematicPoints.h"
 #include "level/GamePlayScript_.h"
 #include "level/LevelManager.h"
@@ -117,6 +118,8 @@ void registerLevelTypes(TypeRegistry& r) {
         .field("shakeDuration", &CameraShake::shakeDuration)
         .field("shakeAmount", &CameraShake::shakeAmount)
         .field("decreaseFactor", &CameraShake::decreaseFactor);
+
+    r.add<FailureReason>("FailureReason").field("reason", &FailureReason::reason);
 
     r.add<Player>("Player")
         .field("BusDoorSound", &Player::BusDoorSound)

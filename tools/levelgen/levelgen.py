@@ -406,9 +406,9 @@ def offroad_level(index, plan):
                      for s in (-1, 1) for k in (-length / 3, 0, length / 3)]
             posts = [part("Post", "Cylinder", (s * w / 2, 1.25, k), (0.15, 2.5, 0.15), "#5A3A1E")
                      for s in (-1, 1) for k in (-length / 3, 0, length / 3)]
-            children.append(trigger("FailZone", "fail", (x + ox, ground.at(x + ox, z + oz) - 1, z + oz),
+            children.append(with_reason(trigger("FailZone", "fail", (x + ox, ground.at(x + ox, z + oz) - 1, z + oz),
                                     (w, 6, length), (0, h, 0), children=[
-                part("Bog", "Plane", (0, 1.08, 0), (w, 1, length), "#4B5E34", castShadows=False)] + signs + posts))
+                part("Bog", "Plane", (0, 1.08, 0), (w, 1, length), "#4B5E34", castShadows=False)] + signs + posts), "Bog"))
         elif kind == "AnimalWalk":
             children += animal_crossing(path, road, ground, dist)
         elif kind == "CharWalk":
@@ -471,8 +471,8 @@ def bridge(road, ground, dist):
         parts.append(part("Post", "Box", (4.8, 0.45, k), (0.25, 0.9, 0.25), "#C9C3B8"))
     parts += [solid_box("RailLeft", (-5.0, 0.6, 0), (0.4, 1.2, 30)), solid_box("RailRight", (5.0, 0.6, 0), (0.4, 1.2, 30))]
     water = part("Water", "Plane", (0, -2.4, 0), (24, 1, 400), "#3F8FD2", rot=(0, 90, 0), castShadows=False)
-    falls = [trigger("FailZone", "fail", (side(h, s * 60)[0] + x, y - 5, side(h, s * 60)[1] + z), (100, 6, 22), rot)
-             for s in (-1, 1)]
+    falls = [with_reason(trigger("FailZone", "fail", (side(h, s * 60)[0] + x, y - 5, side(h, s * 60)[1] + z),
+                                 (100, 6, 22), rot), "River") for s in (-1, 1)]
     return [obj("Bridge", (x, y + 0.02, z), rot, children=parts + [water])] + falls
 
 
@@ -625,13 +625,28 @@ def bay_outline(cx, cz, heading, width, length, color, name="Line", open_end=Tru
     return lines
 
 
+# What each kind of failure zone is, as the failure card says it.
+FAIL_REASONS = {
+    "Cone": "You hit a cone.",
+    "Barrier": "You hit a barrier.",
+    "ParkedCar": "You hit a parked car.",
+    "Bog": "The bus got stuck in the bog.",
+    "River": "The bus went into the river.",
+}
+
+
+def with_reason(o, kind):
+    o["components"].append({"type": "FailureReason", "reason": FAIL_REASONS[kind]})
+    return o
+
+
 def fail_volume(name, pos, heading, size, template=None, children=None):
     """A failure zone: a trigger tagged "fail" around a prop, which the bus must not touch."""
     c = [{"type": "BoxCollider", "isTrigger": True, "size": r3(size), "center": [0, size[1] / 2, 0]}]
     kids = list(children or [])
     if template:
         kids.insert(0, obj(name + "Prop", template=template))
-    return obj(name, (pos[0], 0.0, pos[1]), (0, heading, 0), c, kids, tag="fail")
+    return with_reason(obj(name, (pos[0], 0.0, pos[1]), (0, heading, 0), c, kids, tag="fail"), name)
 
 
 def parked_car(x, z, heading, color):
