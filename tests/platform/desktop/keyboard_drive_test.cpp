@@ -12,6 +12,7 @@
 
 #include "level/GamePlayScript_.h"
 #include "level/LevelRoute.h"
+#include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/physics/RigidBody.h"
@@ -74,8 +75,9 @@ TEST(KeyboardDrive, OffroadLevelOneIsWonWithWASDAndE) {
     store.WriteInt("LevelIndex", 0);
     store.WriteInt("Vehicle", 0);
     WindowOptions w;
-    w.width = 480;
-    w.height = 270;
+    bool pictures = std::getenv("COACHLINE_TEST_SHOTS") != nullptr;
+    w.width = pictures ? 1280 : 480;  // small is quicker; pictures are looked at
+    w.height = pictures ? 720 : 270;
     w.vsync = false;
     DesktopRunner runner(engine, w, data.path(), std::filesystem::path(COACHLINE_SOURCE_CONTENT_DIR) / "sprites");
     ASSERT_TRUE(engine.scenes().load("Game_PlayScene"));
@@ -118,7 +120,29 @@ TEST(KeyboardDrive, OffroadLevelOneIsWonWithWASDAndE) {
         keys.set(SDLK_s, kmh > kCruiseKmh + 6.0f);
         runner.runFrames(1, kFrame);
         ++frames;
-        if (frames == 30 * 10) picture(runner, "keyboard-2-driving");
+        if (frames == 30 * 10) {
+            // C goes round the three camera views; Escape pauses and, once its cover has gone, resumes.
+            picture(runner, "keyboard-2-view1");
+            int view = gp->cameraPosition;
+            for (const char* name : {"keyboard-2-view2", "keyboard-2-view3"}) {
+                keys.tap(SDLK_c);
+                picture(runner, name, 15);
+            }
+            keys.tap(SDLK_c);
+            EXPECT_EQ(gp->cameraPosition, view) << "round the three views";
+            keys.tap(SDLK_ESCAPE);
+            EXPECT_TRUE(engine.find("/Canvas/pauseDialog").shownInHierarchy());
+            runner.runFrames(70, kFrame);  // the pause's advertisement comes up over it all
+            HouseAdClient* house = engine.service<AdSystem>().house();
+            ASSERT_NE(house, nullptr);
+            EXPECT_NE(house->overlay(), AdOverlay::None);
+            keys.tap(SDLK_ESCAPE);  // closes the advertisement, and only that
+            EXPECT_EQ(house->overlay(), AdOverlay::None);
+            EXPECT_TRUE(engine.find("/Canvas/pauseDialog").shownInHierarchy());
+            picture(runner, "keyboard-2-pause");
+            keys.tap(SDLK_ESCAPE);
+            EXPECT_FALSE(engine.find("/Canvas/pauseDialog").shownInHierarchy());
+        }
         if (!heldSeen && bus.getComponent<RigidBody>()->kinematic()) {
             heldSeen = true;
             runner.runFrames(45, kFrame);
