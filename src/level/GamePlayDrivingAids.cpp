@@ -119,7 +119,7 @@ void GamePlayScript_::TurnOnIndicators() { applyIndicators(steeringNow()); }
 void GamePlayScript_::applyIndicators(float s) {
     VehicleService* v = vehicleService(*this);
     VehicleController* bus = v ? v->playerVehicle() : nullptr;
-    if (!bus) return;
+    if (!bus || signal_ != 0) return;
     if (s > 0.5f) {
         if (bus->indicator() != IndicatorState::Right) bus->setIndicator(IndicatorState::Right);
     } else if (s < -0.5f) {
@@ -127,6 +127,30 @@ void GamePlayScript_::applyIndicators(float s) {
     } else {
         bus->setIndicator(IndicatorState::Off);
     }
+}
+
+void GamePlayScript_::IndicatorLeft() { signal(-1); }
+void GamePlayScript_::IndicatorRight() { signal(1); }
+
+void GamePlayScript_::signal(int side) {
+    ClickSound();
+    signal_ = signal_ == side ? 0 : side;
+    signalTurned_ = false;
+    VehicleService* v = vehicleService(*this);
+    if (VehicleController* bus = v ? v->playerVehicle() : nullptr)
+        bus->setIndicator(signal_ > 0 ? IndicatorState::Right : signal_ < 0 ? IndicatorState::Left : IndicatorState::Off);
+}
+
+// Like a stalk that springs back: once the wheel has turned the signalled way and come straight
+// again, the signal is over.
+void GamePlayScript_::followSignal() {
+    if (signal_ == 0) return;
+    float s = steeringNow() * static_cast<float>(signal_);
+    if (s > 0.5f) signalTurned_ = true;
+    if (!signalTurned_ || s > 0.1f) return;
+    signal_ = 0;
+    VehicleService* v = vehicleService(*this);
+    if (VehicleController* bus = v ? v->playerVehicle() : nullptr) bus->setIndicator(IndicatorState::Off);
 }
 
 void GamePlayScript_::OnPointerDown() {

@@ -159,6 +159,7 @@ void GamePlayScript_::update() {
     if (!levelReady_) return;
     if (isStart) TimeCalcultion();
     recordDrive();
+    followSignal();
     // The indicators trail the steering by 3 s: each frame's call carries that frame's steering.
     float s = steeringNow();
     after(3.0f, [this, s] { applyIndicators(s); });

@@ -94,6 +94,11 @@ public:
     void SwitchControlls();
     void switchCameraFunction();
     void TurnOnIndicators();
+    // The player's own signal (the indicator buttons and keys): on until pressed again, the other
+    // side is chosen, or the steering has turned that way and come back. While it is on, the
+    // automatic indicators leave the lamps to it.
+    void IndicatorLeft();
+    void IndicatorRight();
     void OnPointerDown();
     void OnPointerUp();
     void ResetObjectPosition();
@@ -144,6 +149,11 @@ private:
     bool putBackOnRoute();
     float steeringNow() const;
     void applyIndicators(float steer);
+    void signal(int side);  // 1 right, -1 left
+    void followSignal();
+
+    int signal_ = 0;             // the player's signal: 1 right, -1 left, 0 none
+    bool signalTurned_ = false;  // the steering has gone that way since it was set
 
     int randomNumber = 0, lastNumber = 0;
     glm::vec3 initialPosition{0.0f};

@@ -99,6 +99,8 @@ void registerLevelTypes(TypeRegistry& r) {
         .op("SwitchControlls", &G::SwitchControlls)
         .op("switchCameraFunction", &G::switchCameraFunction)
         .op("TurnOnIndicators", &G::TurnOnIndicators)
+        .op("IndicatorLeft", &G::IndicatorLeft)
+        .op("IndicatorRight", &G::IndicatorRight)
         .op("OnPointerDown", &G::OnPointerDown)
         .op("OnPointerUp", &G::OnPointerUp)
         .op("ResetObjectPosition", &G::ResetObjectPosition)

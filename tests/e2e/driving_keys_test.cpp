@@ -137,6 +137,33 @@ TEST_F(OffroadLevel, TheHornSoundsWhileItsKeyOrButtonIsHeld) {
     ui.pointerUp(rect->center());
 }
 
+// The player's own signal holds against the automatic indicators until it is cancelled, the
+// other side is chosen, or the turn it announced is done.
+TEST_F(OffroadLevel, TheIndicatorKeysSignalUntilTheTurnIsDone) {
+    tap(Key::E);
+    tap(Key::Escape);
+    engine.input().setKey(Key::W, true);
+    tap(Key::Z);
+    EXPECT_EQ(bus().indicator(), IndicatorState::Left);
+    driver.runFor(4.0);  // driving straight on: the automatic update would have turned it off
+    EXPECT_EQ(bus().indicator(), IndicatorState::Left);
+    tap(Key::Z);
+    EXPECT_EQ(bus().indicator(), IndicatorState::Off) << "pressed again";
+    tap(Key::X);
+    EXPECT_EQ(bus().indicator(), IndicatorState::Right);
+    tap(Key::Z);
+    EXPECT_EQ(bus().indicator(), IndicatorState::Left) << "the other side";
+
+    // Turning left and straightening up again ends it.
+    engine.input().setKey(Key::A, true);
+    driver.runFor(1.0);
+    EXPECT_EQ(bus().indicator(), IndicatorState::Left);
+    engine.input().setKey(Key::A, false);
+    driver.runFor(0.5);
+    EXPECT_EQ(bus().indicator(), IndicatorState::Off);
+    engine.input().setKey(Key::W, false);
+}
+
 struct RightCase {
     const char* name;
     ControlScheme scheme;

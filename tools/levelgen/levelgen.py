@@ -964,6 +964,7 @@ KEYS = [
     ("AllControlls/Camera", "C"),
     ("AllControlls/Horn", "H"),
     ("AllControlls/ResetOpen", "R"),
+    ("AllControlls/IndicatorLeft", "Z"), ("AllControlls/IndicatorRight", "X"),
     ("DemoPanel/OK", "Enter"), ("DemoPanel/OK", "Escape"),
     ("ResetBtn_pnl_/Reset", "Enter"), ("ResetBtn_pnl_/Close", "Escape"),
     ("pauseDialog/Resume", "Escape"), ("pauseDialog/Resume", "P"),
@@ -971,7 +972,7 @@ KEYS = [
 
 
 DRIVING_HELP = ("GO or W: drive.  STOP or S: brake; hold it at a standstill to reverse.  < > or A D: steer.  "
-                "Space: handbrake.  H: horn.  C: camera.  R: reset.  Esc: pause.\n"
+                "Space: handbrake.  Z X: indicators.  H: horn.  C: camera.  R: reset.  Esc: pause.\n"
                 "Pick the passengers up at the yellow pillar and drop them at the blue one; in the car park, "
                 "stop in the yellow bay.")
 
@@ -982,7 +983,17 @@ def child_at(o, path):
     return o
 
 
+def with_indicator_buttons(canvas_obj):
+    """The player's own indicators, beside the reset button."""
+    controls = child_at(canvas_obj, "AllControlls")
+    for name, text, x in (("IndicatorLeft", "\u21e6", 140), ("IndicatorRight", "\u21e8", 200)):
+        controls["children"].append(button(name, text, rect([0, 1], [0, 1], [0, 1], [x, -90], [52, 56]), [gp_call(name)],
+                                           "#5D4037", 30))
+    return canvas_obj
+
+
 def with_keys(canvas_obj):
+    with_indicator_buttons(canvas_obj)
     for path, key in KEYS:
         child_at(canvas_obj, path)["components"].append({"type": "KeyShortcut", "key": key})
     # The driving help names the keys next to the buttons.
