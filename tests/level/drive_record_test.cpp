@@ -2,7 +2,8 @@
 // above the gentle speed, and the stars add up from finishing, the time left and a clean drive.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
+#include <vector>
 
 #include "level/DriveRecord.h"
 
@@ -19,56 +20,44 @@ void run(DriveRecord& r, float& v, int frames, float perFrame) {
     }
 }
 
+// A drive as segments: so many frames, each changing the speed by so much; no frames: held.
+struct Segment {
+    int frames;
+    float perFrame;
+};
 struct KnockCase {
     const char* name;
-    std::function<void(DriveRecord&)> drive;
+    float startSpeed;  // m/s
+    std::vector<Segment> segments;
     int knocks;
 };
 
 TEST(DriveRecord, AKnockIsASpeedLossNoBrakeGives) {
     const KnockCase cases[] = {
-        {"hard braking from 60 km/h to a standstill", [](DriveRecord& r) {
-             float v = 16.7f;
-             run(r, v, 60, 0.0f);
-             run(r, v, 200, -8.0f * kDt);  // 8 m/s², more than the bus's brakes give
-         }, 0},
-        {"into a wall at 20 km/h", [](DriveRecord& r) {
-             float v = 5.6f;
-             run(r, v, 30, 0.0f);
-             run(r, v, 2, -2.8f);
-             run(r, v, 30, 0.0f);
-         }, 1},
-        {"one crash that bounces is one knock", [](DriveRecord& r) {
-             float v = 8.0f;
-             run(r, v, 30, 0.0f);
-             run(r, v, 1, -6.0f);
-             run(r, v, 5, 1.0f);
-             run(r, v, 1, -5.0f);
-         }, 1},
-        {"two crashes seconds apart", [](DriveRecord& r) {
-             float v = 8.0f;
-             run(r, v, 30, 0.0f);
-             run(r, v, 1, -8.0f);
-             run(r, v, 120, 0.1f);
-             run(r, v, 1, -10.0f);
-         }, 2},
-        {"held at a stop from speed, then let go", [](DriveRecord& r) {
-             float v = 3.0f;
-             run(r, v, 30, 0.0f);
-             r.held();
-             v = 0.0f;
-             run(r, v, 30, 0.0f);
-         }, 0},
-        {"climbing and falling is not speed over the ground", [](DriveRecord& r) {
-             for (int i = 0; i < 60; ++i) r.sample({0, (i % 2) ? 6.0f : -6.0f, 5.0f}, kDt);
-         }, 0},
+        // 8 m/s² is more than the bus's brakes give.
+        {"hard braking from 60 km/h to a standstill", 16.7f, {{60, 0.0f}, {200, -8.0f * kDt}}, 0},
+        {"into a wall at 20 km/h", 5.6f, {{30, 0.0f}, {2, -2.8f}, {30, 0.0f}}, 1},
+        {"one crash that bounces is one knock", 8.0f, {{30, 0.0f}, {1, -6.0f}, {5, 1.0f}, {1, -5.0f}}, 1},
+        {"two crashes seconds apart", 8.0f, {{30, 0.0f}, {1, -8.0f}, {120, 0.1f}, {1, -10.0f}}, 2},
+        {"held at a stop from speed, then let go", 3.0f, {{30, 0.0f}, {0, -3.0f}, {30, 0.0f}}, 0},
     };
     for (const KnockCase& c : cases) {
         SCOPED_TRACE(c.name);
         DriveRecord r;
-        c.drive(r);
+        float v = c.startSpeed;
+        for (const Segment& s : c.segments) {
+            if (s.frames == 0) {
+                r.held();
+                v = std::max(0.0f, v + s.perFrame);
+            }
+            run(r, v, s.frames, s.perFrame);
+        }
         EXPECT_EQ(r.knocks(), c.knocks);
     }
+    // Climbing and falling is not speed over the ground.
+    DriveRecord bumpy;
+    for (int i = 0; i < 60; ++i) bumpy.sample({0, (i % 2) ? 6.0f : -6.0f, 5.0f}, kDt);
+    EXPECT_EQ(bumpy.knocks(), 0);
 }
 
 struct StarCase {

@@ -28,12 +28,17 @@ Pixel readPixel(int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
+// A small window to draw into and read back.
+WindowOptions smallWindow() {
     WindowOptions o;
     o.width = 320;
     o.height = 180;
     o.vsync = false;
-    Window window(o);
+    return o;
+}
+
+TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
+    Window window(smallWindow());
     Engine engine;
 
     SceneObject camObj = engine.createObject("Camera");
@@ -86,11 +91,7 @@ struct SideCase {
 // boxes seen from outside are drawn (not culled away), and the camera's own projection says
 // where a point lands exactly as the pixels do.
 TEST(SceneRenderer, TheCamerasRightIsTheScreensRight) {
-    WindowOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.vsync = false;
-    Window window(o);
+    Window window(smallWindow());
     const SideCase cases[] = {{"looking along +z", 0.0f}, {"turned to look along +x", 90.0f},
                               {"turned round", 180.0f}};
     for (const SideCase& c : cases) {
