@@ -1,5 +1,6 @@
 #include "platform/ui/KeyShortcut.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -32,26 +33,25 @@ public:
                 if (draw[static_cast<std::size_t>(i)].object == o) d = i;
             return d;
         };
-        std::vector<Key> claimed;
-        std::vector<std::pair<KeyShortcut*, int>> chosen;  // shortcut, its depth
+        // For each key that went down, the top one of the shortcuts whose buttons can be pressed.
+        struct Choice {
+            Key key;
+            KeyShortcut* shortcut;
+            int depth;
+        };
+        std::vector<Choice> chosen;
         for (KeyShortcut* s : all) {
             std::optional<Key> k = parseKey(s->key);
-            if (!k || !in.keyDown(*k)) continue;
-            if (!ui->canPress(s->object())) continue;
+            if (!k || !in.keyDown(*k) || !ui->canPress(s->object())) continue;
             int d = depth(s->object());
-            bool replaced = false;
-            for (std::size_t i = 0; i < claimed.size(); ++i) {
-                if (claimed[i] != *k) continue;
-                replaced = true;
-                if (d > chosen[i].second) chosen[i] = {s, d};
-            }
-            if (!replaced) {
-                claimed.push_back(*k);
-                chosen.emplace_back(s, d);
-            }
+            auto same = std::find_if(chosen.begin(), chosen.end(), [&](const Choice& c) { return c.key == *k; });
+            if (same == chosen.end())
+                chosen.push_back({*k, s, d});
+            else if (d > same->depth)
+                *same = {*k, s, d};
         }
         std::vector<Ref<KeyShortcut>> refs;
-        for (auto& [s, d] : chosen) refs.emplace_back(s);
+        for (const Choice& c : chosen) refs.emplace_back(c.shortcut);
         for (Ref<KeyShortcut>& s : refs)  // a press may remove other shortcuts
             if (s) s->begin();
     }
