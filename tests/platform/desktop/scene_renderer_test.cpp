@@ -126,5 +126,38 @@ TEST(SceneRenderer, TheCamerasRightIsTheScreensRight) {
     }
 }
 
+// Seen from straight above with the sun low in the +x sky, a box's shadow lies on the ground on
+// its -x side: the left of the screen.
+TEST(SceneRenderer, TheSunCastsShadowsAwayFromItself) {
+    Window window(smallWindow());
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    camObj.setPosition({0, 30, 0});
+    camObj.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // looking down, +x right
+    auto* cam = camObj.addComponent<Camera>();
+    SceneObject ground = engine.createObject("Ground");
+    auto* g = ground.addComponent<Mesh>();
+    g->shape = MeshShape::Plane;
+    g->size = {200, 1, 200};
+    g->material.color = {0.8f, 0.8f, 0.8f, 1.0f};
+    SceneObject box = engine.createObject("Box");
+    box.setPosition({0, 4, 0});
+    box.addComponent<Mesh>()->size = {2, 2, 2};
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->direction = glm::normalize(glm::vec3(-1, -1, 0));
+    sun->castShadows = true;
+    SceneRenderer renderer;
+    renderer.setQuality(2);
+    renderer.render(engine, 320, 180);
+    auto brightness = [&](glm::vec3 world) {
+        Camera::ScreenPoint p = cam->project(world, 320.0f / 180.0f);
+        Pixel px = readPixel(static_cast<int>((p.ndc.x * 0.5f + 0.5f) * 320.0f),
+                             static_cast<int>((p.ndc.y * 0.5f + 0.5f) * 180.0f));
+        return px.r + px.g + px.b;
+    };
+    int shadowSide = brightness({-4, 0, 0}), sunSide = brightness({4, 0, 0});
+    EXPECT_LT(shadowSide + 60, sunSide) << "shadow " << shadowSide << ", lit " << sunSide;
+}
+
 }  // namespace
 }  // namespace cl
