@@ -37,6 +37,14 @@ WindowOptions smallWindow() {
     return o;
 }
 
+// A flat ground of this colour, 200 m square, at y = 0.
+void groundPlane(Engine& engine, Color color) {
+    auto* g = engine.createObject("Ground").addComponent<Mesh>();
+    g->shape = MeshShape::Plane;
+    g->size = {200, 1, 200};
+    g->material.color = color;
+}
+
 TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
     Window window(smallWindow());
     Engine engine;
@@ -44,11 +52,7 @@ TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
     SceneObject camObj = engine.createObject("Camera");
     camObj.setPosition({0, 2, -10});
     camObj.addComponent<Camera>();
-    SceneObject ground = engine.createObject("Ground");
-    auto* g = ground.addComponent<Mesh>();
-    g->shape = MeshShape::Plane;
-    g->size = {200, 1, 200};
-    g->material.color = {0.2f, 0.7f, 0.2f, 1.0f};
+    groundPlane(engine, {0.2f, 0.7f, 0.2f, 1.0f});
     SceneObject bus = engine.createObject("Bus");
     bus.setPosition({0, 2, 0});
     auto* b = bus.addComponent<Mesh>();
@@ -135,11 +139,7 @@ TEST(SceneRenderer, TheSunCastsShadowsAwayFromItself) {
     camObj.setPosition({0, 30, 0});
     camObj.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // looking down, +x right
     auto* cam = camObj.addComponent<Camera>();
-    SceneObject ground = engine.createObject("Ground");
-    auto* g = ground.addComponent<Mesh>();
-    g->shape = MeshShape::Plane;
-    g->size = {200, 1, 200};
-    g->material.color = {0.8f, 0.8f, 0.8f, 1.0f};
+    groundPlane(engine, {0.8f, 0.8f, 0.8f, 1.0f});
     SceneObject box = engine.createObject("Box");
     box.setPosition({0, 4, 0});
     box.addComponent<Mesh>()->size = {2, 2, 2};
