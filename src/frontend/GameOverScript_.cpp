@@ -51,11 +51,11 @@ void GameOverScript_::evaluateOutcome() {
     SaveStore& s = engine().service<SaveStore>();
     // Read afresh for each test, in this order, exactly as stored.
     if (s.ReadString("GameOver") == "TimeUp") {
-        failed();
+        failed(true);
         return;
     }
     if (s.ReadString("GameOver") == "LevelFailed") {
-        failed();
+        failed(false);
         return;
     }
     if (s.ReadString("GameOver") == "LevelComplete") {
@@ -66,8 +66,15 @@ void GameOverScript_::evaluateOutcome() {
                   "\"; nothing paid or shown"));
 }
 
-void GameOverScript_::failed() {
-    engine().service<SaveStore>().WriteInt("Earning", 0);
+void GameOverScript_::failed(bool timeUp) {
+    SaveStore& s = engine().service<SaveStore>();
+    s.WriteInt("Earning", 0);
+    // One card for both outcomes; its words say which it was, and for a failure zone, which one.
+    const std::string& title = timeUp ? timeUpTitle : failedTitle;
+    std::string message = timeUp ? timeUpMessage : s.ReadString("FailReason");
+    if (message.empty() && !timeUp) message = failedMessage;
+    if (failTitle && !title.empty()) failTitle->text = title;
+    if (failMessage && !message.empty()) failMessage->text = message;
     after(2.2f, [this] { AfterFail(); });
     startSequence(LoadFail());
 }
@@ -82,7 +89,44 @@ void GameOverScript_::completed() {
     if (time) time->text = std::to_string(s.ReadInt("Time"));
     s.WriteInt("TotalEarning", clampedSum(s.ReadInt("TotalEarning"), totalEarning, "coin balance"));
     if (TotalEarning_txt_) TotalEarning_txt_->text = std::to_string(s.ReadInt("TotalEarning"));
+    showStars();
     startSequence(LoadCompLete());
+}
+
+namespace {
+std::string withCount(std::string text, int n) {
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(n));
+    return text;
+}
+}  // namespace
+
+// The stars the level gave the drive, and what cost the missing ones. A completion stored without
+// stars (an older save) leaves the card as it is.
+void GameOverScript_::showStars() {
+    SaveStore& s = engine().service<SaveStore>();
+    int stars = s.ReadInt("Stars");
+    if (stars < 1) return;
+    if (stars > 3) {
+        log::warn(str("GameOverScript_: ", stars, " stars stored; shown as 3"));
+        stars = 3;
+    }
+    if (starsLabel) {
+        std::string t;
+        for (int i = 0; i < 3; ++i) t += std::string(i ? " " : "") + (i < stars ? "\u2605" : "\u2606");
+        starsLabel->text = t;
+    }
+    if (!starsNote) return;
+    std::string note;
+    auto add = [&note](const std::string& part) {
+        if (part.empty()) return;
+        note += (note.empty() ? "" : "  \u00B7  ") + part;
+    };
+    int hard = s.ReadInt("HardStops"), knocks = s.ReadInt("Knocks");
+    if (stars == 3) add(cleanDriveNote);
+    if (s.ReadInt("OnTime") == 0) add(slowNote);
+    if (hard > 0) add(withCount(hardStopsNote, hard));
+    if (knocks > 0) add(withCount(knocksNote, knocks));
+    starsNote->text = note;
 }
 
 // The newest open level was completed: open the one after it. A replayed older level opens nothing.

@@ -3,6 +3,7 @@
 // unlocks the next one, shows the completion or failure panel, then offers Next, Restart and Home.
 
 #include <memory>
+#include <string>
 
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
@@ -33,6 +34,17 @@ public:
     int levelnocurrent = 0;
     // Parking levels have no fixed count: Next after the last one goes back to the menu.
     int ParkingLevelCount = 5;
+    // The cards' words, from the outcome the level stored. A label or text left unset keeps
+    // what the card shows as authored.
+    Ref<Label> starsLabel;   // the completion card's stars, "★ ★ ☆"
+    Ref<Label> starsNote;    // what the drive cost, under them
+    Ref<Label> failTitle;    // the failure card's title and message
+    Ref<Label> failMessage;
+    std::string timeUpTitle, timeUpMessage;  // for "TimeUp"
+    std::string failedTitle, failedMessage;  // for "LevelFailed" in a zone that names no reason
+    std::string cleanDriveNote;              // all three stars
+    std::string slowNote;                    // under the time share left
+    std::string hardStopsNote, knocksNote;   // "{0}" stands for the count
 
     void NextBtnClick();
     void Restart();
@@ -57,8 +69,9 @@ protected:
 
 private:
     void evaluateOutcome();
-    void failed();
+    void failed(bool timeUp);
     void completed();
+    void showStars();
     void unlock();
     bool beginExit(const char* which);
     void playOnce(const AudioClip& clip);

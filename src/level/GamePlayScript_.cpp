@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "level/FailureReason.h"
 #include "level/LevelServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -157,6 +158,8 @@ void GamePlayScript_::start() {
 void GamePlayScript_::update() {
     if (!levelReady_) return;
     if (isStart) TimeCalcultion();
+    recordDrive();
+    followSignal();
     // The indicators trail the steering by 3 s: each frame's call carries that frame's steering.
     float s = steeringNow();
     after(3.0f, [this, s] { applyIndicators(s); });
@@ -168,6 +171,26 @@ void GamePlayScript_::CheckLevels(int levelNum) {
     log::line(lt.message);
     isStart = true;
     TotalTime = lt.limit;
+    timeLimit_ = lt.limit;
+}
+
+void GamePlayScript_::recordDrive() {
+    if (levelEnded_) return;
+    RigidBody* body = busRigidBody();
+    if (body && !body->kinematic())
+        drive_.sample(body->velocity(), time().deltaTime);
+    else
+        drive_.held();
+}
+
+void GamePlayScript_::noteStopArrival(float speedKmh) {
+    log::debug(str("stop: the bus came in at ", speedKmh, " km/h"));
+    drive_.stopArrival(speedKmh);
+}
+
+void GamePlayScript_::noteFailureZone(SceneObject zone) {
+    auto* why = zone.alive() ? zone.getComponent<FailureReason>() : nullptr;
+    failReason_ = why ? why->reason : std::string();
 }
 
 void GamePlayScript_::TimeCalcultion() {
@@ -209,6 +232,12 @@ void GamePlayScript_::LevelComplete() {
     s.WriteInt("Earning", LevelIndex + 200);
     s.WriteInt("Time", LevelIndex + 50);
     s.WriteString("GameOver", "LevelComplete");
+    // For the results card: the stars and what cost any, next to the Parts' keys.
+    s.WriteInt("Stars", drive_.stars(TotalTime, timeLimit_));
+    s.WriteInt("OnTime", drive_.onTime(TotalTime, timeLimit_) ? 1 : 0);
+    s.WriteInt("HardStops", drive_.hardStops());
+    s.WriteInt("Knocks", drive_.knocks());
+    s.WriteString("FailReason", "");
     engine().scenes().loadAsync("Game_OverScene");
     if (hasNetwork(engine())) AnalyticsEvents::LevelComplete(std::to_string(LevelIndex));
 }
@@ -219,6 +248,8 @@ void GamePlayScript_::LevelFailed() {
     s.WriteInt("Earning", 0);
     s.WriteInt("Time", 0);
     s.WriteString("GameOver", "LevelFailed");
+    s.WriteInt("Stars", 0);
+    s.WriteString("FailReason", failReason_);
     engine().scenes().loadAsync("Game_OverScene");
     if (hasNetwork(engine())) AnalyticsEvents::LevelFail(std::to_string(LevelIndex));
 }
@@ -229,6 +260,8 @@ void GamePlayScript_::TimeOver() {
     s.WriteInt("Earning", 0);
     s.WriteInt("Time", 0);
     s.WriteString("GameOver", "TimeUp");
+    s.WriteInt("Stars", 0);
+    s.WriteString("FailReason", "");
     engine().scenes().loadAsync("Game_OverScene");
     if (hasNetwork(engine())) AnalyticsEvents::LevelFail(std::to_string(LevelIndex));
 }

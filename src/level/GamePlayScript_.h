@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "level/DriveRecord.h"
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
 #include "state/ModeSelected.h"
@@ -93,6 +94,11 @@ public:
     void SwitchControlls();
     void switchCameraFunction();
     void TurnOnIndicators();
+    // The player's own signal (the indicator buttons and keys): on until pressed again, the other
+    // side is chosen, or the steering has turned that way and come back. While it is on, the
+    // automatic indicators leave the lamps to it.
+    void IndicatorLeft();
+    void IndicatorRight();
     void OnPointerDown();
     void OnPointerUp();
     void ResetObjectPosition();
@@ -124,6 +130,11 @@ public:
     // An outcome has been raised; later ones are ignored.
     bool levelEnded() const { return levelEnded_; }
     glm::vec3 lastResetStart() const { return initialPosition; }
+    // What the results card hears about the drive: a stop took the bus at this speed; the bus
+    // entered this failure zone (read before LevelFailed).
+    void noteStopArrival(float speedKmh);
+    void noteFailureZone(SceneObject zone);
+    const DriveRecord& driveRecord() const { return drive_; }
 
 protected:
     void onDestroy() override;
@@ -135,12 +146,23 @@ private:
     bool beginOutcome(const char* which);
     DrivingCameraRig* cameraRig() const;
     void setBusKinematic(bool on) const;
+    bool putBackOnRoute();
     float steeringNow() const;
     void applyIndicators(float steer);
+    void signal(int side);  // 1 right, -1 left
+    void followSignal();
+
+    int signal_ = 0;             // the player's signal: 1 right, -1 left, 0 none
+    bool signalTurned_ = false;  // the steering has gone that way since it was set
 
     int randomNumber = 0, lastNumber = 0;
     glm::vec3 initialPosition{0.0f};
 
+    void recordDrive();
+
+    DriveRecord drive_;
+    float timeLimit_ = 0.0f;   // of the level being played; 0: none
+    std::string failReason_;   // of the failure zone that ended the level
     bool levelReady_ = false;
     bool levelEnded_ = false;
     ModeSelected mode_ = ModeSelected::CityMode;

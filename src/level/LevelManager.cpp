@@ -35,7 +35,7 @@ void LevelManager::IntroCheck() {
     // Without an intro to play nothing may be hidden for it: the player would be left with no
     // camera and no start button.
     if (!StartCinematics_Template_.alive()) {
-        log::error("LevelManager: StartCinematics_Template_ is not set; no intro to play");
+        log::debug("LevelManager: StartCinematics_Template_ is not set; no intro to play");
         return;
     }
     if (AudioSystem* a = audioSystem(*this)) a->setMasterVolume(1.0f);

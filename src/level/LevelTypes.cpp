@@ -3,6 +3,7 @@
 #include "level/AnimalMovement.h"
 #include "level/CameraShake.h"
 #include "level/CharWalk.h"
+#include "level/FailureReason.h"
 #include "level/CinematicPoints.h"
 #include "level/GamePlayScript_.h"
 #include "level/LevelManager.h"
@@ -98,6 +99,8 @@ void registerLevelTypes(TypeRegistry& r) {
         .op("SwitchControlls", &G::SwitchControlls)
         .op("switchCameraFunction", &G::switchCameraFunction)
         .op("TurnOnIndicators", &G::TurnOnIndicators)
+        .op("IndicatorLeft", &G::IndicatorLeft)
+        .op("IndicatorRight", &G::IndicatorRight)
         .op("OnPointerDown", &G::OnPointerDown)
         .op("OnPointerUp", &G::OnPointerUp)
         .op("ResetObjectPosition", &G::ResetObjectPosition)
@@ -117,6 +120,8 @@ void registerLevelTypes(TypeRegistry& r) {
         .field("shakeDuration", &CameraShake::shakeDuration)
         .field("shakeAmount", &CameraShake::shakeAmount)
         .field("decreaseFactor", &CameraShake::decreaseFactor);
+
+    r.add<FailureReason>("FailureReason").field("reason", &FailureReason::reason);
 
     r.add<Player>("Player")
         .field("BusDoorSound", &Player::BusDoorSound)

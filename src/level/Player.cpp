@@ -110,6 +110,7 @@ void Player::stopArrival(SceneObject stop) {
     if (gp) setShownIfSet(gp->AllControlls, false);
     if (stop.childCount() > 1) stop.child(1).hide();
     switchTriggerOff(stop);  // a stop fires once
+    if (RigidBody* body = BusRigid.get(); body && gp) gp->noteStopArrival(glm::length(body->velocity()) * 3.6f);
     holdBus(true);
     if (stop.childCount() > 0) {
         SceneObject bay = stop.child(0);
@@ -235,7 +236,10 @@ void Player::failureZone(SceneObject trigger) {
     trigger.setTag("Untagged");
     holdBus(true);
     switchTriggerOff(trigger);
-    if (GamePlayScript_* gp = GamePlayScript_::instance.get()) gp->LevelFailed();
+    if (GamePlayScript_* gp = GamePlayScript_::instance.get()) {
+        gp->noteFailureZone(trigger);
+        gp->LevelFailed();
+    }
 }
 
 void Player::pedestrianHit(SceneObject npc) {

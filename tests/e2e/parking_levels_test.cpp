@@ -45,13 +45,16 @@ TEST(ParkingLevels, EveryLevelIsParkedWithEveryBusWithTimeToSpare) {
 struct HazardCase {
     const char* path;  // the first of its kind in the first lot
     float reach;       // how far the failure zone reaches out towards the bus, metres
+    const char* reason;  // what the failure card says
 };
 
 // Square behind a hazard, facing +z, and straight on into it: the level fails as the bus's nose
 // (6 m ahead of its centre) reaches the hazard's zone, and the bay never counts.
 TEST(ParkingLevels, DrivingIntoAConeABarrierOrAParkedCarFailsTheLevel) {
     log::setEcho(false);
-    const HazardCase cases[] = {{"/Parking0/Cone", 0.4f}, {"/Parking0/Barrier", 0.35f}, {"/Parking0/ParkedCar", 2.35f}};
+    const HazardCase cases[] = {{"/Parking0/Cone", 0.4f, "You hit a cone."},
+                                {"/Parking0/Barrier", 0.35f, "You hit a barrier."},
+                                {"/Parking0/ParkedCar", 2.35f, "You hit a parked car."}};
     for (const HazardCase& c : cases) {
         SCOPED_TRACE(c.path);
         TempDir dir;
@@ -95,6 +98,7 @@ TEST(ParkingLevels, DrivingIntoAConeABarrierOrAParkedCarFailsTheLevel) {
         }, 30.0);
         ASSERT_TRUE(ended);
         EXPECT_EQ(store.ReadString("GameOver"), "LevelFailed");
+        EXPECT_EQ(store.ReadString("FailReason"), c.reason);
         EXPECT_NEAR(ahead, 6.0f + c.reach, 0.6f);
         EXPECT_FALSE(parked);
         engine.shutdown();

@@ -26,6 +26,10 @@ struct Outcome {
     int time = 50;       // < 0: the key is missing
     int coins = 0;       // "TotalEarning" before
     int earning = 200;   // what the level controller stored
+    // How the level was driven, as the level controller stores it next to the outcome.
+    const char* failReason = nullptr;  // nullptr: the key is missing
+    int stars = -1;                    // < 0: the drive keys are missing
+    int hardStops = 0, knocks = 0, onTime = 1;
 };
 
 namespace paths {
@@ -63,6 +67,13 @@ public:
         s.WriteInt("Earning", o.earning);
         if (o.time >= 0) s.WriteInt("Time", o.time);
         s.WriteInt("TotalEarning", o.coins);
+        if (o.failReason) s.WriteString("FailReason", o.failReason);
+        if (o.stars >= 0) {
+            s.WriteInt("Stars", o.stars);
+            s.WriteInt("HardStops", o.hardStops);
+            s.WriteInt("Knocks", o.knocks);
+            s.WriteInt("OnTime", o.onTime);
+        }
         if (o.mode == ModeSelected::CityMode || o.mode == ModeSelected::OffroadWorld ||
             o.mode == ModeSelected::Parking) {
             s.WriteInt(gm.levelIndexKey(o.mode), o.levelIndex);

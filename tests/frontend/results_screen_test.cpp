@@ -88,6 +88,64 @@ TEST(ResultsFailed, FailureAndTimeOutShowTheFailurePanelAndPayNothing) {
     }
 }
 
+struct ReasonCase {
+    const char* gameOver;
+    const char* failReason;  // as the level stored it
+    const char* title;
+    const char* message;
+};
+
+// The one failure card says why: the clock, or the zone the bus ended in.
+TEST(ResultsFailed, TheFailureCardSaysWhyTheLevelEnded) {
+    const ReasonCase cases[] = {
+        {"TimeUp", "", "TIME UP!", "The clock ran out before the last stop."},
+        {"TimeUp", "You hit a cone.", "TIME UP!", "The clock ran out before the last stop."},
+        {"LevelFailed", "You hit a cone.", "LEVEL FAILED", "You hit a cone."},
+        {"LevelFailed", "The bus went into the river.", "LEVEL FAILED", "The bus went into the river."},
+        {"LevelFailed", "", "LEVEL FAILED", "The passengers are still waiting."},
+        {"LevelFailed", nullptr, "LEVEL FAILED", "The passengers are still waiting."},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(std::string(c.gameOver) + " / " + (c.failReason ? c.failReason : "(none)"));
+        ResultsGame g({.gameOver = c.gameOver, .time = 0, .failReason = c.failReason});
+        g.waitForPanel();
+        EXPECT_TRUE(g.shown(paths::failed));
+        EXPECT_EQ(g.text("/Canvas/LevelFailed/Card/Header/Title"), c.title);
+        EXPECT_EQ(g.text("/Canvas/LevelFailed/Card/Message"), c.message);
+        EXPECT_EQ(g.store().ReadString("GameOver"), c.gameOver) << "the outcome stays as stored";
+    }
+}
+
+struct StarsCase {
+    int stars, hardStops, knocks, onTime;
+    const char* shown;
+    const char* note;
+};
+
+TEST(ResultsComplete, TheStarsShowHowTheLevelWasDrivenAndThePayStaysTheSame) {
+    const StarsCase cases[] = {
+        {3, 0, 0, 1, "\u2605 \u2605 \u2605", "On time, gentle stops, not a scratch"},
+        {2, 1, 0, 1, "\u2605 \u2605 \u2606", "Hard stops: 1"},
+        {2, 0, 0, 0, "\u2605 \u2605 \u2606", "Less than a third of the time left"},
+        {1, 0, 3, 0, "\u2605 \u2606 \u2606", "Less than a third of the time left  \u00B7  Knocks: 3"},
+        {7, 0, 0, 1, "\u2605 \u2605 \u2605", "On time, gentle stops, not a scratch"},  // more than 3: shown as 3
+    };
+    for (const StarsCase& c : cases) {
+        SCOPED_TRACE(c.stars);
+        ResultsGame g({.levelIndex = 1, .unlocked = 3, .time = 51, .coins = 10, .stars = c.stars,
+                       .hardStops = c.hardStops, .knocks = c.knocks, .onTime = c.onTime});
+        g.waitForPanel();
+        EXPECT_EQ(g.text("/Canvas/LevelComplete/Card/Stars"), c.shown);
+        EXPECT_EQ(g.text("/Canvas/LevelComplete/Card/StarsNote"), c.note);
+        EXPECT_EQ(g.store().ReadInt("TotalEarning"), 10 + 400 + 51) << "stars pay nothing extra";
+    }
+    // A completion stored without stars leaves the card as authored.
+    ResultsGame old({.time = 50});
+    old.waitForPanel();
+    EXPECT_EQ(old.text("/Canvas/LevelComplete/Card/Stars"), "\u2605 \u2605 \u2605");
+    EXPECT_EQ(old.text("/Canvas/LevelComplete/Card/StarsNote"), "");
+}
+
 TEST(ResultsUnknown, AnOutcomeOfNoKnownValueShowsAndPaysNothing) {
     for (const char* outcome : {"levelcomplete", "", "Won", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(outcome ? outcome : "(missing)");

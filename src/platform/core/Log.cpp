@@ -62,20 +62,23 @@ void rotate(State& s) {
     }
 }
 
+// A line below the level goes only to the history and the sinks, so that a test or a script can
+// still ask for it; at or above the level it goes to stderr and the file too.
 void write(LogLevel lvl, std::string_view prefix, std::string_view text) {
     State& s = state();
     std::map<int, Sink> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (lvl < s.level) return;
+        if (s.level == LogLevel::Off) return;
         std::string lineText;
         lineText.reserve(prefix.size() + text.size());
         lineText.append(prefix).append(text);
-        if (s.echo) {
+        bool out = lvl >= s.level;
+        if (out && s.echo) {
             std::fwrite(lineText.data(), 1, lineText.size(), stderr);
             std::fputc('\n', stderr);
         }
-        if (s.file.is_open()) {
+        if (out && s.file.is_open()) {
             const std::uintmax_t bytes = lineText.size() + 1;
             if (s.fileBytes > 0 && s.fileBytes + bytes > s.maxFileBytes) rotate(s);
             s.file << lineText << '\n';
@@ -92,7 +95,8 @@ void write(LogLevel lvl, std::string_view prefix, std::string_view text) {
 
 }  // namespace
 
-void line(std::string_view text) { write(LogLevel::Info, "", text); }
+// The game's diagnostic lines are for whoever is looking into a problem: written only at debug.
+void line(std::string_view text) { write(LogLevel::Debug, "", text); }
 void debug(std::string_view text) { write(LogLevel::Debug, "debug: ", text); }
 void info(std::string_view text) { write(LogLevel::Info, "", text); }
 void warn(std::string_view text) { write(LogLevel::Warn, "warning: ", text); }

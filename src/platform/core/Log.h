@@ -29,7 +29,7 @@ bool parseLogLevel(std::string_view text, LogLevel& out);
 
 namespace log {
 
-// A diagnostic line of the game, written exactly as given (Info level).
+// A diagnostic line of the game, written exactly as given, at debug level.
 void line(std::string_view text);
 
 void debug(std::string_view text);
@@ -51,12 +51,14 @@ void setFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxFi
 // Keep stderr quiet (the file and the history still get every line).
 void setEcho(bool toStderr);
 
-// The most recent lines as written (with their prefixes), oldest first.
+// The most recent lines (with their prefixes), oldest first: those written out and those below
+// the level alike. Nothing is kept with the log off.
 std::vector<std::string> recent();
 bool contains(std::string_view text);  // some recent line contains text
 void clearRecent();
 
-// Extra receivers (a front-end console, a test); returns an id for removeSink.
+// Extra receivers (a front-end console, a test); returns an id for removeSink. A sink hears
+// every line with its level, those below the log's level too, and picks what it wants.
 using Sink = std::function<void(LogLevel, std::string_view)>;
 int addSink(Sink sink);
 void removeSink(int id);

@@ -151,6 +151,14 @@ bool DesktopRunner::routeEvent(const void* ev, void* selfPtr) {
         bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
                        e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
         if (pointer) return true;
+        // Keys reach nothing under it either; Escape (a phone's back) is its X. A key let go
+        // still goes through, so nothing held from before stays down.
+        if (e.type == SDL_KEYDOWN) {
+            SDL_Scancode sc = e.key.keysym.scancode;
+            if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12) return false;
+            if (!e.key.repeat && (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK)) house->close();
+            return true;
+        }
     }
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:

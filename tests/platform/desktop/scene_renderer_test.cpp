@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Window.h"
@@ -26,22 +28,31 @@ Pixel readPixel(int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
+// A small window to draw into and read back.
+WindowOptions smallWindow() {
     WindowOptions o;
     o.width = 320;
     o.height = 180;
     o.vsync = false;
-    Window window(o);
+    return o;
+}
+
+// A flat ground of this colour, 200 m square, at y = 0.
+void groundPlane(Engine& engine, Color color) {
+    auto* g = engine.createObject("Ground").addComponent<Mesh>();
+    g->shape = MeshShape::Plane;
+    g->size = {200, 1, 200};
+    g->material.color = color;
+}
+
+TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
+    Window window(smallWindow());
     Engine engine;
 
     SceneObject camObj = engine.createObject("Camera");
     camObj.setPosition({0, 2, -10});
     camObj.addComponent<Camera>();
-    SceneObject ground = engine.createObject("Ground");
-    auto* g = ground.addComponent<Mesh>();
-    g->shape = MeshShape::Plane;
-    g->size = {200, 1, 200};
-    g->material.color = {0.2f, 0.7f, 0.2f, 1.0f};
+    groundPlane(engine, {0.2f, 0.7f, 0.2f, 1.0f});
     SceneObject bus = engine.createObject("Bus");
     bus.setPosition({0, 2, 0});
     auto* b = bus.addComponent<Mesh>();
@@ -73,6 +84,79 @@ TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
     renderer.render(engine, 320, 180);
     Pixel after = readPixel(160, 90);
     EXPECT_FALSE(after.r > 250 && after.g > 200 && after.b < 5);
+}
+
+struct SideCase {
+    const char* name;
+    float yaw;  // of the camera, degrees about +y
+};
+
+// The scene is left-handed: whatever lies along the camera's +x is on the right of the screen,
+// boxes seen from outside are drawn (not culled away), and the camera's own projection says
+// where a point lands exactly as the pixels do.
+TEST(SceneRenderer, TheCamerasRightIsTheScreensRight) {
+    Window window(smallWindow());
+    const SideCase cases[] = {{"looking along +z", 0.0f}, {"turned to look along +x", 90.0f},
+                              {"turned round", 180.0f}};
+    for (const SideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        SceneObject camObj = engine.createObject("Camera");
+        camObj.setRotation(glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0)));
+        auto* cam = camObj.addComponent<Camera>();
+        auto marker = [&](const char* name, float side, Color col) {
+            SceneObject m = engine.createObject(name);
+            m.setPosition(camObj.forward() * 20.0f + camObj.right() * side);
+            auto* mesh = m.addComponent<Mesh>();
+            mesh->size = {3, 3, 3};
+            mesh->material.color = col;
+            mesh->material.emissive = true;
+            return m;
+        };
+        SceneObject red = marker("Right", 6.0f, {1, 0, 0, 1});
+        marker("Left", -6.0f, {0, 0, 1, 1});
+        SceneRenderer renderer;
+        renderer.render(engine, 320, 180);
+        Camera::ScreenPoint p = cam->project(red.position(), 320.0f / 180.0f);
+        ASSERT_TRUE(p.inFront);
+        EXPECT_GT(p.ndc.x, 0.2f);
+        int px = static_cast<int>((p.ndc.x * 0.5f + 0.5f) * 320.0f);
+        Pixel atMarker = readPixel(px, 90);
+        EXPECT_GT(atMarker.r, 240) << "the red box is where the camera says, on the right";
+        EXPECT_LT(atMarker.b, 15);
+        Pixel mirror = readPixel(320 - px, 90);
+        EXPECT_GT(mirror.b, 240) << "the blue box on the left";
+        EXPECT_LT(mirror.r, 15);
+    }
+}
+
+// Seen from straight above with the sun low in the +x sky, a box's shadow lies on the ground on
+// its -x side: the left of the screen.
+TEST(SceneRenderer, TheSunCastsShadowsAwayFromItself) {
+    Window window(smallWindow());
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    camObj.setPosition({0, 30, 0});
+    camObj.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // looking down, +x right
+    auto* cam = camObj.addComponent<Camera>();
+    groundPlane(engine, {0.8f, 0.8f, 0.8f, 1.0f});
+    SceneObject box = engine.createObject("Box");
+    box.setPosition({0, 4, 0});
+    box.addComponent<Mesh>()->size = {2, 2, 2};
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->direction = glm::normalize(glm::vec3(-1, -1, 0));
+    sun->castShadows = true;
+    SceneRenderer renderer;
+    renderer.setQuality(2);
+    renderer.render(engine, 320, 180);
+    auto brightness = [&](glm::vec3 world) {
+        Camera::ScreenPoint p = cam->project(world, 320.0f / 180.0f);
+        Pixel px = readPixel(static_cast<int>((p.ndc.x * 0.5f + 0.5f) * 320.0f),
+                             static_cast<int>((p.ndc.y * 0.5f + 0.5f) * 180.0f));
+        return px.r + px.g + px.b;
+    };
+    int shadowSide = brightness({-4, 0, 0}), sunSide = brightness({4, 0, 0});
+    EXPECT_LT(shadowSide + 60, sunSide) << "shadow " << shadowSide << ", lit " << sunSide;
 }
 
 }  // namespace
