@@ -54,6 +54,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         int bus = -1;
         double at = 10.0;
         std::vector<std::string> presses;
+        double after = 1.5;
     };
     auto args = std::make_shared<Args>();
 
@@ -76,7 +77,10 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     shot->add_option("--at", args->at, "With --mode: seconds of play before the picture")->check(CLI::Range(0.0, 900.0));
     shot->add_option("--press", args->presses,
                      "With --mode: press these buttons (scene paths) at --at, 1.5 s apart, and take the picture "
-                     "1.5 s after the last");
+                     "--after seconds after the last");
+    shot->add_option("--after", args->after, "With --press: seconds of play after the last press")
+        ->check(CLI::Range(0.0, 600.0))
+        ->capture_default_str();
     shot->add_option("--frames", args->frames, "Frames to run first")->check(CLI::Range(1, 100000))->capture_default_str();
     shot->add_option("--size", args->size, "Picture size WxH")->capture_default_str();
     shot->add_option("--out", args->out, "The PNG file to write")->required();
@@ -110,7 +114,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         DesktopGameOptions o{options, w, h, false};
         if (!args->shotMode.empty())
             return runLevelScreenshot(o, *parseModeName(args->shotMode), args->shotLevel, args->bus, args->at,
-                                      args->out, args->quality, args->presses);
+                                      args->out, args->quality, args->presses, args->after);
         if (args->scene.empty()) {
             std::cerr << "coachline: screenshot needs --scene NAME or --mode MODE\n";
             return 2;

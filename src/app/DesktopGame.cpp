@@ -118,7 +118,8 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
 }
 
 int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
-                       const std::string& out, int quality, const std::vector<std::string>& presses) {
+                       const std::string& out, int quality, const std::vector<std::string>& presses,
+                       double afterSeconds) {
     Engine engine;
     setUp(engine, options.app, quality);
     return guardedRun([&] {
@@ -132,13 +133,13 @@ int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int
             }
         };
         playUntil(atSeconds);
-        for (const std::string& path : presses) {
-            PressResult r = engine.service<UiSystem>().press(path);
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            PressResult r = engine.service<UiSystem>().press(presses[i]);
             if (!r) {
                 std::cerr << "coachline: " << r.message << '\n';
                 return 1;
             }
-            playUntil(engine.time().unscaledTime + 1.5);
+            playUntil(engine.time().unscaledTime + (i + 1 < presses.size() ? 1.5 : afterSeconds));
         }
         return finishScreenshot(*runner, out, [&] { pilot.update(); });
     });

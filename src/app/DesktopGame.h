@@ -27,8 +27,9 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
 // Plays a level with the autopilot in a window (mode, level, bus as `autoplay` takes them) and
 // saves the frame at `atSeconds` of play as a PNG; the exit code. With `presses`, those buttons
 // (scene paths) are pressed one after another at `atSeconds`, 1.5 s apart, and the picture is
-// taken 1.5 s after the last, so that what they open or switch has settled.
+// taken `afterSeconds` after the last, so that what they open or switch has settled.
 int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
-                       const std::string& out, int quality = -1, const std::vector<std::string>& presses = {});
+                       const std::string& out, int quality = -1, const std::vector<std::string>& presses = {},
+                       double afterSeconds = 1.5);
 
 }  // namespace cl::app

@@ -55,7 +55,7 @@ void DesktopRunner::drawAds(int width, int height) {
         if (!house->bannerShown(slot)) continue;
         ImVec4 r = bannerBox(house->banner(slot), w, h);
         // The mark and the words scale with the banner.
-        float bk = std::max(0.5f, (r.w - r.y) / 50.0f);
+        float bk = std::max(0.4f, std::min((r.z - r.x) / 320.0f, (r.w - r.y) / 50.0f));
         dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(250, 250, 245, 235));
         dl->AddRect(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(40, 40, 40, 255), 0, 0, 2.0f);
         dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + 28 * bk, r.y + 16 * bk), IM_COL32(240, 180, 0, 255));
