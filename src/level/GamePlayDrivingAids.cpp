@@ -1,6 +1,11 @@
 // Level controller: engine start, control scheme, camera views, indicators, horn, reset.
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "level/CameraShake.h"
 #include "level/GamePlayScript_.h"
+#include "level/LevelRoute.h"
 #include "level/LevelServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -171,10 +176,34 @@ TimedSequence GamePlayScript_::ResetPositionDone_() {
     setShownIfSet(FakeLoading_, false);
     if (ActiveVehicle.alive()) {
         initialPosition = ActiveVehicle.position();
-        ActiveVehicle.setPosition(initialPosition + glm::vec3(xOffset, yOffset, zOffset));
+        if (!putBackOnRoute()) ActiveVehicle.setPosition(initialPosition + glm::vec3(xOffset, yOffset, zOffset));
     }
     setBusKinematic(false);
     setShownIfSet(ResetBtn_pnl_, false);
+}
+
+// A bus on its side, on its roof or off the road is lifted back onto the nearest point of the
+// level's route, on its wheels and facing along the road; a bus on the road only gets the nudge.
+bool GamePlayScript_::putBackOnRoute() {
+    constexpr float kOffRoute = 5.0f;   // metres from the route's centre line: past the road's edge
+    constexpr float kUpright = 0.8f;    // the bus's up axis against the world's
+    constexpr float kLift = 0.5f;       // dropped onto its wheels from this high
+    if (!levelReady_) return false;
+    SceneObject root = levelList()[static_cast<std::size_t>(LevelIndex)].PlayerStartPoint.parent();
+    std::optional<RoutePoint> on = nearestOnRoute(levelRoute(root), ActiveVehicle.position());
+    if (!on) return false;
+    bool upright = glm::dot(ActiveVehicle.up(), glm::vec3(0, 1, 0)) >= kUpright;
+    if (upright && on->distance <= kOffRoute) return false;
+    float heading = std::atan2(on->direction.x, on->direction.z);
+    ActiveVehicle.setRotation(glm::angleAxis(heading, glm::vec3(0, 1, 0)));
+    ActiveVehicle.setPosition(on->position + glm::vec3(0, kLift, 0));
+    if (RigidBody* body = busRigidBody()) {
+        body->setVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(glm::vec3(0.0f));
+    }
+    log::info(str("reset: the bus is back on the route, ", on->distance, " m from where it stood",
+                  upright ? "" : " on its side"));
+    return true;
 }
 
 void GamePlayScript_::Activate_Reset_pnl_(bool status_) { setShownIfSet(ResetBtn_pnl_, status_); }

@@ -135,6 +135,7 @@ private:
     bool beginOutcome(const char* which);
     DrivingCameraRig* cameraRig() const;
     void setBusKinematic(bool on) const;
+    bool putBackOnRoute();
     float steeringNow() const;
     void applyIndicators(float steer);
 

@@ -415,7 +415,46 @@ def offroad_level(index, plan):
             children += people_crossing(path, road, ground, dist)
     if "bridge" in plan:
         children += bridge(road, ground, plan["bridge"])
+    children += offroad_bounds(road, ground)
     return obj(name, shown=False, children=children), f"{path}/Start", road
+
+
+def offroad_bounds(road, ground, margin=70.0):
+    """Fenced some way out from the road, well inside the terrain's edge."""
+    xs, zs = [p[0] for p in road.pts], [p[1] for p in road.pts]
+    edge = ground.size / 2 - 20.0
+    lo = lambda v: max(-edge, min(v) - margin)
+    hi = lambda v: min(edge, max(v) + margin)
+    return boundary(lo(xs), lo(zs), hi(xs), hi(zs), ground.at)
+
+
+# --- world bounds ----------------------------------------------------------------------------------
+
+def boundary(xmin, zmin, xmax, zmax, ground_at, segment=25.0):
+    """The edge of the playable area: a wooden rail on posts that follows the ground, and behind it
+    walls the bus cannot pass, tall enough for any hill."""
+    out = []
+    top = 250.0
+    for name, x0, z0, x1, z1 in (("South", xmin, zmin, xmax, zmin), ("East", xmax, zmin, xmax, zmax),
+                                 ("North", xmax, zmax, xmin, zmax), ("West", xmin, zmax, xmin, zmin)):
+        length = math.dist((x0, z0), (x1, z1))
+        along_x = z0 == z1
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        size = (length + 4.0, top, 2.0) if along_x else (2.0, top, length + 4.0)
+        out.append(solid_box(f"Bound{name}", (cx, -20.0, cz), size, center=(0, top / 2, 0)))
+        n = max(1, int(round(length / segment)))
+        for k in range(n):
+            ax, az = x0 + (x1 - x0) * k / n, z0 + (z1 - z0) * k / n
+            bx, bz = x0 + (x1 - x0) * (k + 1) / n, z0 + (z1 - z0) * (k + 1) / n
+            ya, yb = ground_at(ax, az), ground_at(bx, bz)
+            run = math.dist((ax, az), (bx, bz))
+            slope = math.degrees(math.atan2(yb - ya, run))
+            heading = math.degrees(math.atan2(bx - ax, bz - az))
+            # The rail runs along its local +z; pitched up by the slope, turned to the heading.
+            out.append(obj("Rail", ((ax + bx) / 2, (ya + yb) / 2 + 1.0, (az + bz) / 2), (-slope, heading, 0), comps=[
+                mesh("Box", (0.12, 0.22, math.hypot(run, yb - ya) + 0.1), "#8A5A32")]))
+            out.append(part("RailPost", "Box", (ax, ya + 0.6, az), (0.25, 1.6, 0.25), "#6B4426"))
+    return out
 
 
 def bridge(road, ground, dist):
@@ -677,6 +716,7 @@ def parking_level(index, plan):
     wps = [obj(f"W{i}", (x, 0.0, z)) for i, (x, z) in enumerate(route)]
     children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": plan.get("cruise", 20), "stopSpeed": 6}],
                         children=wps))
+    children += boundary(lot_min[0] - 25.0, lot_min[1] - 25.0, lot_max[0] + 25.0, lot_max[1] + 25.0, lambda x, z: 0.0)
     return obj(name, shown=False, children=children), f"{path}/Start"
 
 
@@ -750,7 +790,8 @@ def bus_object(b):
                                "#1E1E1E", rot=(0, 0, 90)))
     controller = {"type": "VehicleController", "axles": axles, "mass": b["mass"], "engineRunning": False,
                   "wheelObjects": [f"{p}/{w['name']}" for w in wheels],
-                  "leftIndicatorLamps": [f"{p}/LampL"], "rightIndicatorLamps": [f"{p}/LampR"]}
+                  "leftIndicatorLamps": [f"{p}/LampL"], "rightIndicatorLamps": [f"{p}/LampR"],
+                  "startKey": ""}  # E works the start-engine button instead
     controller.update(b["tuning"])
     door_open = [{"time": 0, "value": [0, 0, 0]}, {"time": 0.6, "value": [0, 0, -1.1]}]
     door_close = [{"time": 0, "value": [0, 0, -1.1]}, {"time": 0.6, "value": [0, 0, 0]}]
@@ -809,6 +850,13 @@ def button(name, text, r, calls, color="#2FA84F", size=28):
                children=[label("Label", text, fill(), size)])
 
 
+def hold_button(name, text, r, down, up, color="#2FA84F", size=28):
+    """A button that acts while it is held: `down` when the press starts, `up` when it ends."""
+    return obj(name, comps=[r, {"type": "Image", "color": color},
+                            {"type": "Button", "onPointerDown": down, "onPointerUp": up}],
+               children=[label("Label", text, fill(), size)])
+
+
 def with_show_hide(o):
     """The object can show and hide itself from a binding (ShowHide)."""
     o["components"].append({"type": "ShowHide"})
@@ -842,7 +890,8 @@ def canvas():
             children=[label("Label", "GO", fill(), 32)]),
         obj("Brake", comps=[rect([1, 0], [1, 0], [1, 0], [-160, 30], [110, 120]), {"type": "Image", "color": "#C0303080"}],
             children=[label("Label", "STOP", fill(), 28)]),
-        button("Horn", "HORN", rect([1, 0], [1, 0], [1, 0], [-290, 30], [100, 70]), [gp_call("OnPointerDown")], "#D08A1E", 22),
+        hold_button("Horn", "HORN", rect([1, 0], [1, 0], [1, 0], [-290, 30], [100, 70]), [gp_call("OnPointerDown")],
+                    [gp_call("OnPointerUp")], "#D08A1E", 22),
         button("Camera", "CAM", rect([1, 1], [1, 1], [1, 1], [-130, -20], [90, 60]), [gp_call("switchCameraFunction")],
                "#37474F", 22),
         button("Pause", "II", rect([1, 1], [1, 1], [1, 1], [-20, -20], [90, 60]), [gp_call("PauseClick")], "#37474F", 28),
@@ -1009,6 +1058,44 @@ def drawn_controls(canvas_obj):
     return canvas_obj
 
 
+# --- keyboard -------------------------------------------------------------------------------------
+
+# Keys work the on-screen buttons (KeyShortcut): a key does what its button does, and nothing
+# while its button is hidden or covered. Where two shown buttons share a key the top one takes it.
+KEYS = [
+    ("StartEngineBtn", "E"),
+    ("AllControlls/Pause", "Escape"), ("AllControlls/Pause", "P"),
+    ("AllControlls/Camera", "C"),
+    ("AllControlls/Horn", "H"),
+    ("AllControlls/ResetOpen", "R"),
+    ("DemoPanel/OK", "Enter"), ("DemoPanel/OK", "Escape"),
+    ("ResetBtn_pnl_/Reset", "Enter"), ("ResetBtn_pnl_/Close", "Escape"),
+    ("pauseDialog/Resume", "Escape"), ("pauseDialog/Resume", "P"),
+]
+
+
+DRIVING_HELP = ("GO or W: drive.  STOP or S: brake; hold it at a standstill to reverse.  < > or A D: steer.  "
+                "Space: handbrake.  H: horn.  C: camera.  R: reset.  Esc: pause.\n"
+                "Pick the passengers up at the yellow pillar and drop them at the blue one; in the car park, "
+                "stop in the yellow bay.")
+
+
+def child_at(o, path):
+    for name in path.split("/"):
+        o = next(ch for ch in o["children"] if ch["name"] == name)
+    return o
+
+
+def with_keys(canvas_obj):
+    for path, key in KEYS:
+        child_at(canvas_obj, path)["components"].append({"type": "KeyShortcut", "key": key})
+    # The driving help names the keys next to the buttons.
+    help_panel = child_at(canvas_obj, "DemoPanel")
+    next(c for c in help_panel["components"] if c["type"] == "RectTransform")["sizeDelta"] = [860, 190]
+    next(c for c in child_at(help_panel, "Label")["components"] if c["type"] == "Label")["text"] = DRIVING_HELP
+    return canvas_obj
+
+
 # --- the scene -----------------------------------------------------------------------------------
 
 def scene():
@@ -1066,7 +1153,7 @@ def scene():
         # LevelManager leaves it as it is.
         obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
         rig,
-        drawn_controls(canvas()),
+        drawn_controls(with_keys(canvas())),
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in BUSES]
