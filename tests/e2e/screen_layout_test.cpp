@@ -71,9 +71,18 @@ TEST(ScreenLayout, NoBannerCoversTheLevelBarTheHudOrAControlWhileDriving) {
         ASSERT_TRUE(game.started);
         Screen s{game, size};
         s.ui().setScreenSize(size);
+        game.store().WriteInt("Demo", 0);  // the first engine start shows the driving help
         ASSERT_TRUE(s.ui().press("/Canvas/StartEngineBtn"));
         game.driver.step(2);
         ASSERT_FALSE(s.banners().empty());  // the level's banner is up
+        // The help leaves the level bar and the HUD to be read, and its OK button is clear.
+        ASSERT_TRUE(game.find("/Canvas/DemoPanel").shownInHierarchy());
+        s.clear("/Canvas/DemoPanel/OK");
+        UiRect help = *s.ui().rectOf(game.find("/Canvas/DemoPanel"));
+        for (const char* part : {"/Canvas/TopBar", "/Canvas/Hud/Dashboard", "/Canvas/Hud/NextStop", "/Canvas/Hud/MiniMap"})
+            EXPECT_FALSE(overlaps(help, *s.ui().rectOf(game.find(part)))) << "the driving help covers " << part;
+        ASSERT_TRUE(s.ui().press("/Canvas/DemoPanel/OK"));
+        game.driver.step(1);
         const std::vector<std::string> parts = {
             "/Canvas/TopBar", "/Canvas/TopBar/Time", "/Canvas/Hud/Dashboard", "/Canvas/Hud/NextStop",
             "/Canvas/Hud/MiniMap", "/Canvas/AllControlls/Throttle", "/Canvas/AllControlls/Brake",

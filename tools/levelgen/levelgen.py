@@ -1052,6 +1052,12 @@ def drawn_controls(canvas_obj):
     timer = child(bar, "Time") if bar else None
     if timer:
         comp(timer, "Label")["wrap"] = False
+    # The driving help hangs under the way to the next stop, at every screen shape.
+    help_panel = child(canvas_obj, "DemoPanel")
+    if help_panel:
+        r = comp(help_panel, "RectTransform")
+        r.update({"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -200],
+                  "sizeDelta": [660, 250]})  # narrow enough to leave the mini-map free on a 4:3 screen
     kids = canvas_obj["children"]
     at_index = kids.index(bar) + 1 if bar in kids else 0
     kids.insert(at_index, hud())

@@ -212,14 +212,16 @@ void MiniMap::build(std::vector<Shape>& out) const {
         else out.push_back(circle(c, 0.09f, m.color));
     }
     if (playerShown_) {
+        // A long pointer with a notch (two convex halves), so its heading reads at a glance.
         glm::vec2 c = toBox(player_);
-        std::vector<glm::vec2> arrow{{0.0f, 0.13f}, {0.09f, -0.09f}, {-0.09f, -0.09f}};
-        for (glm::vec2& p : arrow) p = c + turned(p, heading_);
-        Shape s;
-        s.kind = Shape::Kind::Polygon;
-        s.points = std::move(arrow);
-        s.color = playerColor;
-        out.push_back(std::move(s));
+        const glm::vec2 tip(0.0f, 0.17f), notch(0.0f, -0.03f);
+        for (glm::vec2 wing : {glm::vec2(0.085f, -0.08f), glm::vec2(-0.085f, -0.08f)}) {
+            Shape s;
+            s.kind = Shape::Kind::Polygon;
+            s.points = {c + turned(tip, heading_), c + turned(wing, heading_), c + turned(notch, heading_)};
+            s.color = playerColor;
+            out.push_back(std::move(s));
+        }
     }
 }
 

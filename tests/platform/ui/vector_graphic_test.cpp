@@ -2,6 +2,8 @@
 // +z at the top, and a rotation turns an icon clockwise, as the steering wheel and the arrows need.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "platform/ui/VectorGraphic.h"
 
 namespace cl::test {
@@ -42,6 +44,12 @@ TEST(VectorGraphic, RotationTurnsClockwise) {
     std::vector<Shape> drawn = map.shapes();
     glm::vec2 nose = drawn.back().points[0];
     EXPECT_GT(nose.x, 0.05f);
+    // The nose stands out from the rest of the pointer, so which way it points is plain.
+    glm::vec2 centre = map.toBox({0, 0, 0});
+    ASSERT_GE(drawn.size(), 3u);  // the route, then the pointer's two halves
+    for (std::size_t i = drawn.size() - 2; i < drawn.size(); ++i)
+        for (std::size_t k = 1; k < drawn[i].points.size(); ++k)
+            EXPECT_GT(glm::length(nose - centre), 1.3f * glm::length(drawn[i].points[k] - centre));
 }
 
 }  // namespace
