@@ -96,9 +96,9 @@ void iconShapes(IconKind kind, std::vector<Shape>& out) {
         case IconKind::ArrowLeft: out.push_back(polygon({{-0.7f, 0.0f}, {0.5f, -0.7f}, {0.5f, 0.7f}})); break;
         case IconKind::ArrowRight: out.push_back(polygon({{0.7f, 0.0f}, {-0.5f, 0.7f}, {-0.5f, -0.7f}})); break;
         case IconKind::ArrowUp:
-            // A pointer with a notch, in two convex halves.
-            out.push_back(polygon({{0.0f, 0.85f}, {0.0f, -0.25f}, {0.6f, -0.6f}}));
-            out.push_back(polygon({{0.0f, 0.85f}, {-0.6f, -0.6f}, {0.0f, -0.25f}}));
+            // A head on a shaft: which way it points stays plain at any turn and size.
+            out.push_back(polygon({{0.0f, 0.9f}, {0.6f, 0.15f}, {-0.6f, 0.15f}}));
+            out.push_back(box(-0.2f, -0.85f, 0.2f, 0.16f));
             break;
         case IconKind::IndicatorLeft:
             out.push_back(polygon({{-0.85f, 0.0f}, {-0.15f, -0.6f}, {-0.15f, 0.6f}}));
