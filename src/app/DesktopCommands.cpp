@@ -54,6 +54,8 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         int shotLevel = 0;
         int bus = -1;
         double at = 10.0;
+        std::vector<std::string> presses;
+        double after = 1.5;
     };
     auto args = std::make_shared<Args>();
 
@@ -74,6 +76,12 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     shot->add_option("--level", args->shotLevel, "With --mode: the level index")->check(CLI::Range(0, 99));
     shot->add_option("--bus", args->bus, "With --mode: the bus index")->check(CLI::Range(0, 99));
     shot->add_option("--at", args->at, "With --mode: seconds of play before the picture")->check(CLI::Range(0.0, 900.0));
+    shot->add_option("--press", args->presses,
+                     "With --mode: press these buttons (scene paths) at --at, 1.5 s apart, and take the picture "
+                     "--after seconds after the last");
+    shot->add_option("--after", args->after, "With --press: seconds of play after the last press")
+        ->check(CLI::Range(0.0, 600.0))
+        ->capture_default_str();
     shot->add_option("--frames", args->frames, "Frames to run first")->check(CLI::Range(1, 100000))->capture_default_str();
     shot->add_option("--size", args->size, "Picture size WxH")->capture_default_str();
     shot->add_option("--out", args->out, "The PNG file to write")->required();
@@ -113,7 +121,8 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             RunDataDir data;
             if (int code = data.open(options)) return code;
             DesktopGameOptions o{options, w, h, false};
-            return runLevelScreenshot(o, *mode, args->shotLevel, args->bus, args->at, args->out, args->quality);
+            return runLevelScreenshot(o, *mode, args->shotLevel, args->bus, args->at, args->out,
+                                      args->quality, args->presses, args->after);
         }
         if (args->scene.empty()) {
             std::cerr << "coachline: screenshot needs --scene NAME or --mode MODE\n";

@@ -12,6 +12,7 @@
 #include "platform/desktop/MixerAudio.h"
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
+#include "platform/ui/UiSystem.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
 
@@ -122,16 +123,28 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
 }
 
 int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
-                       const std::string& out, int quality) {
+                       const std::string& out, int quality, const std::vector<std::string>& presses,
+                       double afterSeconds) {
     Engine engine;
     setUp(engine, options.app, quality);
     return guardedRun([&] {
         auto runner = openWindow(engine, options, true);
         if (!loadLevel(engine, mode, level, bus)) return 1;
         Autopilot pilot(engine);
-        while (engine.time().unscaledTime + kFrame < atSeconds && !engine.quitRequested()) {
-            pilot.update();
-            runner->runFrames(1, kFrame);
+        auto playUntil = [&](double seconds) {
+            while (engine.time().unscaledTime + kFrame < seconds && !engine.quitRequested()) {
+                pilot.update();
+                runner->runFrames(1, kFrame);
+            }
+        };
+        playUntil(atSeconds);
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            PressResult r = engine.service<UiSystem>().press(presses[i]);
+            if (!r) {
+                std::cerr << "coachline: " << r.message << '\n';
+                return 1;
+            }
+            playUntil(engine.time().unscaledTime + (i + 1 < presses.size() ? 1.5 : afterSeconds));
         }
         return finishScreenshot(*runner, out, [&] { pilot.update(); });
     });

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
-#include "state/ModeSelected.h"
 #include "state/ModeSelected.h"
 
 namespace cl::app {
@@ -25,8 +25,11 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
                   int quality = -1);
 
 // Plays a level with the autopilot in a window (mode, level, bus as `autoplay` takes them) and
-// saves the frame at `atSeconds` of play as a PNG; the exit code.
+// saves the frame at `atSeconds` of play as a PNG; the exit code. With `presses`, those buttons
+// (scene paths) are pressed one after another at `atSeconds`, 1.5 s apart, and the picture is
+// taken `afterSeconds` after the last, so that what they open or switch has settled.
 int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
-                       const std::string& out, int quality = -1);
+                       const std::string& out, int quality = -1, const std::vector<std::string>& presses = {},
+                       double afterSeconds = 1.5);
 
 }  // namespace cl::app

@@ -23,6 +23,10 @@ namespace cl {
 
 namespace {
 
+// Distance (negative: ahead of the bus's centre) and height of the second view: just ahead of
+// the windscreen of the longest bus, so no bus body ever fills the picture.
+constexpr float kDriverView[2] = {-7.0f, 2.5f};
+
 CameraShake* shakeOn(const SceneObject& cam) { return cam.alive() ? cam.getComponent<CameraShake>() : nullptr; }
 
 }  // namespace
@@ -97,7 +101,9 @@ void GamePlayScript_::switchCameraFunction() {
             break;
         }
         case 2:
-            set(0.0f, 3.0f);
+            // The driver's view down the road. (From the bus's centre at 3 m the camera looked
+            // at its roof.)
+            set(kDriverView[0], kDriverView[1]);
             cameraPosition = 3;
             break;
         case 3:

@@ -21,6 +21,7 @@
 #include "autopilot/AutopilotRoute.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
+#include "level/DrivingHud.h"
 #include "level/ParkingBay.h"
 #include "services/GameServices.h"
 
@@ -42,6 +43,7 @@ void registerGameTypes() {
         registerServiceTypes(r);
         registerLevelTypes(r);
         registerParkingBayTypes(r);
+        registerDrivingHudTypes(r);
         registerFrontendTypes(r);
         registerAutopilotTypes(r);
     });

@@ -77,7 +77,13 @@ TEST(CameraViews, CycleThroughTheBusViewAndTwoFixedOnes) {
         EXPECT_EQ(g.gp()->cameraPosition, 2);
         EXPECT_EQ(view(), std::pair(c.distance, c.height));
         g.gp()->switchCameraFunction();
-        EXPECT_EQ(view(), std::pair(0.0f, 3.0f));
+        EXPECT_EQ(view(), std::pair(-7.0f, 2.5f));
+        // The driver's view sits at the front, ahead of the bus's centre, and looks down the road.
+        rig->snap();
+        SceneObject cam = g.gp()->DriveCamera;
+        glm::vec3 rel = cam.position() - g.bus().position();
+        EXPECT_GT(glm::dot(rel, g.bus().forward()), 3.0f);
+        EXPECT_GT(glm::dot(cam.forward(), g.bus().forward()), 0.9f);
         g.gp()->switchCameraFunction();
         EXPECT_EQ(view(), std::pair(17.0f, 6.0f));
         g.gp()->switchCameraFunction();

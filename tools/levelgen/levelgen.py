@@ -954,6 +954,131 @@ def canvas():
     ])
 
 
+# --- driving screen: HUD and drawn controls ------------------------------------------------------
+
+def icon(kind, color="#FFFFFF", scale=0.8, raycast=True):
+    c = {"type": "Icon", "icon": kind, "color": color, "scale": scale}
+    if not raycast:
+        c["raycastTarget"] = False
+    return c
+
+
+def at(anchor, pivot, pos, size):
+    return rect(anchor, anchor, pivot, pos, size)
+
+
+def hud():
+    """The driving screen's read-outs: a dashboard (top left), the way to the next stop with the
+    objective (top centre, under the level bar) and a mini-map (top right, under the buttons).
+    Nothing here takes a press, and the top centre above the level bar stays free for the banner."""
+    H = "/Canvas/Hud"
+    D = H + "/Dashboard"
+    N = H + "/NextStop"
+    still = {"raycastTarget": False}
+    bg = lambda color: dict({"type": "Panel", "color": color}, **still)
+    text = lambda name, t, r, size, color="#FFFFFF", align="MiddleCenter": obj(name, comps=[r, {
+        "type": "Label", "text": t, "fontSize": size, "color": color, "alignment": align, "wrap": False,
+        "raycastTarget": False}])
+    left = lambda pos, size: at([0, 0.5], [0, 0.5], pos, size)
+    dashboard = obj("Dashboard", comps=[at([0, 1], [0, 1], [20, -20], [320, 110]), bg("#1E2A38C8")], children=[
+        text("Speed", "0", left([8, 12], [100, 62]), 50),
+        text("Unit", "km/h", left([8, -34], [100, 24]), 18, "#C0D0E0"),
+        obj("IndicatorLeft", comps=[left([110, 0], [28, 28]), icon("IndicatorLeft", "#FFFFFF40", 0.9, False)]),
+        obj("GearBox", comps=[left([140, 0], [46, 74]), bg("#0E151DC0")], children=[
+            text("Gear", "N", fill(), 46, "#FFE066")]),
+        obj("IndicatorRight", comps=[left([188, 0], [28, 28]), icon("IndicatorRight", "#FFFFFF40", 0.9, False)]),
+        obj("FuelIcon", comps=[left([222, 24], [26, 26]), icon("Fuel", "#C0D0E0", 0.85, False)]),
+        obj("FuelBar", comps=[left([252, 24], [58, 14]), bg("#0E151DC0")], children=[
+            obj("Level", comps=[fill(), {"type": "Image", "color": "#F2B705", "imageType": "Filled",
+                                         "fillMethod": "Horizontal", "fillAmount": 1.0, "raycastTarget": False}])]),
+        obj("PassengerIcon", comps=[left([222, -22], [26, 26]), icon("Person", "#C0D0E0", 0.85, False)]),
+        text("Passengers", "0", left([252, -22], [58, 34]), 30, "#FFFFFF", "MiddleLeft"),
+    ])
+    next_stop = obj("NextStop", comps=[at([0.5, 1], [0.5, 1], [0, -134], [640, 56]), bg("#1E2A38C8")], children=[
+        obj("Arrow", comps=[left([8, 0], [44, 44]), icon("ArrowUp", "#FFD23F", 0.85, False)]),
+        text("Distance", "", left([58, 0], [96, 44]), 26, "#FFE066", "MiddleLeft"),
+        obj("Objective", comps=[rect([0, 0], [1, 1], [0.5, 0.5], [78, 0], [-170, -6]), {
+            "type": "Label", "text": "", "fontSize": 20, "alignment": "MiddleLeft", "wrap": True,
+            "raycastTarget": False}]),
+    ])
+    mini_map = obj("MiniMap", comps=[at([1, 1], [1, 1], [-20, -92], [200, 200]), bg("#1E2A38E6"),
+                                     {"type": "MiniMap", "raycastTarget": False, "routeColor": "#FFFFFFB0"}])
+    return obj("Hud", comps=[fill(), {
+        "type": "DrivingHud", "Speed": f"{D}/Speed", "Gear": f"{D}/GearBox/Gear", "Fuel": f"{D}/FuelBar/Level",
+        "Passengers": f"{D}/Passengers", "IndicatorLeft": f"{D}/IndicatorLeft", "IndicatorRight": f"{D}/IndicatorRight",
+        "StopArrow": f"{N}/Arrow", "StopDistance": f"{N}/Distance", "Objective": f"{N}/Objective",
+        "Map": f"{H}/MiniMap"}], children=[dashboard, next_stop, mini_map])
+
+
+def child(o, name):
+    return next((c for c in o.get("children", []) if c["name"] == name), None)
+
+
+def comp(o, kind):
+    return next((c for c in o.get("components", []) if c["type"] == kind), None)
+
+
+def drawn_controls(canvas_obj):
+    """The on-screen controls drawn as what they are: arrow, wheel, horn, camera, pause, reset and
+    scheme icons in place of text, the wheel a wheel that turns, a pedal under GO and STOP; and the
+    HUD under every panel. Objects the canvas lacks are left alone."""
+    controls = child(canvas_obj, "AllControlls")
+    if controls is None:
+        return canvas_obj
+    def iconise(o, kind, color="#FFFFFF", scale=0.8):
+        if o is None:
+            return
+        o["children"] = [c for c in o.get("children", []) if c["name"] != "Label"]
+        if not o["children"]:
+            del o["children"]
+        o["components"].append(icon(kind, color, scale))
+    buttons = child(controls, "Buttons")
+    if buttons:
+        iconise(child(buttons, "Left"), "ArrowLeft", scale=0.55)
+        iconise(child(buttons, "Right"), "ArrowRight", scale=0.55)
+    steering = child(controls, "Steering")
+    wheel = child(steering, "Wheel") if steering else None
+    if wheel:
+        wheel["components"] = [c for c in wheel["components"] if c["type"] != "Image"]
+        wheel["components"].append(icon("SteeringWheel", "#F4F4F4E6", 1.0))
+        wheel.pop("children", None)
+        oc = comp(controls, "OnScreenControls")
+        if oc:
+            oc.pop("wheelKnob", None)
+    for name in ("Throttle", "Brake"):
+        pedal = child(controls, name)
+        if pedal:
+            pedal["children"] = [obj("Pedal", comps=[fill(), icon("Pedal", "#FFFFFF50", 0.9, False)])] + pedal.get("children", [])
+    for name, kind in (("Horn", "Horn"), ("Camera", "Camera"), ("Pause", "Pause"), ("Controls", "SteeringWheel"),
+                       ("ResetOpen", "Reset")):
+        iconise(child(controls, name), kind, scale=0.6)
+    # The reset button sits under the dashboard.
+    reset = child(controls, "ResetOpen")
+    if reset:
+        r = comp(reset, "RectTransform")
+        r["anchoredPosition"] = [20, -140]
+        r["sizeDelta"] = [90, 56]
+    for name in ("Pause", "Camera"):
+        b = child(controls, name)
+        if b:
+            comp(b, "RectTransform")["sizeDelta"] = [90, 60]
+    # The timer holds "4:39" and "48Sec" alike, on one line.
+    bar = child(canvas_obj, "TopBar")
+    timer = child(bar, "Time") if bar else None
+    if timer:
+        comp(timer, "Label")["wrap"] = False
+    # The driving help hangs under the way to the next stop, at every screen shape.
+    help_panel = child(canvas_obj, "DemoPanel")
+    if help_panel:
+        r = comp(help_panel, "RectTransform")
+        r.update({"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -200],
+                  "sizeDelta": [660, 250]})  # narrow enough to leave the mini-map free on a 4:3 screen
+    kids = canvas_obj["children"]
+    at_index = kids.index(bar) + 1 if bar in kids else 0
+    kids.insert(at_index, hud())
+    return canvas_obj
+
+
 # --- keyboard -------------------------------------------------------------------------------------
 
 # Keys work the on-screen buttons (KeyShortcut): a key does what its button does, and nothing
@@ -984,10 +1109,11 @@ def child_at(o, path):
 
 
 def with_indicator_buttons(canvas_obj):
-    """The player's own indicators, beside the reset button."""
+    """The player's own indicators, under the reset button: clear of the dashboard and the strip
+    to the next stop at every width."""
     controls = child_at(canvas_obj, "AllControlls")
-    for name, text, x in (("IndicatorLeft", "\u21e6", 140), ("IndicatorRight", "\u21e8", 200)):
-        controls["children"].append(button(name, text, rect([0, 1], [0, 1], [0, 1], [x, -90], [52, 56]), [gp_call(name)],
+    for name, text, x in (("IndicatorLeft", "\u21e6", 20), ("IndicatorRight", "\u21e8", 82)):
+        controls["children"].append(button(name, text, rect([0, 1], [0, 1], [0, 1], [x, -206], [52, 56]), [gp_call(name)],
                                            "#5D4037", 30))
     return canvas_obj
 
@@ -1060,7 +1186,7 @@ def scene():
         # LevelManager leaves it as it is.
         obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
         rig,
-        with_keys(canvas()),
+        drawn_controls(with_keys(canvas())),
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in BUSES]

@@ -1,6 +1,7 @@
 #include "platform/ads/Ads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
@@ -36,6 +37,24 @@ void HouseAdClient::tickLoad(FullScreen& ad) {
 void HouseAdClient::open(AdOverlay kind, float seconds) {
     overlay_ = kind;
     overlayEndsAt_ = now_ + std::max(0.0f, seconds);
+}
+
+BannerRect bannerRect(const BannerSettings& b, glm::vec2 screen) {
+    float W = std::isfinite(screen.x) ? std::max(0.0f, screen.x) : 0.0f;
+    float H = std::isfinite(screen.y) ? std::max(0.0f, screen.y) : 0.0f;
+    float k = std::min(W / 1280.0f, H / 720.0f);
+    float w = std::min(W, static_cast<float>(b.size.x) * k), h = std::min(H, static_cast<float>(b.size.y) * k);
+    float x = (W - w) * 0.5f, y = H - h;  // top centre
+    switch (b.position) {
+        case BannerPosition::Top: break;
+        case BannerPosition::Bottom: y = 0; break;
+        case BannerPosition::TopLeft: x = 0; break;
+        case BannerPosition::TopRight: x = W - w; break;
+        case BannerPosition::BottomLeft: x = 0, y = 0; break;
+        case BannerPosition::BottomRight: x = W - w, y = 0; break;
+        case BannerPosition::Center: y = (H - h) * 0.5f; break;
+    }
+    return {x, y, w, h};
 }
 
 bool HouseAdClient::bannerShown(int slot) const {

@@ -26,6 +26,15 @@ struct BannerSettings {
     glm::ivec2 size{320, 50};
 };
 
+// Where a banner sits on a screen of `screen` pixels: bottom-left corner and size, pixels, y up
+// (as the widgets' rectangles). Banner sizes are given for a 1280 × 720 screen and scale with the
+// screen's tighter side, so a banner keeps its share of the screen and the layout round it holds
+// at every size and shape.
+struct BannerRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+BannerRect bannerRect(const BannerSettings& banner, glm::vec2 screen);
+
 struct AdSettings {
     // House ads by default; a real network's identifiers replace these.
     std::array<BannerSettings, kBannerSlots> banners{{

@@ -6,12 +6,23 @@
 #include "platform/controls/ShowHide.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/VectorGraphic.h"
 #include "platform/vehicle/VehicleService.h"
 
 namespace cl {
 namespace {
 
 constexpr float kDegrees = 57.2957795f;
+
+// The drawn graphics of a widget: its own and its children's (an icon on a pedal).
+std::vector<VectorGraphic*> drawnParts(SceneObject widget) {
+    std::vector<VectorGraphic*> out;
+    if (!widget.alive()) return out;
+    for (VectorGraphic* g : widget.getComponents<VectorGraphic>()) out.push_back(g);
+    for (SceneObject ch : widget.children())
+        for (VectorGraphic* g : ch.getComponents<VectorGraphic>()) out.push_back(g);
+    return out;
+}
 
 // The shortest turn from a to b, in degrees.
 float turnBetween(float a, float b) {
@@ -86,6 +97,8 @@ void OnScreenControls::updateWheel(const std::vector<Pointer>& pointers, float d
         float step = wheelReturnSpeed * dt;
         wheelAngle_ = std::abs(wheelAngle_) <= step ? 0.0f : wheelAngle_ - std::copysign(step, wheelAngle_);
     }
+    // A drawn wheel turns with the steering.
+    for (VectorGraphic* g : drawnParts(wheel)) g->rotation = wheelAngle_;
     if (wheelKnob.alive()) {
         auto* knob = wheelKnob.getComponent<RectTransform>();
         auto* wheelRt = wheel.alive() ? wheel.getComponent<RectTransform>() : nullptr;
@@ -112,14 +125,25 @@ void OnScreenControls::update() {
     VehicleService* vehicles = engine().services().find<VehicleService>();
     if (!vehicles) return;
     VehicleInput& vi = vehicles->input();
-    vi.throttle = pressed(throttle, pointers) ? 1.0f : 0.0f;
-    vi.brake = pressed(brake, pointers) ? 1.0f : 0.0f;
+    bool onThrottle = pressed(throttle, pointers), onBrake = pressed(brake, pointers);
+    bool onLeft = pressed(left, pointers), onRight = pressed(right, pointers);
+    vi.throttle = onThrottle ? 1.0f : 0.0f;
+    vi.brake = onBrake ? 1.0f : 0.0f;
     vi.handbrake = pressed(handbrake, pointers);
     if (vehicles->controlScheme() == ControlScheme::SteeringWheel) {
         vi.steer = wheelMaxAngle > 0 ? std::clamp(wheelAngle_ / wheelMaxAngle, -1.0f, 1.0f) : 0.0f;
     } else {
-        vi.steer = (pressed(right, pointers) ? 1.0f : 0.0f) - (pressed(left, pointers) ? 1.0f : 0.0f);
+        vi.steer = (onRight ? 1.0f : 0.0f) - (onLeft ? 1.0f : 0.0f);
     }
+    showHeld(throttle, onThrottle);
+    showHeld(brake, onBrake);
+    showHeld(left, onLeft);
+    showHeld(right, onRight);
+    showHeld(wheel, wheelPointer_ != -2);
+}
+
+void OnScreenControls::showHeld(SceneObject widget, bool held) {
+    for (VectorGraphic* g : drawnParts(widget)) g->held = held;
 }
 
 void OnScreenControls::onHidden() {
@@ -127,6 +151,7 @@ void OnScreenControls::onHidden() {
     if (VehicleService* vehicles = engine().services().find<VehicleService>()) vehicles->input().clear();
     wheelPointer_ = -2;
     wheelAngle_ = 0.0f;
+    for (SceneObject w : {throttle, brake, left, right, wheel}) showHeld(w, false);
 }
 
 void registerControlTypes(TypeRegistry& r) {

@@ -38,6 +38,7 @@ private:
     void showScheme();
     bool pressed(SceneObject widget, const std::vector<Pointer>& pointers) const;
     void updateWheel(const std::vector<Pointer>& pointers, float dt);
+    void showHeld(SceneObject widget, bool held);  // its drawn icons show the finger on it
 
     float wheelAngle_ = 0.0f;
     int wheelPointer_ = -2;  // -2: nobody holds the wheel

@@ -23,21 +23,10 @@ namespace cl {
 
 namespace {
 
-// Where a banner of `size` (density-independent pixels) sits on the screen; top-left origin.
-ImVec4 bannerRect(const BannerSettings& b, float w, float h) {
-    float k = std::max(1.0f, h / 720.0f);  // dp to pixels
-    float bw = static_cast<float>(b.size.x) * k, bh = static_cast<float>(b.size.y) * k;
-    float x = (w - bw) * 0.5f, y = 0.0f;
-    switch (b.position) {
-        case BannerPosition::Top: break;
-        case BannerPosition::Bottom: y = h - bh; break;
-        case BannerPosition::TopLeft: x = 0; break;
-        case BannerPosition::TopRight: x = w - bw; break;
-        case BannerPosition::BottomLeft: x = 0; y = h - bh; break;
-        case BannerPosition::BottomRight: x = w - bw; y = h - bh; break;
-        case BannerPosition::Center: y = (h - bh) * 0.5f; break;
-    }
-    return {x, y, x + bw, y + bh};
+// A banner's rectangle for ImGui: top-left origin.
+ImVec4 bannerBox(const BannerSettings& b, float w, float h) {
+    BannerRect r = bannerRect(b, {w, h});
+    return {r.x, h - r.y - r.h, r.x + r.w, h - r.y};
 }
 
 const char* overlayTitle(AdOverlay o) {
@@ -64,12 +53,14 @@ void DesktopRunner::drawAds(int width, int height) {
     float k = std::max(1.0f, h / 720.0f);
     for (int slot = 0; slot < kBannerSlots; ++slot) {
         if (!house->bannerShown(slot)) continue;
-        ImVec4 r = bannerRect(house->banner(slot), w, h);
+        ImVec4 r = bannerBox(house->banner(slot), w, h);
+        // The mark and the words scale with the banner.
+        float bk = std::max(0.4f, std::min((r.z - r.x) / 320.0f, (r.w - r.y) / 50.0f));
         dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(250, 250, 245, 235));
         dl->AddRect(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(40, 40, 40, 255), 0, 0, 2.0f);
-        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + 28 * k, r.y + 16 * k), IM_COL32(240, 180, 0, 255));
-        dl->AddText(nullptr, 13 * k, ImVec2(r.x + 4 * k, r.y + 1 * k), IM_COL32(0, 0, 0, 255), "AD");
-        dl->AddText(nullptr, 15 * k, ImVec2(r.x + 34 * k, r.y + 4 * k), IM_COL32(30, 30, 30, 255),
+        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + 28 * bk, r.y + 16 * bk), IM_COL32(240, 180, 0, 255));
+        dl->AddText(nullptr, 13 * bk, ImVec2(r.x + 4 * bk, r.y + 1 * bk), IM_COL32(0, 0, 0, 255), "AD");
+        dl->AddText(nullptr, 15 * bk, ImVec2(r.x + 34 * bk, r.y + 4 * bk), IM_COL32(30, 30, 30, 255),
                     "Coachline house ad");
     }
     AdOverlay o = house->overlay();

@@ -24,6 +24,45 @@ ImU32 toImColor(const Color& c, float alphaScale = 1.0f) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alphaScale));
 }
 
+Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// A vector graphic's shapes in its rectangle (top-left corner a, bottom-right b): the shapes' box
+// is the centred square of the shorter side, y up.
+void drawShapes(ImDrawList* dl, const DrawItem& it, ImVec2 a, ImVec2 b) {
+    ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    float half = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+    if (!(half > 0.0f)) return;
+    if (it.pressed) {
+        // Held: lit from behind and ringed, so the finger's target is plain.
+        dl->AddRectFilled(a, b, IM_COL32(255, 255, 255, 70), 6.0f * it.scale);
+        dl->AddRect(a, b, IM_COL32(255, 230, 120, 230), 6.0f * it.scale, 0, std::max(2.0f, 3.0f * it.scale));
+    }
+    auto px = [&](glm::vec2 p) { return ImVec2(c.x + p.x * half, c.y - p.y * half); };
+    std::vector<ImVec2> pts;
+    for (const Shape& s : it.shapes) {
+        ImU32 col = toImColor(times(s.color, it.color));
+        pts.clear();
+        for (glm::vec2 p : s.points) pts.push_back(px(p));
+        float thick = std::max(1.0f, s.thickness * half);
+        switch (s.kind) {
+            case Shape::Kind::Polyline:
+                if (pts.size() >= 2)
+                    dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), col, s.closed ? ImDrawFlags_Closed : 0,
+                                    thick);
+                break;
+            case Shape::Kind::Polygon:
+                if (pts.size() >= 3) dl->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), col);
+                break;
+            case Shape::Kind::Circle:
+                if (!pts.empty()) dl->AddCircleFilled(pts[0], s.radius * half, col, 32);
+                break;
+            case Shape::Kind::Ring:
+                if (!pts.empty()) dl->AddCircle(pts[0], s.radius * half, col, 48, thick);
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDir_(std::move(spriteDir)) {
@@ -145,6 +184,9 @@ void UiRenderer::render(UiSystem& ui, int width, int height) {
                                   toImColor(it.shineColor));
                 dl->PopClipRect();
             }
+        } else if (it.kind == DrawKind::Shapes) {
+            auto [a, b] = corner(it.rect);
+            drawShapes(dl, it, a, b);
         } else if (it.kind == DrawKind::Text && !it.text.empty()) {
             auto [a, b] = corner(it.rect);
             float size = std::max(4.0f, it.fontSizePx);

@@ -377,6 +377,12 @@ void UiSystem::emitGraphics(SceneObject o, const Parts& parts, const Node& n) {
             d.alignment = lb->alignment;
             d.wrap = lb->wrap;
             draw_.push_back(std::move(d));
+        } else if (auto* vg = dynamic_cast<VectorGraphic*>(c)) {
+            if (!vg->enabled()) continue;
+            DrawItem d = base(DrawKind::Shapes, *vg);
+            d.shapes = vg->shapes();
+            d.pressed = vg->held || (parts.selectable && parts.selectable->isPressed());
+            draw_.push_back(std::move(d));
         }
     }
     // A field without a label of its own still shows its text (or its placeholder, dimmed).

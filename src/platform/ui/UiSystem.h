@@ -20,13 +20,14 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Effects.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/VectorGraphic.h"
 #include "platform/ui/Widgets.h"
 
 namespace cl {
 
 class Engine;
 
-enum class DrawKind { Image, Text, Transition };
+enum class DrawKind { Image, Text, Shapes, Transition };
 
 // One thing to draw, in screen pixels, with everything the renderer needs.
 struct DrawItem {
@@ -50,6 +51,9 @@ struct DrawItem {
     float fontSizePx = 0.0f;
     TextAlign alignment = TextAlign::MiddleCenter;
     bool wrap = true;
+    // Shapes, in the box of VectorGraphic; `pressed`: its widget is held down now
+    std::vector<Shape> shapes;
+    bool pressed = false;
     // Shine over this item: band centre 0..1 across the rect, or -1 for none.
     float shine = -1.0f;
     Color shineColor;

@@ -7,6 +7,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/VectorGraphic.h"
 #include "platform/ui/Widgets.h"
 
 namespace cl {
@@ -162,6 +163,7 @@ void registerUiTypes(TypeRegistry& r) {
         .field("useUnscaledTime", &ShineEffect::useUnscaledTime)
         .op("Play", &ShineEffect::Play)
         .op("SetEnabled", &ShineEffect::SetEnabled);
+    registerVectorGraphicTypes(r);
 }
 
 }  // namespace cl

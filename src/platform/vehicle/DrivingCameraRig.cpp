@@ -28,7 +28,10 @@ bool DrivingCameraRig::wanted(glm::vec3& pos, glm::quat& rot) const {
     f = glm::length(f) > 1e-3f ? glm::normalize(f) : glm::vec3(0, 0, 1);
     glm::vec3 tp = t.position();
     pos = tp - f * thirdPersonDistance + up * thirdPersonHeight;
-    glm::vec3 look = tp + up * lookHeight + f * lookAhead - pos;
+    // A negative distance puts the camera ahead of the target's centre (a driver's view): it
+    // then looks ahead of itself, not back at the centre, and rides without easing.
+    glm::vec3 from = tp + f * std::max(0.0f, -thirdPersonDistance);
+    glm::vec3 look = from + up * lookHeight + f * lookAhead - pos;
     if (glm::length(look) < 1e-3f) look = f;
     rot = glm::quatLookAtLH(glm::normalize(look), up);  // +z forward, as the engine's objects
     return true;
@@ -55,6 +58,11 @@ void DrivingCameraRig::lateUpdate() {
     glm::vec3 p;
     glm::quat q;
     if (!wanted(p, q)) return;
+    // A driver's view rides with the bus: eased, it would trail into the body at speed.
+    if (thirdPersonDistance < 0.0f) {
+        object().setPose(p, q);
+        return;
+    }
     float dt = time().deltaTime;
     float a = 1.0f - std::exp(-std::max(0.0f, positionSmoothing) * dt);
     float b = 1.0f - std::exp(-std::max(0.0f, rotationSmoothing) * dt);

@@ -10,7 +10,7 @@ class DrivingCameraRig : public Behaviour {
     CL_COMPONENT(DrivingCameraRig)
 public:
     SceneObject target;                 // none: the player's vehicle
-    float thirdPersonDistance = 16.0f;  // metres behind
+    float thirdPersonDistance = 16.0f;  // metres behind; negative: ahead of the centre, in the cab
     float thirdPersonHeight = 4.0f;     // metres above
     float positionSmoothing = 6.0f;     // per second; higher follows tighter
     float rotationSmoothing = 10.0f;

@@ -13,9 +13,11 @@ namespace {
 TEST(SaveOnQuit, TheGameSaysSoAndExitsNonZeroWhenItsLastSaveFailed) {
     TempDir dir;
     bool signalled = false;
-    CommandResult r = runCoachlineOnAFullDisk(
-        {"--data-dir", dir.path().string(), "play", "--size", "640x360"}, 40, [&](const std::string& soFar, int pid) {
-            // Once the level is up, close the game as the desktop would (SDL turns SIGTERM into quit).
+    const std::vector<std::string> args = {"--data-dir", dir.path().string(), "--log-level", "debug",
+                                           "play", "--size", "640x360"};
+    CommandResult r = runCoachlineOnAFullDisk(args, 40, [&](const std::string& soFar, int pid) {
+            // Once the level is up (its debug line), close the game as the desktop would (SDL turns
+            // SIGTERM into quit).
             if (!signalled && soFar.find("Level 1:") != std::string::npos) {
                 signalled = true;
                 ::kill(pid, SIGTERM);

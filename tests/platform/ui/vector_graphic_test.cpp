@@ -1,0 +1,56 @@
+// Drawn graphics keep the screen's sense of direction: the mini-map puts world +x on the right and
+// +z at the top, and a rotation turns an icon clockwise, as the steering wheel and the arrows need.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "platform/ui/VectorGraphic.h"
+
+namespace cl::test {
+namespace {
+
+TEST(MiniMap, EastIsRightNorthIsUpAndTheWholeRouteFits) {
+    MiniMap map;
+    map.setRoute({{-100, 0, -40}, {0, 0, 0}, {100, 0, 40}});
+    map.setMarkers({{{60, 0, 200}, {}, false, false}});  // a stop well north of the route
+    const struct {
+        glm::vec3 world;
+        float x, y;  // expected sign in the box: -1, 0 or 1
+    } cases[] = {{{100, 0, 40}, 1, 0}, {{-100, 0, -40}, -1, -1}, {{60, 0, 200}, 1, 1}};
+    for (auto c : cases) {
+        glm::vec2 p = map.toBox(c.world);
+        EXPECT_TRUE(c.x == 0 || p.x * c.x > 0.1f) << p.x;
+        EXPECT_TRUE(c.y == 0 || p.y * c.y > 0.1f) << p.y;
+        EXPECT_LT(std::abs(p.x), 1.0f - map.margin + 1e-4f);
+        EXPECT_LT(std::abs(p.y), 1.0f - map.margin + 1e-4f);
+    }
+    // A bus far off the map stays on its edge.
+    EXPECT_FLOAT_EQ(map.toBox({5000, 0, 0}).x, 1.0f);
+}
+
+TEST(VectorGraphic, RotationTurnsClockwise) {
+    Icon arrow;
+    arrow.icon = IconKind::ArrowUp;
+    arrow.rotation = 90.0f;
+    std::vector<Shape> shapes = arrow.shapes();
+    ASSERT_FALSE(shapes.empty());
+    glm::vec2 tip = shapes[0].points[0];  // the arrow's point, straight up unturned
+    EXPECT_GT(tip.x, 0.5f);
+    EXPECT_NEAR(tip.y, 0.0f, 1e-4f);
+
+    MiniMap map;
+    map.setRoute({{-50, 0, 0}, {50, 0, 0}});
+    map.setPlayer({0, 0, 0}, 90.0f);  // heading east
+    std::vector<Shape> drawn = map.shapes();
+    glm::vec2 nose = drawn.back().points[0];
+    EXPECT_GT(nose.x, 0.05f);
+    // The nose stands out from the rest of the pointer, so which way it points is plain.
+    glm::vec2 centre = map.toBox({0, 0, 0});
+    ASSERT_GE(drawn.size(), 3u);  // the route, then the pointer's two halves
+    for (std::size_t i = drawn.size() - 2; i < drawn.size(); ++i)
+        for (std::size_t k = 1; k < drawn[i].points.size(); ++k)
+            EXPECT_GT(glm::length(nose - centre), 1.3f * glm::length(drawn[i].points[k] - centre));
+}
+
+}  // namespace
+}  // namespace cl::test
