@@ -1,0 +1,82 @@
+#pragma once
+// The game's own "Game_PlayScene" as autoplay plays it: the real content, off-road level 0 with
+// its on-screen controls, the bus driven by the autopilot. When the level ends the scene starts
+// over (outside the timed part), so a benchmark can run as many frames as it likes.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "autopilot/Autopilot.h"
+#include "level/GamePlayScript_.h"
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Log.h"
+#include "platform/save/SaveStore.h"
+#include "setup/GameSetup.h"
+#include "state/GameManager.h"
+
+namespace cl::bench {
+
+class PlayScene {
+public:
+    explicit PlayScene(std::string tag = "play")
+        : dir_(std::filesystem::temp_directory_path() /
+               ("coachline-bench-" + tag + "-" + std::to_string(::getpid()))) {
+        log::setEcho(false);
+        registerGameTypes();
+        restart();
+    }
+    ~PlayScene() {
+        pilot_.reset();
+        driver_.reset();
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    Engine& engine() { return *engine_; }
+    // True while the bus is out on the level's route.
+    bool driving() const { return pilot_->phase() == Autopilot::Phase::Driving; }
+
+    // One frame as autoplay runs it: the autopilot's look at the level, then the engine's frame.
+    void frame() {
+        pilot_->update();
+        driver_->step(1);
+    }
+    // A fresh engine on the level, run until the bus has its engine started and drives.
+    void restart() {
+        pilot_.reset();
+        driver_.reset();
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        std::filesystem::create_directories(dir_);
+        engine_ = std::make_unique<Engine>();
+        installGame(*engine_, GameSetupOptions{.dataDir = dir_, .contentDir = COACHLINE_SOURCE_CONTENT_DIR,
+                                               .offline = true});
+        GameManager& gm = GameManager::Instance();
+        gm.SelectedMode_ = ModeSelected::OffroadWorld;
+        engine_->service<SaveStore>().WriteInt(gm.levelIndexKey(ModeSelected::OffroadWorld), 0);
+        driver_ = std::make_unique<HeadlessDriver>(*engine_);
+        pilot_ = std::make_unique<Autopilot>(*engine_);
+        engine_->scenes().load("Game_PlayScene");
+        for (int i = 0; i < 600 && !driving(); ++i) frame();
+        // A little way down the road, so the frames timed are frames of driving.
+        for (int i = 0; i < 120 && driving(); ++i) frame();
+    }
+    // Frames of driving: starts over when the level is done.
+    void drivingFrame() {
+        frame();
+        if (!driving()) restart();
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<HeadlessDriver> driver_;
+    std::unique_ptr<Autopilot> pilot_;
+};
+
+}  // namespace cl::bench
