@@ -120,7 +120,10 @@ Component* Engine::addComponent(ObjectId id, std::unique_ptr<Component> c) {
     d->components.push_back(raw->id_);
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         b->awoken_ = b->started_ = b->startQueued_ = b->shownCalled_ = false;
-        behaviours_.push_back(raw->id_);
+        unsigned hooks = b->frameHooks();
+        if (hooks & kFixedUpdateHook) fixedUpdaters_.push_back(raw->id_);
+        if (hooks & kUpdateHook) updaters_.push_back(raw->id_);
+        if (hooks & kLateUpdateHook) lateUpdaters_.push_back(raw->id_);
         // Outside a batch the first start step runs at once on a live object.
         if (!d->inBatch && d->shownInHierarchy) {
             d->awoken = true;
@@ -516,13 +519,13 @@ void Engine::destroyAllObjects(bool keepPersistent) {
 // --- the frame ----------------------------------------------------------------------------------
 
 template <class Fn>
-void Engine::forEachBehaviour(const char* hook, Fn&& fn) {
+void Engine::forEachBehaviour(std::vector<ComponentId>& list, const char* hook, Fn&& fn) {
     // Behaviours added during the pass wait for the next frame; destroyed ones are skipped and
     // dropped from the list afterwards.
-    std::size_t n = behaviours_.size();
+    std::size_t n = list.size();
     bool holes = false;
     for (std::size_t i = 0; i < n; ++i) {
-        auto* b = static_cast<Behaviour*>(component(behaviours_[i]));
+        auto* b = static_cast<Behaviour*>(component(list[i]));
         if (!b) {
             holes = true;
             continue;
@@ -537,7 +540,7 @@ void Engine::forEachBehaviour(const char* hook, Fn&& fn) {
         }
     }
     if (holes) {
-        std::erase_if(behaviours_, [&](ComponentId c) { return component(c) == nullptr; });
+        std::erase_if(list, [&](ComponentId c) { return component(c) == nullptr; });
     }
 }
 
@@ -564,16 +567,16 @@ void Engine::frame(float realDeltaSeconds) {
             break;
         }
         fixedAccumulator_ -= fixedDt;
-        forEachBehaviour("fixedUpdate", [](Behaviour* b) { b->fixedUpdate(); });
+        forEachBehaviour(fixedUpdaters_, "fixedUpdate", [](Behaviour* b) { b->fixedUpdate(); });
         for (auto& hook : fixedHooks_) guarded("fixed step", [&] { hook(fixedDt); });
         runPendingStarts();
     }
 
-    forEachBehaviour("update", [](Behaviour* b) { b->update(); });
+    forEachBehaviour(updaters_, "update", [](Behaviour* b) { b->update(); });
     sequencer_.resumeDue();
     delayed_.runDue(time_.time);
     runPendingStarts();
-    forEachBehaviour("lateUpdate", [](Behaviour* b) { b->lateUpdate(); });
+    forEachBehaviour(lateUpdaters_, "lateUpdate", [](Behaviour* b) { b->lateUpdate(); });
 
     applyDestructions();
     scenes_.process();

@@ -141,7 +141,7 @@ private:
     ObjectId cloneTree(ObjectId src, ObjectId parent, CloneMap& map);
     void applyDestructions();
     template <class Fn>
-    void forEachBehaviour(const char* hook, Fn&& fn);
+    void forEachBehaviour(std::vector<ComponentId>& list, const char* hook, Fn&& fn);
     template <class Method>
     void deliverTrigger(SceneObject target, SceneObject other, const char* name, Method hook);
 
@@ -155,7 +155,8 @@ private:
     };
     std::vector<ComponentSlot> components_;
     std::vector<std::uint32_t> freeComponents_;
-    std::vector<ComponentId> behaviours_;  // update order: creation order
+    // The behaviours of each per-frame pass, in creation order (the order they run in).
+    std::vector<ComponentId> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<ComponentId> pendingStarts_;
     std::vector<ObjectId> batchObjects_;
     int batchDepth_ = 0;
