@@ -750,7 +750,8 @@ def bus_object(b):
                                "#1E1E1E", rot=(0, 0, 90)))
     controller = {"type": "VehicleController", "axles": axles, "mass": b["mass"], "engineRunning": False,
                   "wheelObjects": [f"{p}/{w['name']}" for w in wheels],
-                  "leftIndicatorLamps": [f"{p}/LampL"], "rightIndicatorLamps": [f"{p}/LampR"]}
+                  "leftIndicatorLamps": [f"{p}/LampL"], "rightIndicatorLamps": [f"{p}/LampR"],
+                  "startKey": ""}  # E works the start-engine button instead
     controller.update(b["tuning"])
     door_open = [{"time": 0, "value": [0, 0, 0]}, {"time": 0.6, "value": [0, 0, -1.1]}]
     door_close = [{"time": 0, "value": [0, 0, -1.1]}, {"time": 0.6, "value": [0, 0, 0]}]
@@ -809,6 +810,13 @@ def button(name, text, r, calls, color="#2FA84F", size=28):
                children=[label("Label", text, fill(), size)])
 
 
+def hold_button(name, text, r, down, up, color="#2FA84F", size=28):
+    """A button that acts while it is held: `down` when the press starts, `up` when it ends."""
+    return obj(name, comps=[r, {"type": "Image", "color": color},
+                            {"type": "Button", "onPointerDown": down, "onPointerUp": up}],
+               children=[label("Label", text, fill(), size)])
+
+
 def with_show_hide(o):
     """The object can show and hide itself from a binding (ShowHide)."""
     o["components"].append({"type": "ShowHide"})
@@ -842,7 +850,8 @@ def canvas():
             children=[label("Label", "GO", fill(), 32)]),
         obj("Brake", comps=[rect([1, 0], [1, 0], [1, 0], [-160, 30], [110, 120]), {"type": "Image", "color": "#C0303080"}],
             children=[label("Label", "STOP", fill(), 28)]),
-        button("Horn", "HORN", rect([1, 0], [1, 0], [1, 0], [-290, 30], [100, 70]), [gp_call("OnPointerDown")], "#D08A1E", 22),
+        hold_button("Horn", "HORN", rect([1, 0], [1, 0], [1, 0], [-290, 30], [100, 70]), [gp_call("OnPointerDown")],
+                    [gp_call("OnPointerUp")], "#D08A1E", 22),
         button("Camera", "CAM", rect([1, 1], [1, 1], [1, 1], [-130, -20], [90, 60]), [gp_call("switchCameraFunction")],
                "#37474F", 22),
         button("Pause", "II", rect([1, 1], [1, 1], [1, 1], [-20, -20], [90, 60]), [gp_call("PauseClick")], "#37474F", 28),
@@ -888,6 +897,44 @@ def canvas():
         hidden_panel("FakeLoading_", "Resetting..."),
         hidden_panel("EndCityMode_", "The city is done!"),
     ])
+
+
+# --- keyboard -------------------------------------------------------------------------------------
+
+# Keys work the on-screen buttons (KeyShortcut): a key does what its button does, and nothing
+# while its button is hidden or covered. Where two shown buttons share a key the top one takes it.
+KEYS = [
+    ("StartEngineBtn", "E"),
+    ("AllControlls/Pause", "Escape"), ("AllControlls/Pause", "P"),
+    ("AllControlls/Camera", "C"),
+    ("AllControlls/Horn", "H"),
+    ("AllControlls/ResetOpen", "R"),
+    ("DemoPanel/OK", "Enter"), ("DemoPanel/OK", "Escape"),
+    ("ResetBtn_pnl_/Reset", "Enter"), ("ResetBtn_pnl_/Close", "Escape"),
+    ("pauseDialog/Resume", "Escape"), ("pauseDialog/Resume", "P"),
+]
+
+
+DRIVING_HELP = ("GO or W: drive.  STOP or S: brake; hold it at a standstill to reverse.  < > or A D: steer.  "
+                "Space: handbrake.  H: horn.  C: camera.  R: reset.  Esc: pause.\n"
+                "Pick the passengers up at the yellow pillar and drop them at the blue one; in the car park, "
+                "stop in the yellow bay.")
+
+
+def child_at(o, path):
+    for name in path.split("/"):
+        o = next(ch for ch in o["children"] if ch["name"] == name)
+    return o
+
+
+def with_keys(canvas_obj):
+    for path, key in KEYS:
+        child_at(canvas_obj, path)["components"].append({"type": "KeyShortcut", "key": key})
+    # The driving help names the keys next to the buttons.
+    help_panel = child_at(canvas_obj, "DemoPanel")
+    next(c for c in help_panel["components"] if c["type"] == "RectTransform")["sizeDelta"] = [860, 190]
+    next(c for c in child_at(help_panel, "Label")["components"] if c["type"] == "Label")["text"] = DRIVING_HELP
+    return canvas_obj
 
 
 # --- the scene -----------------------------------------------------------------------------------
@@ -947,7 +994,7 @@ def scene():
         # LevelManager leaves it as it is.
         obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
         rig,
-        canvas(),
+        with_keys(canvas()),
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in BUSES]

@@ -302,6 +302,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // Meshes are wound so that (b - a) × (c - a) points out of them; seen from outside through a
+    // left-handed view that winding runs clockwise on the screen.
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
     Camera* cam = mainCamera(engine);
@@ -311,16 +314,15 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     // Draw distance grows with quality; the camera's far plane is the most it may be.
     static const float kReach[4] = {0.45f, 0.7f, 1.0f, 1.0f};
     if (cam) {
-        float farClip = std::max(cam->nearClip * 2.0f, cam->farClip * kReach[quality_]);
-        proj = glm::perspective(glm::radians(cam->fieldOfView), aspect, cam->nearClip, farClip);
+        proj = cam->projection(aspect, std::max(cam->nearClip * 2.0f, cam->farClip * kReach[quality_]));
         view = cam->view();
         eye = cam->object().position();
         Color cc = cam->clearColor;
         glClearColor(cc.r, cc.g, cc.b, 1.0f);
     } else {
-        proj = glm::perspective(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
+        proj = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
         eye = {0, 10, -20};
-        view = glm::lookAt(eye, glm::vec3(0), glm::vec3(0, 1, 0));
+        view = glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0));
         glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -408,12 +410,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     if (quality_ >= 2 && sun && sun->castShadows && prepareShadowMap(quality_ >= 3 ? 2048 : 1024)) {
         shadows = quality_ >= 3 ? 2 : 1;
         glm::vec3 dir = sun->normalizedDirection();
-        glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(view) * glm::vec4(0, 0, -1, 0)));
+        glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(view) * glm::vec4(0, 0, 1, 0)));
         float half = quality_ >= 3 ? 90.0f : 60.0f;
         glm::vec3 centre = eye + forward * (half * 0.7f);
         glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAt(centre - dir * 200.0f, centre, up);
-        lightViewProj = glm::ortho(-half, half, -half, half, 1.0f, 400.0f) * lightView;
+        glm::mat4 lightView = glm::lookAtLH(centre - dir * 200.0f, centre, up);
+        lightViewProj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, 400.0f) * lightView;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -443,7 +445,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
     // The sky last among the opaque things: the depth test leaves it only the empty pixels.
     glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // one screen-filling triangle, whichever way it winds
     drawSky(engine, viewProj, eye);
+    glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
     lit_.use();
     glEnable(GL_BLEND);

@@ -18,9 +18,18 @@ public:
 
     // Shown in the hierarchy and enabled.
     bool live() const { return alive() && activeAndEnabled(); }
-    // The perspective for a screen of the given aspect (width / height).
-    glm::mat4 projection(float aspect) const;
+    // The perspective for a screen of the given aspect (width / height), drawing out to
+    // `farLimit` when that is nearer than farClip. Left-handed like the scene: world +x ends
+    // up on the right of the screen for a camera looking along +z.
+    glm::mat4 projection(float aspect, float farLimit = 0.0f) const;
     glm::mat4 view() const;  // looks along the object's +z
+    // Where a world point lands: x and y from -1 (left, bottom) to 1 (right, top), and whether
+    // it is in front of the camera.
+    struct ScreenPoint {
+        glm::vec2 ndc{0.0f};
+        bool inFront = false;
+    };
+    ScreenPoint project(glm::vec3 world, float aspect) const;
 
     // Designer-bindable switches.
     void Enable() { setEnabled(true); }

@@ -14,6 +14,18 @@ std::string where(const Component& c) { return c.alive() ? c.object().path() : s
 
 // --- Button, Toggle ----------------------------------------------------------------------------
 
+void Selectable::pointerDown() {
+    if (pressed_) return;
+    pressed_ = true;
+    pressed();
+}
+
+void Selectable::pointerUp() {
+    if (!pressed_) return;
+    pressed_ = false;
+    released();
+}
+
 void Button::click() { onClick.invoke(); }
 
 void Toggle::setIsOnWithoutNotify(bool on) {

@@ -27,15 +27,38 @@ public:
 
     // A press and release over this widget (UiSystem calls it; code may too).
     virtual void click() {}
+
+    // The pointer (or a key standing for it) went down on this widget, and came up again
+    // wherever it is then. Between the two the widget reads as pressed, for drawing and for
+    // controls that act while held.
+    void pointerDown();
+    void pointerUp();
+    bool isPressed() const { return pressed_; }
+
+    // Hidden or switched off while held: the hold ends, so nothing stays pressed unseen.
+    void onHidden() override { pointerUp(); }
+
+protected:
+    virtual void pressed() {}
+    virtual void released() {}
+
+private:
+    bool pressed_ = false;
 };
 
 class Button : public Selectable {
     CL_COMPONENT(Button)
 public:
     Event onClick;
+    Event onPointerDown;  // runs when a press starts on the button
+    Event onPointerUp;    // runs when that press ends, over the button or not
 
     void click() override;
     void Click() { click(); }
+
+protected:
+    void pressed() override { onPointerDown.invoke(); }
+    void released() override { onPointerUp.invoke(); }
 };
 
 class Toggle : public Selectable {

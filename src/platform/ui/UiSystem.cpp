@@ -327,7 +327,7 @@ void UiSystem::visit(SceneObject o, const UiRect& parentRect, const UiRect* plac
 Color UiSystem::tintFor(Selectable* s) const {
     if (!s || !s->enabled()) return {1, 1, 1, 1};
     if (!s->interactable) return s->disabledColor;
-    if (down_ && pressTarget_.get() == s) return s->pressedColor;
+    if (s->isPressed()) return s->pressedColor;
     if (hoveredHandler_ == s) return s->highlightedColor;
     return s->normalColor;
 }
@@ -556,6 +556,10 @@ void UiSystem::downAt(glm::vec2 p) {
     }
     dragSlider_ = nullptr;
     dragScroll_ = nullptr;
+    if (sel && sel->isInteractable()) {
+        sel->pointerDown();  // its handler may hide or remove things
+        if (!hit.alive()) return;
+    }
     for (SceneObject o = hit; o.alive(); o = o.parent()) {
         if (auto* s = o.getComponent<Slider>(); s && s->enabled()) {
             dragSlider_ = s;
@@ -582,6 +586,7 @@ void UiSystem::pointerMove(glm::vec2 p) {
     if (ScrollView* sv = dragScroll_.get(); sv && sv->activeAndEnabled()) {
         if (!scrolling_ && glm::length(p - downAt_) >= kDragThreshold) {
             scrolling_ = true;
+            if (Selectable* held = pressTarget_.get()) held->pointerUp();
             pressTarget_ = nullptr;  // a drag is not a tap
             delta = p - downAt_;
         }
@@ -601,11 +606,14 @@ void UiSystem::pointerUp(glm::vec2 p) {
     bool wasScroll = scrolling_;
     scrolling_ = false;
     if (!target || wasScroll) return;
+    Ref<Selectable> held(target);
+    target->pointerUp();  // its handler may remove the widget
+    target = held.get();
+    if (!target) return;
     Selectable* under = hovered_.alive() ? handlerUp<Selectable>(hovered_) : nullptr;
     if (under != target || !target->isInteractable()) return;
-    Ref<Selectable> keep(target);  // the handler may destroy the widget it belongs to
-    target->click();
-    if (auto* f = dynamic_cast<InputField*>(keep.get()); f && f->focused()) focused_ = f;
+    target->click();  // the handler may destroy the widget it belongs to
+    if (auto* f = dynamic_cast<InputField*>(held.get()); f && f->focused()) focused_ = f;
 }
 
 void UiSystem::scroll(glm::vec2 p, float steps) {
@@ -638,6 +646,7 @@ void UiSystem::submit() {
 }
 
 void UiSystem::reset() {
+    if (Selectable* held = pressTarget_.get()) held->pointerUp();
     down_ = false;
     scrolling_ = false;
     pressTarget_ = nullptr;

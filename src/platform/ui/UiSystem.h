@@ -106,6 +106,8 @@ public:
     // Focuses the input field at `path` (a tap at its centre), replaces its text with `text`
     // as typed, and ends the edit (onEndEdit runs).
     PressResult typeText(std::string_view path, const std::string& text);
+    // Whether a tap at the centre of this button or toggle would press it now.
+    bool canPress(SceneObject widget) { return static_cast<bool>(reach(widget, {}, false)); }
 
     // --- the front end's pointer and keyboard ---
     void pointerDown(glm::vec2 p);

@@ -3,6 +3,7 @@
 #include "platform/content/Event.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Effects.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -52,6 +53,7 @@ TypeBuilder<T>& selectable(TypeBuilder<T>& b) {
 }  // namespace
 
 void registerUiTypes(TypeRegistry& r) {
+    registerKeyShortcutTypes(r);
     r.add<RectTransform>("RectTransform")
         .field("anchorMin", &RectTransform::anchorMin)
         .field("anchorMax", &RectTransform::anchorMax)
@@ -81,7 +83,11 @@ void registerUiTypes(TypeRegistry& r) {
         .op("SetText", &Label::SetText);
 
     auto button = r.add<Button>("Button");
-    selectable(button).field("onClick", &Button::onClick).op("Click", &Button::Click);
+    selectable(button)
+        .field("onClick", &Button::onClick)
+        .field("onPointerDown", &Button::onPointerDown)
+        .field("onPointerUp", &Button::onPointerUp)
+        .op("Click", &Button::Click);
     auto toggle = r.add<Toggle>("Toggle");
     selectable(toggle)
         .field("isOn", &Toggle::isOn)

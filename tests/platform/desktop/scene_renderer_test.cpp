@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Window.h"
@@ -73,6 +75,54 @@ TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
     renderer.render(engine, 320, 180);
     Pixel after = readPixel(160, 90);
     EXPECT_FALSE(after.r > 250 && after.g > 200 && after.b < 5);
+}
+
+struct SideCase {
+    const char* name;
+    float yaw;  // of the camera, degrees about +y
+};
+
+// The scene is left-handed: whatever lies along the camera's +x is on the right of the screen,
+// boxes seen from outside are drawn (not culled away), and the camera's own projection says
+// where a point lands exactly as the pixels do.
+TEST(SceneRenderer, TheCamerasRightIsTheScreensRight) {
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.vsync = false;
+    Window window(o);
+    const SideCase cases[] = {{"looking along +z", 0.0f}, {"turned to look along +x", 90.0f},
+                              {"turned round", 180.0f}};
+    for (const SideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        SceneObject camObj = engine.createObject("Camera");
+        camObj.setRotation(glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0)));
+        auto* cam = camObj.addComponent<Camera>();
+        auto marker = [&](const char* name, float side, Color col) {
+            SceneObject m = engine.createObject(name);
+            m.setPosition(camObj.forward() * 20.0f + camObj.right() * side);
+            auto* mesh = m.addComponent<Mesh>();
+            mesh->size = {3, 3, 3};
+            mesh->material.color = col;
+            mesh->material.emissive = true;
+            return m;
+        };
+        SceneObject red = marker("Right", 6.0f, {1, 0, 0, 1});
+        marker("Left", -6.0f, {0, 0, 1, 1});
+        SceneRenderer renderer;
+        renderer.render(engine, 320, 180);
+        Camera::ScreenPoint p = cam->project(red.position(), 320.0f / 180.0f);
+        ASSERT_TRUE(p.inFront);
+        EXPECT_GT(p.ndc.x, 0.2f);
+        int px = static_cast<int>((p.ndc.x * 0.5f + 0.5f) * 320.0f);
+        Pixel atMarker = readPixel(px, 90);
+        EXPECT_GT(atMarker.r, 240) << "the red box is where the camera says, on the right";
+        EXPECT_LT(atMarker.b, 15);
+        Pixel mirror = readPixel(320 - px, 90);
+        EXPECT_GT(mirror.b, 240) << "the blue box on the left";
+        EXPECT_LT(mirror.r, 15);
+    }
 }
 
 }  // namespace

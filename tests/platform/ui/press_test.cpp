@@ -121,6 +121,44 @@ TEST_F(UiTest, PointerTapsClickOnReleaseOverTheSameButton) {
     EXPECT_FALSE(engine.input().pointerOverWidget());
 }
 
+TEST_F(UiTest, AHeldButtonReportsItsPressAndReleaseWhereverThePointerComesUp) {
+    Button* horn = button("Horn", canvas);  // centred: 860..1060 × 500..580
+    horn->onPointerDown.add(recorder, "UiRecorder.Hit", 1);
+    horn->onPointerUp.add(recorder, "UiRecorder.Hit", 0);
+    horn->onClick.add(recorder, "UiRecorder.Note");
+
+    ui.pointerDown({960, 540});
+    EXPECT_TRUE(horn->isPressed());
+    EXPECT_EQ(recorder->calls, Strings{"Hit 1"});
+    ui.pointerMove({100, 100});  // slid off: still held until the finger lifts
+    EXPECT_TRUE(horn->isPressed());
+    ui.pointerUp({100, 100});
+    EXPECT_FALSE(horn->isPressed());
+    EXPECT_EQ(recorder->calls, (Strings{"Hit 1", "Hit 0"}));  // released, but no click
+
+    // A tap: down, up, then the click.
+    recorder->calls.clear();
+    EXPECT_TRUE(ui.press("/Canvas/Horn"));
+    EXPECT_EQ(recorder->calls, (Strings{"Hit 1", "Hit 0", "Note"}));
+
+    // Hidden while held (a pause over the controls): the hold ends there and then.
+    recorder->calls.clear();
+    ui.pointerDown({960, 540});
+    horn->object().hide();
+    EXPECT_FALSE(horn->isPressed());
+    EXPECT_EQ(recorder->calls, (Strings{"Hit 1", "Hit 0"}));
+    ui.pointerUp({960, 540});
+    EXPECT_EQ(recorder->calls.size(), 2u);
+
+    // A button that cannot be pressed does not start a hold.
+    horn->object().show();
+    horn->interactable = false;
+    recorder->calls.clear();
+    ui.pointerDown({960, 540});
+    ui.pointerUp({960, 540});
+    EXPECT_TRUE(recorder->calls.empty());
+}
+
 TEST_F(UiTest, ATogglePressFlipsItAndReportsTheState) {
     SceneObject o = box("Music", canvas, {0, 0}, {100, 100});
     o.addComponent<Image>();
