@@ -105,6 +105,7 @@ SceneObject Engine::createObject(std::string name, SceneObject parent) {
     }
     // A new object is shown; it is live in the hierarchy when its parent is (or it is a root).
     d.shownInHierarchy = p ? p->shownInHierarchy : true;
+    noteStructure();
     return SceneObject(this, id);
 }
 
@@ -118,6 +119,8 @@ Component* Engine::addComponent(ObjectId id, std::unique_ptr<Component> c) {
     raw->object_ = SceneObject(this, id);
     raw->id_ = {index, slot.gen};
     d->components.push_back(raw->id_);
+    noteStructure();
+    for (auto& hook : componentHooks_) hook(*raw, true);
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         b->awoken_ = b->started_ = b->startQueued_ = b->shownCalled_ = false;
         unsigned hooks = b->frameHooks();
@@ -141,6 +144,7 @@ Component* Engine::addComponent(ObjectId id, std::unique_ptr<Component> c) {
 void Engine::destroyComponent(Component* c) {
     if (!c || component(c->id()) != c) return;
     ComponentId cid = c->id();
+    for (auto& hook : componentHooks_) hook(*c, false);
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (b->shownCalled_) callHidden(b);
         if (b->awoken_) guarded(str(c->typeName(), ".onDestroy"), [&] { b->onDestroy(); });
@@ -149,6 +153,7 @@ void Engine::destroyComponent(Component* c) {
     delayed_.cancelOwnedBy(cid);
     if (ObjectData* d = objectData(c->object().id()))
         std::erase(d->components, cid);
+    noteStructure();
     ComponentSlot& slot = components_[cid.index];
     // Free the slot first, so that a destructor looking itself up finds nothing.
     std::unique_ptr<Component> doomed = std::move(slot.ptr);
@@ -165,6 +170,7 @@ void Engine::setShown(ObjectId id, bool shown) {
     if (!d) throw MissingReferenceError("show or hide of a missing or destroyed object");
     if (d->shownSelf == shown) return;
     d->shownSelf = shown;
+    ++changeVersion_;
     const ObjectData* p = objectData(d->parent);
     refreshShown(id, p ? p->shownInHierarchy : true);
 }
@@ -320,6 +326,7 @@ void Engine::setParent(ObjectId id, ObjectId parentId, bool keepWorldPose) {
         np->children.push_back(id);
         d->persistent = false;
     }
+    noteStructure();
     if (keepWorldPose) self.setPose(worldPos, worldRot);
     refreshShown(id, np ? np->shownInHierarchy : true);
 }
@@ -473,6 +480,7 @@ void Engine::destroyNow(SceneObject object) {
     if (ObjectData* p = objectData(d->parent)) std::erase(p->children, object.id());
     else std::erase(rootOrder_, object.id());
     d->parent = {};
+    noteStructure();
     destroyTree(object.id());
 }
 
@@ -492,6 +500,7 @@ void Engine::destroyTree(ObjectId id) {
     d->children.clear();
     d->components.clear();
     d->name.clear();
+    noteStructure();
     ++d->gen;
     if (d->gen == 0) d->gen = 1;
     freeObjects_.push_back(id.index);
@@ -545,6 +554,12 @@ void Engine::forEachBehaviour(std::vector<ComponentId>& list, const char* hook, 
 }
 
 void Engine::frame(float realDeltaSeconds) {
+    struct InFrame {
+        bool& flag;
+        bool was;
+        explicit InFrame(bool& f) : flag(f), was(f) { flag = true; }
+        ~InFrame() { flag = was; }
+    } inFrame(inFrame_);
     float real = std::isfinite(realDeltaSeconds) ? std::max(0.0f, realDeltaSeconds) : 0.0f;
     float clamped = std::min(real, time_.maximumDeltaTime);
     float scale = std::isfinite(time_.timeScale) ? std::max(0.0f, time_.timeScale) : 1.0f;
