@@ -1,9 +1,11 @@
 #pragma once
-// The game's own "Game_PlayScene" as autoplay plays it: the real content, off-road level 0 with
-// its on-screen controls, the bus driven by the autopilot. When the level ends the scene starts
-// over (outside the timed part), so a benchmark can run as many frames as it likes.
+// The game's own gameplay scene as autoplay plays it: the real content, a level (off-road level 0
+// unless asked) with its on-screen controls, the bus driven by the autopilot. When the level ends
+// the scene starts over (outside the timed part), so a benchmark can run as many frames as it
+// likes. A window, when a benchmark wants one, comes from `attach` and runs the frames.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -21,14 +23,20 @@ namespace cl::bench {
 
 class PlayScene {
 public:
-    explicit PlayScene(std::string tag = "play")
+    // Called on every fresh engine before the level loads; returns how to run one frame.
+    using Attach = std::function<std::function<void()>(Engine&)>;
+
+    explicit PlayScene(std::string tag = "play", ModeSelected mode = ModeSelected::OffroadWorld, int level = 0,
+                       Attach attach = {})
         : dir_(std::filesystem::temp_directory_path() /
-               ("coachline-bench-" + tag + "-" + std::to_string(::getpid()))) {
+               ("coachline-bench-" + tag + "-" + std::to_string(::getpid()))),
+          mode_(mode), level_(level), attach_(std::move(attach)) {
         log::setEcho(false);
         registerGameTypes();
         restart();
     }
     ~PlayScene() {
+        step_ = {};
         pilot_.reset();
         driver_.reset();
         engine_.reset();
@@ -43,10 +51,12 @@ public:
     // One frame as autoplay runs it: the autopilot's look at the level, then the engine's frame.
     void frame() {
         pilot_->update();
-        driver_->step(1);
+        if (step_) step_();
+        else driver_->step(1);
     }
     // A fresh engine on the level, run until the bus has its engine started and drives.
     void restart() {
+        step_ = {};
         pilot_.reset();
         driver_.reset();
         engine_.reset();
@@ -57,11 +67,12 @@ public:
         installGame(*engine_, GameSetupOptions{.dataDir = dir_, .contentDir = COACHLINE_SOURCE_CONTENT_DIR,
                                                .offline = true});
         GameManager& gm = GameManager::Instance();
-        gm.SelectedMode_ = ModeSelected::OffroadWorld;
-        engine_->service<SaveStore>().WriteInt(gm.levelIndexKey(ModeSelected::OffroadWorld), 0);
+        gm.SelectedMode_ = mode_;
+        engine_->service<SaveStore>().WriteInt(gm.levelIndexKey(mode_), level_);
         driver_ = std::make_unique<HeadlessDriver>(*engine_);
+        if (attach_) step_ = attach_(*engine_);
         pilot_ = std::make_unique<Autopilot>(*engine_);
-        engine_->scenes().load("Game_PlayScene");
+        engine_->scenes().load(std::string(gameplayScene(mode_)));
         for (int i = 0; i < 600 && !driving(); ++i) frame();
         // A little way down the road, so the frames timed are frames of driving.
         for (int i = 0; i < 120 && driving(); ++i) frame();
@@ -74,6 +85,10 @@ public:
 
 private:
     std::filesystem::path dir_;
+    ModeSelected mode_;
+    int level_;
+    Attach attach_;
+    std::function<void()> step_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<HeadlessDriver> driver_;
     std::unique_ptr<Autopilot> pilot_;
