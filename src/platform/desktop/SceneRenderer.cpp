@@ -304,7 +304,7 @@ ShadowSettings shadowSettingsFor(int quality) {
     // Quality 2 is a small machine's: a smaller map over a tighter box keeps its texels as fine,
     // one plain lookup a pixel; quality 3 softens edges over nine filtered lookups.
     switch (quality) {
-        case 2: return {1024, 60.0f, 1, false};
+        case 2: return {768, 50.0f, 1, false};
         case 3: return {2048, 90.0f, 2, true};
         default: return {};
     }
@@ -479,12 +479,14 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     lit_.set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     lit_.set("uLightViewProj", lightViewProj);
 
+    // Meshes before the ground: the depth test then skips the ground's pixels they cover, which
+    // a software renderer would otherwise shade only to throw away.
+    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
     for (auto& [t, model] : terrains) {
         const CachedTerrain* ct = terrainFor(*t);
         drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
         ++stats_.meshesDrawn;
     }
-    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
     // The sky last among the opaque things: the depth test leaves it only the empty pixels.
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // one screen-filling triangle, whichever way it winds
