@@ -35,14 +35,7 @@ public:
         registerGameTypes();
         restart();
     }
-    ~PlayScene() {
-        step_ = {};
-        pilot_.reset();
-        driver_.reset();
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ~PlayScene() { teardown(); }
 
     Engine& engine() { return *engine_; }
     // True while the bus is out on the level's route.
@@ -56,12 +49,7 @@ public:
     }
     // A fresh engine on the level, run until the bus has its engine started and drives.
     void restart() {
-        step_ = {};
-        pilot_.reset();
-        driver_.reset();
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        teardown();
         std::filesystem::create_directories(dir_);
         engine_ = std::make_unique<Engine>();
         installGame(*engine_, GameSetupOptions{.dataDir = dir_, .contentDir = COACHLINE_SOURCE_CONTENT_DIR,
@@ -84,6 +72,16 @@ public:
     }
 
 private:
+    // The window's frame first, the engine last; then the data folder.
+    void teardown() {
+        step_ = {};
+        pilot_.reset();
+        driver_.reset();
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
     std::filesystem::path dir_;
     ModeSelected mode_;
     int level_;

@@ -85,6 +85,30 @@ BENCHMARK(BM_FrameWithStaticMeshes)->Arg(16000)->Unit(benchmark::kMicrosecond);
 constexpr int kPending = 10000;
 constexpr double kFrame = 1.0 / 60.0;
 
+// The reference: a binary heap of (due, sequence) and a std::function each, nothing more.
+class BareHeap {
+public:
+    void push(double due, std::function<void()> fn) { heap_.push({due, seq_++, std::move(fn)}); }
+    void runDue(double now) {
+        while (!heap_.empty() && heap_.top().due <= now) {
+            std::function<void()> fn = heap_.top().fn;
+            heap_.pop();
+            fn();
+        }
+    }
+    std::size_t size() const { return heap_.size(); }
+
+private:
+    struct Entry {
+        double due;
+        std::uint64_t seq;
+        std::function<void()> fn;
+        bool operator<(const Entry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    std::priority_queue<Entry> heap_;
+    std::uint64_t seq_ = 0;
+};
+
 // 10,000 pending calls, one falling due each frame; each reschedules itself 10,000 frames on,
 // so the queue stays at 10,000 for as long as the benchmark runs.
 void BM_DelayedCallsOneDuePerFrame(benchmark::State& state) {
@@ -108,31 +132,20 @@ void BM_DelayedCallsOneDuePerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DelayedCallsOneDuePerFrame);
 
-// The same with a bare binary heap of (due, sequence) and a std::function each.
+// The same with the bare heap.
 void BM_BareHeapOneDuePerFrame(benchmark::State& state) {
-    struct Entry {
-        double due;
-        std::uint64_t seq;
-        std::function<void()> fn;
-        bool operator<(const Entry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-    };
-    std::priority_queue<Entry> heap;
+    BareHeap heap;
     double now = 0.0;
-    std::uint64_t seq = 0;
     long ran = 0;
     std::function<void()> again;
     again = [&] {
         ++ran;
-        heap.push({now + kPending * kFrame, seq++, again});
+        heap.push(now + kPending * kFrame, again);
     };
-    for (int i = 1; i <= kPending; ++i) heap.push({i * kFrame - kFrame / 2, seq++, again});
+    for (int i = 1; i <= kPending; ++i) heap.push(i * kFrame - kFrame / 2, again);
     for (auto _ : state) {
         now += kFrame;
-        while (!heap.empty() && heap.top().due <= now) {
-            std::function<void()> fn = heap.top().fn;
-            heap.pop();
-            fn();
-        }
+        heap.runDue(now);
     }
     state.counters["pending"] = static_cast<double>(heap.size());
     state.counters["ranPerFrame"] = static_cast<double>(ran) / static_cast<double>(state.iterations());
@@ -159,26 +172,15 @@ void BM_DelayedCallsAllDue(benchmark::State& state) {
 BENCHMARK(BM_DelayedCallsAllDue)->Unit(benchmark::kMicrosecond);
 
 void BM_BareHeapAllDue(benchmark::State& state) {
-    struct Entry {
-        double due;
-        std::uint64_t seq;
-        std::function<void()> fn;
-        bool operator<(const Entry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-    };
-    std::priority_queue<Entry> heap;
+    BareHeap heap;
     double now = 0.0;
-    std::uint64_t seq = 0;
     long ran = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < kPending; ++i) heap.push({now + kFrame * (1.0 + i / double(kPending)), seq++, [&ran] { ++ran; }});
+        for (int i = 0; i < kPending; ++i) heap.push(now + kFrame * (1.0 + i / double(kPending)), [&ran] { ++ran; });
         now += 3 * kFrame;
         state.ResumeTiming();
-        while (!heap.empty() && heap.top().due <= now) {
-            std::function<void()> fn = heap.top().fn;
-            heap.pop();
-            fn();
-        }
+        heap.runDue(now);
     }
     if (ran != static_cast<long>(state.iterations()) * kPending) state.SkipWithError("not every call ran");
 }

@@ -28,12 +28,17 @@ Pixel readPixel(int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
+// A small window without vsync, for pictures read back at once.
+WindowOptions smallWindow() {
     WindowOptions o;
     o.width = 320;
     o.height = 180;
     o.vsync = false;
-    Window window(o);
+    return o;
+}
+
+TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
+    Window window(smallWindow());
     Engine engine;
 
     SceneObject camObj = engine.createObject("Camera");
@@ -128,11 +133,7 @@ TEST(SceneRenderer, TheCamerasRightIsTheScreensRight) {
 // Only meshes inside the sun's box, that cast and are opaque, go into the shadow map; one just
 // behind the camera still casts into the view. Below quality 2 there is no map at all.
 TEST(SceneRenderer, TheShadowMapTakesOnlyCastersInsideTheSunsBox) {
-    WindowOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.vsync = false;
-    Window window(o);
+    Window window(smallWindow());
     Engine engine;
     SceneObject camObj = engine.createObject("Camera");
     camObj.setPosition({0, 2, -10});
