@@ -1,12 +1,14 @@
-// A frame of a running level: the countdown, ~180 pending indicator calls, ten walking passengers
-// and the bus driving in circles. The game's own share is the full frame less the same frame with
-// the level's behaviours switched off (engine, physics and path followers alone).
+// A frame of the game's own gameplay scene while the bus drives (the frame autoplay runs), and a
+// frame of a small test level: the countdown, ~180 pending indicator calls, ten walking passengers
+// and the bus driving in circles. The test level's game share is its full frame less the same
+// frame with the level's behaviours switched off (engine, physics and path followers alone).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <unistd.h>
 
 #include "../tests/level/LevelScene.h"
+#include "PlayScene.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
@@ -79,6 +81,24 @@ struct RunningLevel {
         engine.frame(1 / 60.0f);
     }
 };
+
+// Off-road level 0 of the real content with its on-screen controls, driven by the autopilot.
+void BM_PlaySceneFrame(benchmark::State& state) {
+    bench::PlayScene scene;
+    int restarts = 0;
+    for (auto _ : state) {
+        scene.frame();
+        if (!scene.driving()) {
+            state.PauseTiming();
+            scene.restart();
+            ++restarts;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["objects"] = static_cast<double>(scene.engine().objectCount());
+    state.counters["restarts"] = restarts;
+}
+BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RunningLevelFrame(benchmark::State& state) {
     RunningLevel level(true);

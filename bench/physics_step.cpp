@@ -1,5 +1,13 @@
 // One physics step of a city scene: the bus, 20 traffic cars, 40 static colliders, 30 triggers.
+// The bus drives a circle on the ground, clear of the streets so that traffic never blocks it;
+// each benchmark checks that it is still on the ground and moving at the end, so that no figure
+// times a bus in free fall. Beside our step, the same world stepped by Bullet alone: what our
+// layer adds is the difference.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
@@ -59,7 +67,7 @@ struct City {
             }
         }
         bus = engine.createObject("Bus");
-        bus.setPosition({0, 0.1f, -160});
+        bus.setPosition({150, 0.1f, 150});
         bus.addComponent<RigidBody>();
         SceneObject hull = engine.createObject("Hull", bus);
         auto* box = hull.addComponent<BoxCollider>();
@@ -70,9 +78,37 @@ struct City {
         v->isTrigger = true;
         v->center = {0, 1.9f, 0};
         v->size = {2.7f, 3.3f, 12.2f};
-        bus.addComponent<VehicleController>();
-        vehicles.input().throttle = 1.0f;
-        driver.runFor(2.0);
+        bus.addComponent<VehicleController>()->startEngine();
+        // A wide circle at a steady speed, well inside the ground.
+        vehicles.input().throttle = 0.35f;
+        vehicles.input().steer = 0.5f;
+        driver.runFor(3.0);
+    }
+
+    // Where Bullet has the bus's body: right after a raw step our copy of the pose is stale.
+    glm::vec3 busPosition() {
+        const btVector3& p = world.nativeBody(*bus.getComponent<RigidBody>())->getWorldTransform().getOrigin();
+        return {p.x(), p.y(), p.z()};
+    }
+    float busSpeed() {
+        return world.nativeBody(*bus.getComponent<RigidBody>())->getLinearVelocity().length();
+    }
+    // A bus on its wheels on the ground, moving: anything else is a benchmark of something else.
+    bool onTheGround(benchmark::State& state) {
+        glm::vec3 p = busPosition();
+        state.counters["busY"] = p.y;
+        state.counters["busSpeed"] = busSpeed();
+        if (!(std::abs(p.y) < 1.5f) || std::abs(p.x) > 480.0f || std::abs(p.z) > 480.0f) {
+            state.SkipWithError("the bus left the ground");
+            return false;
+        }
+        state.counters["busX"] = p.x;
+        state.counters["busZ"] = p.z;
+        if (busSpeed() < 1.0f) {
+            state.SkipWithError(str("the bus stopped at ", p.x, ", ", p.y, ", ", p.z).c_str());
+            return false;
+        }
+        return true;
     }
 };
 
@@ -80,16 +116,27 @@ struct City {
 void BM_PhysicsStep(benchmark::State& state) {
     City city;
     for (auto _ : state) city.world.step(1.0f / 60.0f);
+    if (!city.onTheGround(state)) return;
     state.counters["bodies"] = city.world.stats().bodies;
     state.counters["triggers"] = city.world.stats().triggers;
     state.counters["statics"] = city.world.stats().staticColliders;
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
+// The reference: the same world, one Bullet step and nothing of ours around it.
+void BM_PhysicsStepRawBullet(benchmark::State& state) {
+    City city;
+    btDiscreteDynamicsWorld& raw = city.world.nativeWorld();
+    for (auto _ : state) raw.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+    city.onTheGround(state);
+}
+BENCHMARK(BM_PhysicsStepRawBullet)->Unit(benchmark::kMicrosecond);
+
 // A whole headless frame: the bus controller, 20 traffic cars with their look-ahead rays, the step.
 void BM_FrameWithTraffic(benchmark::State& state) {
     City city;
     for (auto _ : state) city.engine.frame(1.0f / 60.0f);
+    city.onTheGround(state);
 }
 BENCHMARK(BM_FrameWithTraffic)->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,17 @@
-// Frame time of the desktop renderer: 2,000 meshes and a full UI at 1280x720, per quality level.
-// Needs a display: run under `xvfb-run -a -s "-screen 0 1280x720x24"` (software GL there).
+// Frame time of the desktop renderer at 1280x720: 2,000 meshes and a full UI per quality level;
+// every off-road and parking level of the game's own content played by the autopilot at quality
+// 2; and, for reference, a window that only clears and swaps. Needs a display: run under
+// `xvfb-run -a -s "-screen 0 1280x720x24"` (software GL there; LP_NUM_THREADS=2 is a small
+// machine's two rendering threads).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
 #include <memory>
 
+#include "PlayScene.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
@@ -79,6 +84,64 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["drawn"] = runner.renderer().stats().meshesDrawn;
 }
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The least a frame can cost in this window: clear, finish, swap.
+void BM_ClearAndSwap(benchmark::State& state) {
+    if (!Window::displayAvailable()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    WindowOptions w;
+    w.vsync = false;
+    Window window(w);
+    for (auto _ : state) {
+        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        window.swap();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A level of the game in its window while the autopilot drives: the game's frame, the scene and
+// the widgets drawn, the swap. Arguments: mode (0 off-road, 1 parking), level, quality (2 for
+// every level; 1, without shadows, for off-road level 0 beside it).
+void BM_PlayLevelWindowed(benchmark::State& state) {
+    if (!Window::displayAvailable()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    ModeSelected mode = state.range(0) == 0 ? ModeSelected::OffroadWorld : ModeSelected::Parking;
+    int quality = static_cast<int>(state.range(2));
+    bench::PlayScene scene("window", mode, static_cast<int>(state.range(1)), [quality](Engine& e) {
+        e.service<Device>().setQualityLevel(quality);
+        WindowOptions w;
+        w.vsync = false;
+        auto runner = std::make_shared<DesktopRunner>(e, w, "/tmp");
+        e.scenes().setWaitForPreparation(true);
+        return std::function<void()>([runner] {
+            runner->runFrames(1, 1 / 60.0f);
+            glFinish();  // the frame is done, not just queued
+        });
+    });
+    for (auto _ : state) {
+        scene.frame();
+        if (!scene.driving()) {
+            state.PauseTiming();
+            scene.restart();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlayLevelWindowed)
+    ->ArgsProduct({{0}, {0, 1, 2, 3, 4}, {2}})
+    ->ArgsProduct({{1}, {0, 1, 2}, {2}})
+    ->Args({0, 0, 1})
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace cl

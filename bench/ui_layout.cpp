@@ -1,5 +1,8 @@
-// The widget pass the renderer runs every frame, and the scripted press, on a menu-sized tree.
+// The widget pass the renderer runs every frame, and the scripted press, on a menu-sized tree and
+// in the game's own gameplay scene while the bus drives.
 #include <benchmark/benchmark.h>
+
+#include "PlayScene.h"
 
 #include "platform/core/Engine.h"
 #include "platform/graphics/Terrain.h"
@@ -59,6 +62,31 @@ void BM_PressByPath(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ui.press("/Canvas/Panel3/Level19"));
 }
 BENCHMARK(BM_PressByPath);
+
+// `press PATH` as a script does it between two frames: the horn, in the middle of the level.
+void BM_PressByPathInPlayScene(benchmark::State& state) {
+    bench::PlayScene scene("press");
+    UiSystem& ui = scene.engine().service<UiSystem>();
+    int pressed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The controls hide while the bus waits at a stop: press while they show.
+        SceneObject controls;
+        do {
+            scene.drivingFrame();
+            controls = scene.engine().find("/Canvas/AllControlls");
+        } while (!controls.alive() || !controls.shownInHierarchy());
+        state.ResumeTiming();
+        PressResult r = ui.press("/Canvas/AllControlls/Horn");
+        if (!r) {
+            state.SkipWithError(r.message.c_str());
+            break;
+        }
+        ++pressed;
+    }
+    state.counters["pressed"] = pressed;
+}
+BENCHMARK(BM_PressByPathInPlayScene)->Unit(benchmark::kMicrosecond);
 
 void BM_TerrainLayerSwap(benchmark::State& state) {
     Engine e;

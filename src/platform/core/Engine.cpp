@@ -105,6 +105,7 @@ SceneObject Engine::createObject(std::string name, SceneObject parent) {
     }
     // A new object is shown; it is live in the hierarchy when its parent is (or it is a root).
     d.shownInHierarchy = p ? p->shownInHierarchy : true;
+    noteStructure();
     return SceneObject(this, id);
 }
 
@@ -118,9 +119,14 @@ Component* Engine::addComponent(ObjectId id, std::unique_ptr<Component> c) {
     raw->object_ = SceneObject(this, id);
     raw->id_ = {index, slot.gen};
     d->components.push_back(raw->id_);
+    noteStructure();
+    for (auto& hook : componentHooks_) hook(*raw, true);
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         b->awoken_ = b->started_ = b->startQueued_ = b->shownCalled_ = false;
-        behaviours_.push_back(raw->id_);
+        unsigned hooks = b->frameHooks();
+        if (hooks & kFixedUpdateHook) fixedUpdaters_.push_back(raw->id_);
+        if (hooks & kUpdateHook) updaters_.push_back(raw->id_);
+        if (hooks & kLateUpdateHook) lateUpdaters_.push_back(raw->id_);
         // Outside a batch the first start step runs at once on a live object.
         if (!d->inBatch && d->shownInHierarchy) {
             d->awoken = true;
@@ -138,6 +144,7 @@ Component* Engine::addComponent(ObjectId id, std::unique_ptr<Component> c) {
 void Engine::destroyComponent(Component* c) {
     if (!c || component(c->id()) != c) return;
     ComponentId cid = c->id();
+    for (auto& hook : componentHooks_) hook(*c, false);
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (b->shownCalled_) callHidden(b);
         if (b->awoken_) guarded(str(c->typeName(), ".onDestroy"), [&] { b->onDestroy(); });
@@ -146,6 +153,7 @@ void Engine::destroyComponent(Component* c) {
     delayed_.cancelOwnedBy(cid);
     if (ObjectData* d = objectData(c->object().id()))
         std::erase(d->components, cid);
+    noteStructure();
     ComponentSlot& slot = components_[cid.index];
     // Free the slot first, so that a destructor looking itself up finds nothing.
     std::unique_ptr<Component> doomed = std::move(slot.ptr);
@@ -162,6 +170,7 @@ void Engine::setShown(ObjectId id, bool shown) {
     if (!d) throw MissingReferenceError("show or hide of a missing or destroyed object");
     if (d->shownSelf == shown) return;
     d->shownSelf = shown;
+    ++changeVersion_;
     const ObjectData* p = objectData(d->parent);
     refreshShown(id, p ? p->shownInHierarchy : true);
 }
@@ -317,6 +326,7 @@ void Engine::setParent(ObjectId id, ObjectId parentId, bool keepWorldPose) {
         np->children.push_back(id);
         d->persistent = false;
     }
+    noteStructure();
     if (keepWorldPose) self.setPose(worldPos, worldRot);
     refreshShown(id, np ? np->shownInHierarchy : true);
 }
@@ -470,6 +480,7 @@ void Engine::destroyNow(SceneObject object) {
     if (ObjectData* p = objectData(d->parent)) std::erase(p->children, object.id());
     else std::erase(rootOrder_, object.id());
     d->parent = {};
+    noteStructure();
     destroyTree(object.id());
 }
 
@@ -489,6 +500,7 @@ void Engine::destroyTree(ObjectId id) {
     d->children.clear();
     d->components.clear();
     d->name.clear();
+    noteStructure();
     ++d->gen;
     if (d->gen == 0) d->gen = 1;
     freeObjects_.push_back(id.index);
@@ -516,13 +528,13 @@ void Engine::destroyAllObjects(bool keepPersistent) {
 // --- the frame ----------------------------------------------------------------------------------
 
 template <class Fn>
-void Engine::forEachBehaviour(const char* hook, Fn&& fn) {
+void Engine::forEachBehaviour(std::vector<ComponentId>& list, const char* hook, Fn&& fn) {
     // Behaviours added during the pass wait for the next frame; destroyed ones are skipped and
     // dropped from the list afterwards.
-    std::size_t n = behaviours_.size();
+    std::size_t n = list.size();
     bool holes = false;
     for (std::size_t i = 0; i < n; ++i) {
-        auto* b = static_cast<Behaviour*>(component(behaviours_[i]));
+        auto* b = static_cast<Behaviour*>(component(list[i]));
         if (!b) {
             holes = true;
             continue;
@@ -537,11 +549,17 @@ void Engine::forEachBehaviour(const char* hook, Fn&& fn) {
         }
     }
     if (holes) {
-        std::erase_if(behaviours_, [&](ComponentId c) { return component(c) == nullptr; });
+        std::erase_if(list, [&](ComponentId c) { return component(c) == nullptr; });
     }
 }
 
 void Engine::frame(float realDeltaSeconds) {
+    struct InFrame {
+        bool& flag;
+        bool was;
+        explicit InFrame(bool& f) : flag(f), was(f) { flag = true; }
+        ~InFrame() { flag = was; }
+    } inFrame(inFrame_);
     float real = std::isfinite(realDeltaSeconds) ? std::max(0.0f, realDeltaSeconds) : 0.0f;
     float clamped = std::min(real, time_.maximumDeltaTime);
     float scale = std::isfinite(time_.timeScale) ? std::max(0.0f, time_.timeScale) : 1.0f;
@@ -564,16 +582,16 @@ void Engine::frame(float realDeltaSeconds) {
             break;
         }
         fixedAccumulator_ -= fixedDt;
-        forEachBehaviour("fixedUpdate", [](Behaviour* b) { b->fixedUpdate(); });
+        forEachBehaviour(fixedUpdaters_, "fixedUpdate", [](Behaviour* b) { b->fixedUpdate(); });
         for (auto& hook : fixedHooks_) guarded("fixed step", [&] { hook(fixedDt); });
         runPendingStarts();
     }
 
-    forEachBehaviour("update", [](Behaviour* b) { b->update(); });
+    forEachBehaviour(updaters_, "update", [](Behaviour* b) { b->update(); });
     sequencer_.resumeDue();
     delayed_.runDue(time_.time);
     runPendingStarts();
-    forEachBehaviour("lateUpdate", [](Behaviour* b) { b->lateUpdate(); });
+    forEachBehaviour(lateUpdaters_, "lateUpdate", [](Behaviour* b) { b->lateUpdate(); });
 
     applyDestructions();
     scenes_.process();

@@ -82,6 +82,8 @@ public:
     void frame(float realDeltaSeconds);
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    // True while frame() runs (its steps, its end-of-frame and render hooks).
+    bool inFrame() const { return inFrame_; }
     Input& input() { return input_; }
 
     // Engine parts that run inside the frame: physics (fixed), store (end of frame), renderer.
@@ -92,6 +94,18 @@ public:
     void addRenderHook(Hook hook) { renderHooks_.push_back(std::move(hook)); }
     void addSceneChangeHook(Hook hook) { sceneChangeHooks_.push_back(std::move(hook)); }
     void addQuitHook(Hook hook) { quitHooks_.push_back(std::move(hook)); }
+    // Told of every component just added (true) and about to go (false): for parts that keep
+    // lists of the components they serve instead of searching the scene.
+    using ComponentHook = std::function<void(Component&, bool added)>;
+    void addComponentHook(ComponentHook hook) { componentHooks_.push_back(std::move(hook)); }
+
+    // Counters that move whenever the scene's shape changes, for parts that keep what they
+    // derive from it: objects made, destroyed or moved to another parent, components added or
+    // removed (structure); and any of those or an object shown or hidden, a behaviour enabled or
+    // disabled (changes).
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    std::uint64_t changeVersion() const { return changeVersion_; }
+    void noteChange() { ++changeVersion_; }
 
     // Extra rewriting of a copied component's references (the content registry's fields).
     using CloneRemapper = std::function<void(Component&, const CloneMap&)>;
@@ -141,7 +155,7 @@ private:
     ObjectId cloneTree(ObjectId src, ObjectId parent, CloneMap& map);
     void applyDestructions();
     template <class Fn>
-    void forEachBehaviour(const char* hook, Fn&& fn);
+    void forEachBehaviour(std::vector<ComponentId>& list, const char* hook, Fn&& fn);
     template <class Method>
     void deliverTrigger(SceneObject target, SceneObject other, const char* name, Method hook);
 
@@ -155,7 +169,8 @@ private:
     };
     std::vector<ComponentSlot> components_;
     std::vector<std::uint32_t> freeComponents_;
-    std::vector<ComponentId> behaviours_;  // update order: creation order
+    // The behaviours of each per-frame pass, in creation order (the order they run in).
+    std::vector<ComponentId> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<ComponentId> pendingStarts_;
     std::vector<ObjectId> batchObjects_;
     int batchDepth_ = 0;
@@ -170,9 +185,16 @@ private:
     Services services_;
     std::vector<FixedHook> fixedHooks_;
     std::vector<Hook> endOfFrameHooks_, renderHooks_, sceneChangeHooks_, quitHooks_;
+    std::vector<ComponentHook> componentHooks_;
+    std::uint64_t structureVersion_ = 1, changeVersion_ = 1;
+    void noteStructure() {
+        ++structureVersion_;
+        ++changeVersion_;
+    }
     CloneRemapper cloneRemapper_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
+    bool inFrame_ = false;
 
     friend class SceneManager;
 };

@@ -203,6 +203,7 @@ void Behaviour::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!alive()) return;
     Engine& e = engine();
+    e.noteChange();
     const ObjectData* d = e.objectData(object().id());
     if (!d || !d->shownInHierarchy || !awoken_) return;
     if (enabled) {

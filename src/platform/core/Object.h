@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -141,6 +142,8 @@ public:
     virtual std::string_view typeName() const = 0;
     // After a template copy: point references into the copied tree at the copies.
     virtual void remapReferences(const CloneMap& map) {}
+    // The per-frame passes this component takes part in (FrameHook bits); none for plain data.
+    virtual unsigned frameHooks() const { return 0; }
 
 protected:
     Component() = default;
@@ -153,13 +156,32 @@ private:
     ComponentId id_;
 };
 
+// The per-frame passes of a behaviour. A type takes part in a pass only when it (or a base
+// between it and Behaviour) overrides that step, so scenery with no steps costs a frame nothing.
+enum FrameHook : unsigned { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+constexpr unsigned kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+
 #define CL_COMPONENT(Type)                                                                   \
 public:                                                                                      \
     std::unique_ptr<::cl::Component> clone() const override {                                \
         return std::make_unique<Type>(*this);                                                \
     }                                                                                        \
     std::string_view typeName() const override { return #Type; }                             \
-    static constexpr std::string_view kTypeName = #Type;
+    static constexpr std::string_view kTypeName = #Type;                                     \
+    unsigned frameHooks() const override { return clFrameHooksOf_<Type>(); }                 \
+                                                                                             \
+private:                                                                                     \
+    template <class Self_>                                                                   \
+    static constexpr unsigned clFrameHooksOf_() {                                            \
+        if constexpr (std::is_base_of_v<::cl::Behaviour, Self_>) {                           \
+            return ::cl::frameHooksFrom<decltype(&Self_::fixedUpdate), decltype(&Self_::update), \
+                                        decltype(&Self_::lateUpdate)>();                     \
+        } else {                                                                             \
+            return 0;                                                                        \
+        }                                                                                    \
+    }                                                                                        \
+                                                                                             \
+public:
 
 using DelayedCallId = std::uint64_t;
 
@@ -199,6 +221,10 @@ protected:
     Behaviour() = default;
     Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
 
+public:
+    // A behaviour type without CL_COMPONENT is visited in every pass, as if it had every step.
+    unsigned frameHooks() const override { return kAllFrameHooks; }
+
 private:
     friend class Engine;
     bool enabled_ = true;
@@ -207,6 +233,14 @@ private:
     bool startQueued_ = false;
     bool shownCalled_ = false;  // onShown ran without a matching onHidden yet
 };
+
+// The steps a type has: each pointer-to-member type names the class that last declared it.
+template <class Fixed, class Update, class Late>
+constexpr unsigned frameHooksFrom() {
+    using Plain = void (Behaviour::*)();
+    return (std::is_same_v<Fixed, Plain> ? 0u : kFixedUpdateHook) | (std::is_same_v<Update, Plain> ? 0u : kUpdateHook) |
+           (std::is_same_v<Late, Plain> ? 0u : kLateUpdateHook);
+}
 
 // A weak reference to a component of type T.
 template <class T>

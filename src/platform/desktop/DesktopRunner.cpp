@@ -97,7 +97,12 @@ DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::
     // Drawing is the last step of the engine's frame.
     engine_.addRenderHook([this] {
         if (Device* device = engine_.services().find<Device>()) {
-            renderer_->setQuality(device->qualityLevel());
+            int chosen = device->qualityLevel();
+            if (chosen != chosenQuality_) {
+                if (chosenQuality_ >= 0) governor_.choiceChanged();
+                chosenQuality_ = chosen;
+            }
+            renderer_->setQuality(governed_ ? governor_.qualityFor(chosen) : chosen);
             // The game keeps the screen awake while a level runs.
             bool awake = device->sleepTimeout() == sleep_timeout::NeverSleep;
             if (awake == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
@@ -223,10 +228,14 @@ void DesktopRunner::frame(float dt) {
 void DesktopRunner::run() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    governed_ = true;
+    bool first = true;
     while (!engine_.quitRequested()) {
         auto start = clock::now();
         float dt = std::chrono::duration<float>(start - last).count();
         last = start;
+        if (!first) governor_.frameTook(dt, renderer_->quality());
+        first = false;
         frame(dt);
         int fps = engine_.time().targetFrameRate;
         if (fps > 0) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop/FrameGovernor.h"
 #include "platform/desktop/Window.h"
 
 namespace cl {
@@ -26,7 +27,8 @@ public:
                   std::filesystem::path spriteDir = {});
     ~DesktopRunner();
 
-    // Until the engine asks to quit (the window closed, the game quit).
+    // Until the engine asks to quit (the window closed, the game quit). Frames that keep missing
+    // their time lower the quality drawn (see FrameGovernor).
     void run();
     // Exactly `frames` frames of `frameSeconds` each, as fast as possible (screenshots, tests).
     void runFrames(int frames, float frameSeconds);
@@ -52,6 +54,9 @@ private:
     std::unique_ptr<UiRenderer> uiRenderer_;
     UiSystem* ui_ = nullptr;
     bool textInput_ = false;
+    FrameGovernor governor_;
+    bool governed_ = false;  // only the real-time loop; fixed runs draw what was chosen
+    int chosenQuality_ = -1;
     struct Box {
         float x = 0, y = 0, z = 0, w = 0;  // left, top, right, bottom in pixels
     } closeRect_;

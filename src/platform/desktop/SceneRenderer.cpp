@@ -174,15 +174,19 @@ SceneRenderer::SceneRenderer() : lit_(kLitVs, kLitFs), sky_(kSkyVs, kSkyFs), dep
     glGenBuffers(1, &instanceVbo_);
 }
 
-bool SceneRenderer::prepareShadowMap(int size) {
-    if (shadowFbo_ && shadowSize_ == size) return true;
+bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
+    if (shadowFbo_ && shadowSize_ == size && shadowSmooth_ == smooth) return true;
+    shadowSmooth_ = smooth;
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Filtered depth comparisons are four lookups each, and a software renderer pays for them
+    // on every pixel: only the top quality has them.
+    GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -296,6 +300,16 @@ void SceneRenderer::drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3
     glDepthMask(GL_TRUE);
 }
 
+ShadowSettings shadowSettingsFor(int quality) {
+    // Quality 2 is a small machine's: a smaller map over a tighter box keeps its texels as fine,
+    // one plain lookup a pixel; quality 3 softens edges over nine filtered lookups.
+    switch (quality) {
+        case 2: return {768, 50.0f, 1, false};
+        case 3: return {2048, 90.0f, 2, true};
+        default: return {};
+    }
+}
+
 void SceneRenderer::render(Engine& engine, int width, int height) {
     stats_ = {};
     glViewport(0, 0, width, height);
@@ -355,11 +369,38 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         return true;
     };
 
+    // Quality 2 and up: the sun casts shadows over the ground around where the camera looks.
+    // Only what lies inside the sun's box can cast into it, so only that goes into the map.
+    int shadows = 0;
+    glm::mat4 lightViewProj(1.0f);
+    ShadowSettings shadowSettings = shadowSettingsFor(quality_);
+    glm::vec4 lightPlanes[6];
+    if (shadowSettings.mapSize > 0 && sun && sun->castShadows && prepareShadowMap(shadowSettings.mapSize, shadowSettings.smooth)) {
+        shadows = shadowSettings.filter;
+        glm::vec3 dir = sun->normalizedDirection();
+        glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(view) * glm::vec4(0, 0, 1, 0)));
+        float half = shadowSettings.halfExtent;
+        glm::vec3 centre = eye + forward * (half * 0.7f);
+        glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lightView = glm::lookAtLH(centre - dir * 200.0f, centre, up);
+        lightViewProj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, 400.0f) * lightView;
+        glm::mat4 lm = glm::transpose(lightViewProj);
+        const glm::vec4 lp[6] = {lm[3] + lm[0], lm[3] - lm[0], lm[3] + lm[1], lm[3] - lm[1], lm[3] + lm[2], lm[3] - lm[2]};
+        for (int i = 0; i < 6; ++i) lightPlanes[i] = lp[i] / glm::length(glm::vec3(lp[i]));
+        stats_.shadowMapSize = shadowSize_;
+    }
+    auto inLightBox = [&](glm::vec3 centre, float radius) {
+        for (auto& p : lightPlanes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    };
+
     // One walk over the shown objects gathers every mesh into a batch per shape, so each shape
     // is one draw call however many copies the scene holds.
     for (auto& [key, b] : batches_) {
         b.opaque.clear();
         b.transparent.clear();
+        b.casters.clear();
     }
     std::vector<std::pair<Terrain*, glm::mat4>> terrains;
     auto gather = [&](auto& self, SceneObject o) -> void {
@@ -384,15 +425,27 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                             glm::rotate(glm::mat4(1.0f), std::atan2(to.x, to.z), glm::vec3(0, 1, 0)) *
                             glm::scale(glm::mat4(1.0f), glm::vec3(scale));
                 }
-                if (!visible(glm::vec3(model[3]), cm->radius * scale)) {
+                const Color& col = mesh->material.color;
+                bool seen = visible(glm::vec3(model[3]), cm->radius * scale);
+                // Out of sight, it may still throw a shadow into the view.
+                bool casts = shadows && mesh->castShadows && col.a >= 1.0f &&
+                             inLightBox(glm::vec3(model[3]), cm->radius * scale);
+                if (!seen && !casts) {
                     ++stats_.meshesCulled;
                     continue;
                 }
-                const Color& col = mesh->material.color;
                 GlInstance inst{model, {col.r, col.g, col.b, col.a},
                                 {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f, 0, 0}};
                 Batch& b = batches_[cm->key];
                 b.mesh = &cm->mesh;
+                if (casts) {
+                    b.casters.push_back(inst);
+                    ++stats_.shadowCasters;
+                }
+                if (!seen) {
+                    ++stats_.meshesCulled;
+                    continue;
+                }
                 (col.a < 1.0f ? b.transparent : b.opaque).push_back(inst);
                 ++stats_.meshesDrawn;
                 stats_.triangles += cm->triangles;
@@ -404,18 +457,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     };
     for (SceneObject root : engine.roots()) gather(gather, root);
 
-    // Quality 2 and up: the sun casts shadows over the ground around where the camera looks.
-    int shadows = 0;
-    glm::mat4 lightViewProj(1.0f);
-    if (quality_ >= 2 && sun && sun->castShadows && prepareShadowMap(quality_ >= 3 ? 2048 : 1024)) {
-        shadows = quality_ >= 3 ? 2 : 1;
-        glm::vec3 dir = sun->normalizedDirection();
-        glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(view) * glm::vec4(0, 0, 1, 0)));
-        float half = quality_ >= 3 ? 90.0f : 60.0f;
-        glm::vec3 centre = eye + forward * (half * 0.7f);
-        glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAtLH(centre - dir * 200.0f, centre, up);
-        lightViewProj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, 400.0f) * lightView;
+    if (shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -423,7 +465,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         depth_.use();
         depth_.set("uLightViewProj", lightViewProj);
         for (auto& [key, b] : batches_)
-            if (!b.opaque.empty()) drawBatch(*b.mesh, b.opaque);
+            if (!b.casters.empty()) drawBatch(*b.mesh, b.casters);
         glCullFace(GL_BACK);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -437,12 +479,14 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     lit_.set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     lit_.set("uLightViewProj", lightViewProj);
 
+    // Meshes before the ground: the depth test then skips the ground's pixels they cover, which
+    // a software renderer would otherwise shade only to throw away.
+    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
     for (auto& [t, model] : terrains) {
         const CachedTerrain* ct = terrainFor(*t);
         drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
         ++stats_.meshesDrawn;
     }
-    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
     // The sky last among the opaque things: the depth test leaves it only the empty pixels.
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // one screen-filling triangle, whichever way it winds

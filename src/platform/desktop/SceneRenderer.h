@@ -21,7 +21,20 @@ struct RenderStats {
     int meshesDrawn = 0;
     int meshesCulled = 0;
     int triangles = 0;
+    int shadowCasters = 0;  // meshes drawn into the shadow map
+    int shadowMapSize = 0;  // pixels a side; 0 without shadows
 };
+
+// What the sun's shadows cost at a quality level: the map's size, the half width of the box
+// around the view that casts them, lookups per pixel (1 one, 2 softened over nine) and whether
+// each lookup is filtered.
+struct ShadowSettings {
+    int mapSize = 0;  // 0: no shadows
+    float halfExtent = 0.0f;
+    int filter = 0;
+    bool smooth = false;
+};
+ShadowSettings shadowSettingsFor(int quality);
 
 class SceneRenderer {
 public:
@@ -50,11 +63,12 @@ private:
     const CachedTerrain* terrainFor(Terrain& t);
     void drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye);
     void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
-    bool prepareShadowMap(int size);
+    bool prepareShadowMap(int size, bool smooth);
 
     struct Batch {
         const GlMesh* mesh = nullptr;
         std::vector<GlInstance> opaque, transparent;
+        std::vector<GlInstance> casters;  // opaque and inside the sun's box
     };
 
     GlProgram lit_;
@@ -62,6 +76,7 @@ private:
     GlProgram depth_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
+    bool shadowSmooth_ = false;
     unsigned skyVao_ = 0;
     unsigned instanceVbo_ = 0;
     std::unordered_map<std::uint64_t, Batch> batches_;  // by shape key, kept to reuse their memory

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kAtlasFontPx = 36.0f;
 
 ImU32 toImColor(const Color& c, float alphaScale = 1.0f) {
     auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -71,23 +71,29 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of ImGui's own is saved
     io.LogFilename = nullptr;
+    // One face rendered once at a middling size and scaled when drawn: sizes up to about twice
+    // this stay crisp, and the atlas stays small (a single 1024-wide page for these ranges).
     ImFontConfig cfg;
-    cfg.OversampleH = 2;
+    cfg.OversampleH = 1;
+    cfg.OversampleV = 1;
+    cfg.PixelSnapH = true;
     // Latin with accents (player names), arrows and shapes (controls, ratings).
     static const ImWchar ranges[] = {0x0020, 0x024F, 0x2013, 0x2026, 0x2190, 0x21FF,
                                      0x2500, 0x25FF, 0x2600, 0x26FF, 0};
     cfg.GlyphRanges = ranges;
     ImFont* regular = nullptr;
-    if (std::filesystem::exists(kFontFile)) regular = io.Fonts->AddFontFromFileTTF(kFontFile, 48.0f, &cfg);
+    if (std::filesystem::exists(kFontFile)) regular = io.Fonts->AddFontFromFileTTF(kFontFile, kAtlasFontPx, &cfg);
     if (!regular) {
         log::warn(str("UI font ", kFontFile, " not found; using the built-in font"));
         regular = io.Fonts->AddFontDefault();
     }
-    ImFont* bold = std::filesystem::exists(kBoldFontFile) ? io.Fonts->AddFontFromFileTTF(kBoldFontFile, 48.0f, &cfg)
-                                                          : regular;
     fonts_[0] = regular;
-    fonts_[1] = bold ? bold : regular;
+    fonts_[1] = regular;  // every label draws in the regular face
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    // Up to the GPU now; the atlas's pixels in memory are not needed after that.
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    log::debug(str("UI font atlas ", io.Fonts->TexWidth, "x", io.Fonts->TexHeight));
+    io.Fonts->ClearTexData();
 }
 
 UiRenderer::~UiRenderer() {

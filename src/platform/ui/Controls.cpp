@@ -53,8 +53,10 @@ void Slider::setValueWithoutNotify(float v) {
         log::warn(str("slider ", where(*this), ": value ", v, " refused"));
         return;
     }
+    float before = value;
     value = clampValue(v);
     updateVisuals();
+    if (value != before && alive()) engine().noteChange();  // its fill moved
 }
 
 void Slider::setValue(float v) {
@@ -183,7 +185,9 @@ void ScrollView::setVerticalNormalizedPosition(float v) {
     }
     float before = verticalNormalizedPosition;
     verticalNormalizedPosition = std::clamp(v, 0.0f, 1.0f);
-    if (verticalNormalizedPosition != before) onValueChanged.invoke(OpArg{verticalNormalizedPosition});
+    if (verticalNormalizedPosition == before) return;
+    if (alive()) engine().noteChange();  // the content moves: a new layout
+    onValueChanged.invoke(OpArg{verticalNormalizedPosition});
 }
 
 void ScrollView::setHorizontalNormalizedPosition(float v) {
@@ -191,7 +195,9 @@ void ScrollView::setHorizontalNormalizedPosition(float v) {
         log::warn(str("scroll view ", where(*this), ": position ", v, " refused"));
         return;
     }
+    float before = horizontalNormalizedPosition;
     horizontalNormalizedPosition = std::clamp(v, 0.0f, 1.0f);
+    if (horizontalNormalizedPosition != before && alive()) engine().noteChange();
 }
 
 void ScrollView::scrollByPixels(glm::vec2 delta) {

@@ -4,6 +4,9 @@
 // draws its draw list; headless runs press buttons by their scene path through the same hit test
 // a finger would use, so a covered, hidden or non-interactable button does not react.
 //
+// The canvases and the widgets below them are kept as a tree, made again only when the scene's
+// structure changes, so a frame never searches the scene.
+//
 // Draw order is the depth-first order of shown widgets (a parent before its children, earlier
 // siblings first), canvases by sortOrder; later items are on top and take the pointer first.
 // Pointer positions are pixels from the bottom-left corner of the screen, y up.
@@ -19,6 +22,7 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Effects.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VectorGraphic.h"
 #include "platform/ui/Widgets.h"
@@ -92,8 +96,12 @@ public:
     void setScreenSize(glm::vec2 pixels);
     glm::vec2 screenSize() const { return screen_; }
 
-    // Lays everything out now. Every query below does so itself, so a change made a moment ago
-    // (a value, a shown panel, a new copy under a grid) is always seen.
+    // Inside a frame the layout is made once, and again when the scene changes (an object made,
+    // shown, hidden or destroyed, a component added, removed, enabled or disabled), the screen
+    // size changes or the pointer acts; a value written straight into a widget's fields (a
+    // RectTransform's position) shows at the next frame's layout, or at once after
+    // refreshLayout(). Between frames every query lays out afresh, so a change made a moment
+    // ago by a script or a test is always seen.
     void refreshLayout();
     const std::vector<DrawItem>& drawList();
     // The laid-out rectangle of an object on a canvas, in pixels; none when not laid out.
@@ -130,8 +138,31 @@ public:
     void reset();
 
 private:
-    struct Node {
+    // The components of one object that the layout cares about, found once per change of the
+    // scene's shape.
+    struct Parts {
+        RectTransform* rect = nullptr;
+        Slider* slider = nullptr;
+        GridLayout* grid = nullptr;
+        ListLayout* list = nullptr;
+        ScrollView* scroll = nullptr;
+        ShineEffect* shine = nullptr;
+        Selectable* selectable = nullptr;  // the first of them
+        InputField* field = nullptr;
+        std::vector<Selectable*> selectables;  // in component order
+        std::vector<Graphic*> graphics;        // images, labels and drawn shapes, in component order
+        std::vector<DrawKind> kinds;           // per graphic: Image, Text (a label) or Shapes
+    };
+    // Every object below a canvas, whether shown or not: what the layout walks.
+    struct TreeNode {
         SceneObject object;
+        int parent = -1;  // none for a canvas
+        std::vector<int> children;
+        Parts parts;
+    };
+    // Where the layout put a tree node, when it did.
+    struct Node {
+        bool laidOut = false;
         UiRect rect;
         bool clipped = false;
         UiRect clip;
@@ -143,33 +174,65 @@ private:
         bool clipped = false;
         UiRect clip;
     };
-    void rebuild();
-    void layoutCanvas(SceneObject root, Canvas& canvas);
-    void visit(SceneObject o, const UiRect& parentRect, const UiRect* placed, bool clipped, UiRect clip,
-               float scale);
-    struct Parts;  // the components of one object that the layout cares about
-    void emitGraphics(SceneObject o, const Parts& parts, const Node& n);
-    void placeChildren(const Parts& parts, SceneObject o, const UiRect& rect, float scale,
-                       std::vector<std::pair<SceneObject, UiRect>>& out);
+
+    // UiSystem.cpp: what is cached, and when it is made again.
+    void watch(Component& c, bool added);
+    void ensureLayout();
+    void ensureTree();
+    void buildTree();
+    int addToTree(SceneObject o, int parent);
+    const Node* nodeOf(SceneObject o) const;
+    int treeIndexOf(SceneObject o) const;
+    void changed() { layoutAt_ = {}; }
+    // UiLayout.cpp: rectangles and the hit list.
+    void layout();
+    void visit(int t, const UiRect& parentRect, const UiRect* placed, bool clipped, UiRect clip, float scale);
+    void placeChildren(int t, const UiRect& rect, float scale, std::vector<std::pair<int, UiRect>>& out) const;
+    std::optional<glm::vec2> preferredSize(int t, const UiRect& rect, float scale) const;
+    std::vector<int> laidOutChildren(int t) const;
+    void addHits(int t, const Node& n);
+    // UiDraw.cpp: the draw list from the layout.
+    void buildDrawList();
+    void emitGraphics(int t, const Node& n);
     Color tintFor(Selectable* s) const;
+    // UiInput.cpp: hit tests, presses, the pointer.
     SceneObject hitInternal(glm::vec2 p) const;
+    Selectable* selectableFor(SceneObject hit) const;
     PressResult reach(SceneObject widget, std::string_view path, bool wantField);
     void tapCentre(SceneObject widget);
     void updateOver(glm::vec2 p);
     void sliderTo(Slider& s, glm::vec2 p);
     void downAt(glm::vec2 p);  // pointerDown on the current layout
-    std::optional<glm::vec2> preferredSize(const Parts& parts, SceneObject o, const UiRect& rect,
-                                           float scale) const;
+
+    friend UiSystem& installUi(Engine& engine);
 
     Engine& engine_;
     glm::vec2 screen_{1280.0f, 720.0f};
-    std::vector<Node> nodes_;
-    std::unordered_map<std::uint32_t, std::size_t> nodeIndex_;  // object slot → nodes_
-    std::vector<DrawItem> draw_;
+
+    // The canvases of the scene, told by the engine as they come and go.
+    std::vector<Ref<Canvas>> canvases_;
+    // The tree below the outermost canvases, in canvas order; made again when the scene's
+    // structure changes.
+    std::vector<TreeNode> tree_;
+    std::vector<int> canvasRoots_;  // tree indices, in scene order
+    std::unordered_map<std::uint32_t, int> treeIndex_;  // object slot → tree_
+    std::uint64_t treeVersion_ = 0;
+    // When the layout was made: inside a frame it holds until the scene changes, the screen size
+    // changes or the pointer does something (a click may change anything).
+    struct Stamp {
+        std::uint64_t changes = 0;
+        std::uint64_t frame = ~std::uint64_t{0};
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp layoutAt_;
+    std::vector<Node> nodes_;       // per tree node
+    std::vector<int> layoutOrder_;  // tree nodes laid out, in draw order
     std::vector<HitEntry> hits_;
     std::unordered_map<std::uint32_t, ScrollView*> contentOf_;  // content slot → its scroll view
     std::unordered_map<std::uint32_t, UiRect> viewportRects_;   // scroll view slot → viewport rect
     std::unordered_map<std::uint32_t, ScrollView*> viewportOf_; // viewport slot → its scroll view
+    std::vector<DrawItem> draw_;
+    bool drawValid_ = false;
     std::vector<Ref<ScreenTransition>> transitions_;
 
     // Pointer state.
@@ -181,7 +244,6 @@ private:
     bool scrolling_ = false;
     Ref<InputField> focused_;
     SceneObject hovered_;
-    Selectable* hoveredHandler_ = nullptr;  // valid during one rebuild
 };
 
 // Puts a UiSystem into the engine's services; it forgets pointer state at every scene change.

@@ -285,5 +285,78 @@ TEST(Instantiate, CopiesTheTreeWithFieldsAndPointsInnerReferencesAtTheCopy) {
     EXPECT_EQ(j, (Journal{"p:awake", "p:shown"})) << "the copy is a fresh object with fresh steps";
 }
 
+
+// --- per-frame passes ---------------------------------------------------------------------------
+
+class LateOnly : public Behaviour {
+    CL_COMPONENT(LateOnly)
+public:
+    Journal* journal = nullptr;
+protected:
+    void lateUpdate() override { journal->push_back("late"); }
+};
+
+// Inherits its step from a base that is not Behaviour itself.
+class Ticker : public Behaviour {
+public:
+    Journal* journal = nullptr;
+    std::string label = "tick";
+protected:
+    void update() override { journal->push_back(label); }
+};
+class DerivedTicker : public Ticker {
+    CL_COMPONENT(DerivedTicker)
+};
+
+// Written by hand, without CL_COMPONENT: the engine cannot tell its steps, so it visits them all.
+class HandMade : public Behaviour {
+public:
+    Journal* journal = nullptr;
+    std::unique_ptr<Component> clone() const override { return std::make_unique<HandMade>(*this); }
+    std::string_view typeName() const override { return "HandMade"; }
+protected:
+    void fixedUpdate() override { journal->push_back("hand:fixed"); }
+};
+
+class Scenery : public Behaviour {
+    CL_COMPONENT(Scenery)
+};
+
+TEST(Lifecycle, EachPassVisitsTheBehavioursWithThatStepInCreationOrder) {
+    EXPECT_EQ(Scenery().frameHooks(), 0u);
+    EXPECT_EQ(LateOnly().frameHooks(), unsigned(kLateUpdateHook));
+    EXPECT_EQ(DerivedTicker().frameHooks(), unsigned(kUpdateHook));
+    EXPECT_EQ(HandMade().frameHooks(), kAllFrameHooks);
+
+    Journal j;
+    Engine engine;
+    HeadlessDriver driver(engine);
+    auto* first = engine.createObject("first").addComponent<DerivedTicker>();
+    first->journal = &j;
+    first->label = "first";
+    engine.createObject("late").addComponent<LateOnly>()->journal = &j;
+    engine.createObject("scenery").addComponent<Scenery>();
+    engine.createObject("hand").addComponent<HandMade>()->journal = &j;
+    auto* second = engine.createObject("second").addComponent<DerivedTicker>();
+    second->journal = &j;
+    second->label = "second";
+    engine.time().fixedDeltaTime = 1.0f / 60.0f;
+    driver.step();
+    j.clear();
+    driver.step();
+    EXPECT_EQ(j, (Journal{"hand:fixed", "first", "second", "late"}));
+
+    // A hidden one, a disabled one and a destroyed one drop out; the rest keep their order.
+    first->object().hide();
+    engine.destroyNow(second->object());
+    j.clear();
+    driver.step();
+    EXPECT_EQ(j, (Journal{"hand:fixed", "late"}));
+    first->object().show();
+    j.clear();
+    driver.step();
+    EXPECT_EQ(j, (Journal{"hand:fixed", "first", "late"}));
+}
+
 }  // namespace
 }  // namespace cl

@@ -159,5 +159,44 @@ TEST(SceneRenderer, TheSunCastsShadowsAwayFromItself) {
     EXPECT_LT(shadowSide + 60, sunSide) << "shadow " << shadowSide << ", lit " << sunSide;
 }
 
+// Only meshes inside the sun's box, that cast and are opaque, go into the shadow map; one just
+// behind the camera still casts into the view. Below quality 2 there is no map at all.
+TEST(SceneRenderer, TheShadowMapTakesOnlyCastersInsideTheSunsBox) {
+    Window window(smallWindow());
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    camObj.setPosition({0, 2, -10});
+    camObj.addComponent<Camera>()->farClip = 2000.0f;
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->castShadows = true;
+    sun->direction = {0, -1, 0};  // straight down: the box is the ground square around the view
+    auto box = [&](const char* name, glm::vec3 at) {
+        SceneObject b = engine.createObject(name);
+        b.setPosition(at);
+        return b.addComponent<Mesh>();
+    };
+    box("Near", {0, 1, 10});
+    box("Just behind", {0, 1, -14});
+    box("Far ahead", {0, 1, 900});
+    box("Far aside", {400, 1, 30});
+    box("No shadow", {3, 1, 10})->castShadows = false;
+    box("Glass", {-3, 1, 10})->material.color.a = 0.5f;
+
+    SceneRenderer renderer;
+    renderer.setQuality(2);
+    renderer.render(engine, 320, 180);
+    EXPECT_EQ(renderer.stats().shadowCasters, 2) << "the near box and the one just behind";
+    EXPECT_EQ(renderer.stats().shadowMapSize, shadowSettingsFor(2).mapSize);
+    renderer.setQuality(3);
+    renderer.render(engine, 320, 180);
+    EXPECT_EQ(renderer.stats().shadowMapSize, shadowSettingsFor(3).mapSize);
+    EXPECT_GT(shadowSettingsFor(3).mapSize, shadowSettingsFor(2).mapSize);
+    renderer.setQuality(1);
+    renderer.render(engine, 320, 180);
+    EXPECT_EQ(renderer.stats().shadowCasters, 0);
+    EXPECT_EQ(renderer.stats().shadowMapSize, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace cl
