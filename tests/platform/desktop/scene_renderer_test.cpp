@@ -13,20 +13,13 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
+#include "ReadPixel.h"
 
 namespace cl {
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel readPixel(int x, int y) {
-    unsigned char p[4] = {0, 0, 0, 0};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
+using test::Pixel;
+using test::readPixel;
 
 // A small window to draw into and read back.
 WindowOptions smallWindow() {

@@ -9,20 +9,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
+#include "ReadPixel.h"
 
 namespace cl {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb readPixel(int x, int yFromBottom) {
-    unsigned char p[4] = {0, 0, 0, 0};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, yFromBottom, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
+using test::readPixel;
 
 TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
     WindowOptions o;
@@ -48,8 +40,8 @@ TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
     glClear(GL_COLOR_BUFFER_BIT);
     renderer.render(ui, 320, 180);
 
-    Rgb top = readPixel(160, 170);  // GL rows count from the bottom
-    Rgb bottom = readPixel(160, 10);
+    test::Pixel top = readPixel(160, 170);  // GL rows count from the bottom
+    test::Pixel bottom = readPixel(160, 10);
     EXPECT_GT(top.r, 200) << "the band belongs at the top";
     EXPECT_LT(top.g, 30);
     EXPECT_LT(bottom.r, 30) << "nothing was placed at the bottom";
