@@ -66,7 +66,6 @@ BENCHMARK(BM_PressByPath);
 // `press PATH` as a script does it between two frames: the horn, in the middle of the level.
 void BM_PressByPathInPlayScene(benchmark::State& state) {
     bench::PlayScene scene("press");
-    UiSystem& ui = scene.engine().service<UiSystem>();
     int pressed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -76,6 +75,7 @@ void BM_PressByPathInPlayScene(benchmark::State& state) {
             scene.drivingFrame();
             controls = scene.engine().find("/Canvas/AllControlls");
         } while (!controls.alive() || !controls.shownInHierarchy());
+        UiSystem& ui = scene.engine().service<UiSystem>();  // a level started over has a new engine
         state.ResumeTiming();
         PressResult r = ui.press("/Canvas/AllControlls/Horn");
         if (!r) {

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -363,10 +364,15 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glm::mat4 m = glm::transpose(viewProj);
     glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
     for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    // Past a linear fog's end everything is the fog's colour, the ground behind included: a mesh
+    // wholly out there would only be drawn to vanish.
+    float fogWall = fog && fog->mode == FogMode::Linear && fog->end > fog->start && fog->end > 0.0f
+                        ? fog->end
+                        : std::numeric_limits<float>::infinity();
     auto visible = [&](glm::vec3 centre, float radius) {
         for (auto& p : planes)
             if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-        return true;
+        return glm::distance(centre, eye) - radius < fogWall;
     };
 
     // Quality 2 and up: the sun casts shadows over the ground around where the camera looks.

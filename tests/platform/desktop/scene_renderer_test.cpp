@@ -191,5 +191,34 @@ TEST(SceneRenderer, TheShadowMapTakesOnlyCastersInsideTheSunsBox) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Past a linear fog's end a mesh is all fog: it is not drawn. One that reaches back into the fog
+// is, and so is everything when the fog is not linear.
+TEST(SceneRenderer, MeshesWhollyPastTheFogsEndAreNotDrawn) {
+    Window window(smallWindow());
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    camObj.addComponent<Camera>()->farClip = 2000.0f;
+    auto* fog = engine.createObject("Fog").addComponent<Fog>();
+    fog->mode = FogMode::Linear;
+    fog->start = 50.0f;
+    fog->end = 300.0f;
+    auto box = [&](const char* name, float z, float size) {
+        SceneObject b = engine.createObject(name);
+        b.setPosition({0, 0, z});
+        b.addComponent<Mesh>()->size = glm::vec3(size);
+    };
+    box("Inside", 250.0f, 1.0f);
+    box("Reaching back", 320.0f, 60.0f);
+    box("Past it", 400.0f, 1.0f);
+    SceneRenderer renderer;
+    renderer.setQuality(1);
+    renderer.render(engine, 320, 180);
+    EXPECT_EQ(renderer.stats().meshesDrawn, 2);
+    EXPECT_EQ(renderer.stats().meshesCulled, 1);
+    fog->mode = FogMode::Exponential;
+    renderer.render(engine, 320, 180);
+    EXPECT_EQ(renderer.stats().meshesDrawn, 3);
+}
+
 }  // namespace
 }  // namespace cl
