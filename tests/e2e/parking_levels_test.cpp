@@ -19,6 +19,7 @@
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
 #include "support/AutoplayRun.h"
+#include "support/ContentCounts.h"
 #include "support/TempDir.h"
 
 namespace cl::test {
@@ -26,8 +27,11 @@ namespace {
 
 TEST(ParkingLevels, EveryLevelIsParkedWithEveryBusWithTimeToSpare) {
     log::setEcho(false);
-    for (int level = 0; level < 3; ++level) {
-        for (int bus = 0; bus < 3; ++bus) {
+    const LevelChoices content = contentChoices(ModeSelected::Parking);
+    EXPECT_GT(content.levels, 0);
+    EXPECT_GT(content.buses, 0);
+    for (int level = 0; level < content.levels; ++level) {
+        for (int bus = 0; bus < content.buses; ++bus) {
             AutoplayRun run = autoplayLevel(ModeSelected::Parking, level, bus);
             const AutoplayResult& r = run.result;
             const std::string& what = run.story;

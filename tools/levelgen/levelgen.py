@@ -44,6 +44,32 @@ def load_sources(content):
     return sources
 
 
+# A level's time limit and start message when its source sets none, by level index; a level
+# past the table has no countdown unless its source gives a "timeLimit".
+LATE = "Level 5:Pick Up Passengers From Parking Point And Drop Them On Finish Point"
+LEVEL_TIMES = [
+    (280, "Level 1: Pick Up Passengers From Parking Point And Drop Them On Finish Point"),
+    (250, "Level 2: Pick Up Passengers From Parking Point And Drop Them On Finish Point"),
+    (230, "Level 3: Pick Up Passengers From Parking Point And Drop Them On Finish Point"),
+    (210, "Level 4:Pick Up Passengers From Parking Point And Drop Them On Finish Point"),
+    (200, LATE), (190, LATE), (180, LATE), (180, LATE), (200, LATE), (250, LATE),
+]
+
+
+def level_entry(index, start, src, passengers=None):
+    """A level's entry in the level controller's list: where the bus starts, and the level's own
+    time limit, start message and (off-road) the passengers who get off at the end."""
+    limit, message = LEVEL_TIMES[index] if index < len(LEVEL_TIMES) else (None, "")
+    e = {"levelno": f"Level {index + 1}", "PlayerStartPoint": start, "isPickAndDropMission": False}
+    limit = src.get("timeLimit", limit)
+    if limit is not None:
+        e["timeLimit"] = limit
+    e["startMessage"] = src.get("startMessage", message)
+    if passengers:
+        e["passengers"] = passengers
+    return e
+
+
 def scene(sources):
     objects = [
         obj("Sun", comps=[{"type": "SunLight", "direction": [-0.6, -0.6, 0.5], "castShadows": True},
@@ -65,8 +91,8 @@ def scene(sources):
                   {"type": "Camera", "fieldOfView": 60, "farClip": 900},
                   {"type": "CameraShake", "shakeDuration": 0.5, "shakeAmount": 0.15, "enabled": False}])])])
     passengers = []
-    lists = {}
-    for lvl in range(5):
+    crowds = []
+    for lvl in range(len(sources["offroad"])):
         names = []
         for k in range(4):
             nm = f"L{lvl}P{k}"
@@ -75,15 +101,13 @@ def scene(sources):
                     {"target": f"/PassengerTemplates/{nm}", "call": "charcterMovement.TurnOutAllPassengers_"}]},
                 {"type": "charcterMovement"}]))
             names.append(f"/PassengerTemplates/{nm}")
-        lists[f"CharacterLvl{lvl + 1}"] = names
+        crowds.append(names)
     gp = {"type": "GamePlayScript_", "Click": "audio:click", "StartEngineSound": "audio:engine-start",
           "GPSound": "/GamePlay/GPSound", "HornSound": "/GamePlay/Horn",
           "GPSound_Clips_": ["audio:gp-1", "audio:gp-2"], "BusHorn": ["audio:horn-1", "audio:horn-2", "audio:horn-3"],
           "Vehicles": ["/" + b["name"] for b in sources["buses"]],
-          "LevelOffroad": [{"levelno": f"Level {i + 1}", "PlayerStartPoint": s, "isPickAndDropMission": False}
-                           for i, s in enumerate(starts)],
-          "ParkingLevel": [{"levelno": f"Level {i + 1}", "PlayerStartPoint": s, "isPickAndDropMission": False}
-                           for i, s in enumerate(parking_starts)],
+          "LevelOffroad": [level_entry(i, s, src, crowds[i]) for i, (s, src) in enumerate(zip(starts, sources["offroad"]))],
+          "ParkingLevel": [level_entry(i, s, src) for i, (s, src) in enumerate(zip(parking_starts, sources["parking"]))],
           "LevelCity": [],
           "DriveCamera": "/CameraRig", "EngineStartBtn": "/Canvas/StartEngineBtn", "AllControlls": "/Canvas/AllControlls",
           "DemoPanel": "/Canvas/DemoPanel", "pauseDialog": "/Canvas/pauseDialog", "LoadingPanel": "/Canvas/LoadingPanel",
@@ -91,7 +115,6 @@ def scene(sources):
           "LevelNoTxt": "/Canvas/TopBar/LevelNo", "ResetBtn_pnl_": "/Canvas/ResetBtn_pnl_",
           "FakeLoading_": "/Canvas/FakeLoading_", "EndCityMode_": "/Canvas/EndCityMode_",
           "ButtonsSound": "/GamePlay", "MusicSound": "/GamePlay/GPSound"}
-    gp.update(lists)
     objects += [
         obj("GamePlay", comps=[{"type": "AudioSource"}, gp, {"type": "VehicleControls"}],
             children=[obj("GPSound", comps=[{"type": "AudioSource"}]), obj("Horn", comps=[{"type": "AudioSource"}])]),

@@ -54,6 +54,7 @@ def bus_object(b):
         children.append(obj(f"Out{i}", comps=[{"type": "WaypointPath"}], children=[
             obj("W0", (W / 2 + 1.0, 0, door_z)),
             obj("W1", (W / 2 + 4.0 + 0.6 * i, 0, door_z - 1.5 - 1.4 * i))]))
+    view = b.get("cameraView", {})
     comps = [
         {"type": "RigidBody", "mass": b["mass"]},
         controller,
@@ -61,6 +62,8 @@ def bus_object(b):
         {"type": "Player", "BusDoorSound": "audio:door", "checkpointSound": "audio:checkpoint", "BusDoor": f"{p}/Door",
          "paths": [f"{p}/BoardPath"], "OuterPath": [f"{p}/Out{i}" for i in range(4)],
          "characterPoint": f"{p}/CharacterPoint"},
+        # The first camera view, behind and above the bus.
+        {"type": "BusCameraView", "thirdPersonDistance": view.get("distance", 16), "thirdPersonHeight": view.get("height", 4)},
     ]
     return obj(n, (0, 0.3, 0), comps=comps, children=children, shown=False, tag="Player")
 
