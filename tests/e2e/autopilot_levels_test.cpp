@@ -14,20 +14,15 @@ namespace {
 
 TEST(AutopilotLevels, EveryLevelCompletesWithEveryBusWithTimeToSpare) {
     log::setEcho(false);
-    const LevelChoices content = contentChoices(ModeSelected::OffroadWorld);
-    EXPECT_GT(content.levels, 0);
-    EXPECT_GT(content.buses, 0);
-    for (int level = 0; level < content.levels; ++level) {
-        for (int bus = 0; bus < content.buses; ++bus) {
-            AutoplayRun run = autoplayLevel(ModeSelected::OffroadWorld, level, bus);
-            const AutoplayResult& r = run.result;
-            const std::string& what = run.story;
-            EXPECT_TRUE(r.completed()) << what;
-            EXPECT_EQ(r.stopsReached, 2) << what;
-            EXPECT_GT(r.timeLimit, 0.0f) << what;
-            EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
-        }
-    }
+    forEveryLevelAndBus(ModeSelected::OffroadWorld, [](int level, int bus) {
+        AutoplayRun run = autoplayLevel(ModeSelected::OffroadWorld, level, bus);
+        const AutoplayResult& r = run.result;
+        const std::string& what = run.story;
+        EXPECT_TRUE(r.completed()) << what;
+        EXPECT_EQ(r.stopsReached, 2) << what;
+        EXPECT_GT(r.timeLimit, 0.0f) << what;
+        EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
+    });
 }
 
 }  // namespace

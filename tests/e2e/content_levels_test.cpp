@@ -69,7 +69,7 @@ TEST(LevelSources, ALevelAndABusAddedInContentAloneArePlayable) {
     fs::copy(COACHLINE_SOURCE_CONTENT_DIR, content, fs::copy_options::recursive);
     const fs::path levels = content / "levels";
     fs::copy_file(levels / "offroad" / "farm-road.json", levels / "offroad" / "farm-road-late.json");
-    replaceIn(levels / "offroad" / "farm-road-late.json", "\"pick\": 170,", "\"pick\": 170,\n  \"timeLimit\": 300,");
+    replaceIn(levels / "offroad" / "farm-road-late.json", "\"timeLimit\": 280", "\"timeLimit\": 300");
     fs::copy_file(levels / "buses" / "shuttle.json", levels / "buses" / "minibus.json");
     replaceIn(levels / "buses" / "minibus.json", "\"name\": \"Shuttle\"", "\"name\": \"Minibus\"");
     replaceIn(levels / "levels.json", "\"ridge-road\"", "\"ridge-road\", \"farm-road-late\"");

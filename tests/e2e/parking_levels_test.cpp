@@ -27,23 +27,18 @@ namespace {
 
 TEST(ParkingLevels, EveryLevelIsParkedWithEveryBusWithTimeToSpare) {
     log::setEcho(false);
-    const LevelChoices content = contentChoices(ModeSelected::Parking);
-    EXPECT_GT(content.levels, 0);
-    EXPECT_GT(content.buses, 0);
-    for (int level = 0; level < content.levels; ++level) {
-        for (int bus = 0; bus < content.buses; ++bus) {
-            AutoplayRun run = autoplayLevel(ModeSelected::Parking, level, bus);
-            const AutoplayResult& r = run.result;
-            const std::string& what = run.story;
-            // The first outcome stands, so a completion means no cone, barrier or parked car was touched.
-            EXPECT_TRUE(r.completed()) << what;
-            EXPECT_EQ(r.stopsReached, 0) << what;
-            EXPECT_GT(r.timeLimit, 0.0f) << what;
-            EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
-            std::cout << "parking level " << level << " bus " << bus << ": " << r.secondsLeft << " of " << r.timeLimit
-                      << " s left\n";
-        }
-    }
+    forEveryLevelAndBus(ModeSelected::Parking, [](int level, int bus) {
+        AutoplayRun run = autoplayLevel(ModeSelected::Parking, level, bus);
+        const AutoplayResult& r = run.result;
+        const std::string& what = run.story;
+        // The first outcome stands, so a completion means no cone, barrier or parked car was touched.
+        EXPECT_TRUE(r.completed()) << what;
+        EXPECT_EQ(r.stopsReached, 0) << what;
+        EXPECT_GT(r.timeLimit, 0.0f) << what;
+        EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
+        std::cout << "parking level " << level << " bus " << bus << ": " << r.secondsLeft << " of " << r.timeLimit
+                  << " s left\n";
+    });
 }
 
 struct HazardCase {

@@ -23,4 +23,14 @@ inline LevelChoices contentChoices(ModeSelected mode,
     return choices.value_or(LevelChoices{});
 }
 
+// Calls FN(level, bus) for every level of MODE in the game's own content with every bus.
+template <class Fn>
+void forEveryLevelAndBus(ModeSelected mode, Fn fn) {
+    const LevelChoices content = contentChoices(mode);
+    EXPECT_GT(content.levels, 0) << modeName(mode);
+    EXPECT_GT(content.buses, 0);
+    for (int level = 0; level < content.levels; ++level)
+        for (int bus = 0; bus < content.buses; ++bus) fn(level, bus);
+}
+
 }  // namespace cl::test

@@ -44,27 +44,14 @@ def load_sources(content):
     return sources
 
 
-# A level's time limit and start message when its source sets none, by level index; a level
-# past the table has no countdown unless its source gives a "timeLimit".
-LATE = "Level 5:Pick Up Passengers From Parking Point And Drop Them On Finish Point"
-LEVEL_TIMES = [
-    (280, "Level 1: Pick Up Passengers From Parking Point And Drop Them On Finish Point"),
-    (250, "Level 2: Pick Up Passengers From Parking Point And Drop Them On Finish Point"),
-    (230, "Level 3: Pick Up Passengers From Parking Point And Drop Them On Finish Point"),
-    (210, "Level 4:Pick Up Passengers From Parking Point And Drop Them On Finish Point"),
-    (200, LATE), (190, LATE), (180, LATE), (180, LATE), (200, LATE), (250, LATE),
-]
-
-
 def level_entry(index, start, src, passengers=None):
     """A level's entry in the level controller's list: where the bus starts, and the level's own
-    time limit, start message and (off-road) the passengers who get off at the end."""
-    limit, message = LEVEL_TIMES[index] if index < len(LEVEL_TIMES) else (None, "")
+    time limit, start message and (off-road) the passengers who get off at the end. A source
+    without a time limit or message leaves them to the game's defaults for the level's index."""
     e = {"levelno": f"Level {index + 1}", "PlayerStartPoint": start, "isPickAndDropMission": False}
-    limit = src.get("timeLimit", limit)
-    if limit is not None:
-        e["timeLimit"] = limit
-    e["startMessage"] = src.get("startMessage", message)
+    for key in ("timeLimit", "startMessage"):
+        if key in src:
+            e[key] = src[key]
     if passengers:
         e["passengers"] = passengers
     return e

@@ -176,12 +176,19 @@ def bridge(road, ground, dist):
     return [obj("Bridge", (x, y + 0.02, z), rot, children=parts + [water])] + falls
 
 
-def animal_crossing(path, road, ground, dist):
+def crossing(road, ground, dist, zone, tag, beyond, reach):
+    """A hold-up on the road at `dist`: the zone that stops the bus there, and the point `beyond`
+    metres further on where something crosses, with the offset `reach` to its left (x, z, heading,
+    ground height, offset x, offset z)."""
     hx, hz, hh = road.at(dist)
-    x, z, h = road.at(dist + 12)
-    lx, lz = side(h, -12)
-    y = ground.at(x, z)
-    hold = trigger("AnimalZone", "AnimalWalk", (hx, ground.at(hx, hz), hz), (9, 4, 3), (0, hh, 0))
+    x, z, h = road.at(dist + beyond)
+    lx, lz = side(h, -reach)
+    hold = trigger(zone, tag, (hx, ground.at(hx, hz), hz), (9, 4, 3), (0, hh, 0))
+    return hold, (x, z, h, ground.at(x, z), lx, lz)
+
+
+def animal_crossing(path, road, ground, dist):
+    hold, (x, z, h, y, lx, lz) = crossing(road, ground, dist, "AnimalZone", "AnimalWalk", 12, 12)
     cow = obj("Cow", (x + lx, y, z + lz), (0, h, 0), comps=[
         {"type": "AnimationController", "enabled": True, "defaultState": "Idle",
          "states": [{"name": "Idle"},
@@ -203,11 +210,7 @@ def animal_crossing(path, road, ground, dist):
 
 
 def people_crossing(path, road, ground, dist):
-    hx, hz, hh = road.at(dist)
-    x, z, h = road.at(dist + 11)
-    lx, lz = side(h, -7)
-    y = ground.at(x, z)
-    hold = trigger("CrossingZone", "CharWalk", (hx, ground.at(hx, hz), hz), (9, 4, 3), (0, hh, 0))
+    hold, (x, z, h, y, lx, lz) = crossing(road, ground, dist, "CrossingZone", "CharWalk", 11, 7)
     walker = obj("Walker", (x + lx, ground.at(x + lx, z + lz), z + lz), (0, h + 90, 0), template="people/passenger-d",
                  comps=[{"type": "PathFollower", "speed": 1.3, "path": f"{path}/CrossPath"}])
     cross = obj("CrossPath", comps=[{"type": "WaypointPath"}],
