@@ -173,21 +173,15 @@ void GamePlayScript_::update() {
 }
 
 void GamePlayScript_::CheckLevels(int levelNum) {
+    // The level entry's own numbers first; the index's defaults for what it leaves unset.
     const bool indexed = levelNum >= 0 && levelNum <= 9;
     const Levels* entry = levelEntry(levelNum);
-    float limit = 0.0f;
-    std::string message;
-    if (entry && entry->timeLimit >= 0.0f) {
-        limit = entry->timeLimit;
-        message = !entry->startMessage.empty() ? entry->startMessage
-                  : indexed                    ? kLevelTimes[levelNum].message
-                                               : std::string();
-    } else if (indexed) {
-        limit = kLevelTimes[levelNum].limit;
-        message = entry && !entry->startMessage.empty() ? entry->startMessage : kLevelTimes[levelNum].message;
-    } else {
-        return;  // no limit of its own and none by index: no countdown
-    }
+    const bool ownLimit = entry && entry->timeLimit >= 0.0f;
+    if (!ownLimit && !indexed) return;  // no limit of its own and none by index: no countdown
+    const float limit = ownLimit ? entry->timeLimit : kLevelTimes[levelNum].limit;
+    const std::string message = entry && !entry->startMessage.empty() ? entry->startMessage
+                                : indexed                             ? kLevelTimes[levelNum].message
+                                                                      : "";
     if (!message.empty()) log::line(message);
     isStart = true;
     TotalTime = limit;
