@@ -44,18 +44,55 @@ TEST(LevelSources, TheCommittedGameplaySceneIsWhatTheSourcesGive) {
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
-TEST(LevelSources, TheCheckFailsOnASceneTheSourcesNoLongerGive) {
-    TempDir dir;
+// The level sources and the committed scene, copied into DIR/content.
+fs::path sourcesCopy(const TempDir& dir) {
     const fs::path content = dir.path() / "content";
     fs::create_directories(content / "levels");
     fs::create_directories(content / "scenes");
     fs::copy(fs::path(COACHLINE_SOURCE_CONTENT_DIR) / "levels", content / "levels", fs::copy_options::recursive);
     fs::copy_file(fs::path(COACHLINE_SOURCE_CONTENT_DIR) / "scenes" / "Game_PlayScene.json",
                   content / "scenes" / "Game_PlayScene.json");
+    return content;
+}
+
+TEST(LevelSources, TheCheckFailsOnASceneTheSourcesNoLongerGive) {
+    TempDir dir;
+    const fs::path content = sourcesCopy(dir);
     replaceIn(content / "levels" / "offroad" / "farm-road.json", "\"pick\": 170", "\"pick\": 171");
     CommandResult r = levelgen({"--check", content.string()});
     EXPECT_NE(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("run python3 tools/levelgen/levelgen.py"), std::string::npos) << r.out;
+}
+
+struct BadSourceCase {
+    const char* file;  // under levels/
+    const char* from;
+    const char* to;
+    const char* says;  // in what the generator prints
+};
+
+// A source the generator cannot use stops it with the file and the reason, and the committed
+// scene is left as it was.
+TEST(LevelSources, ABadSourceIsRefusedByNameAndTheSceneIsLeftAlone) {
+    const BadSourceCase cases[] = {
+        {"offroad/farm-road.json", "\"pick\":", "\"pik\":", "farm-road.json: missing pick"},
+        {"offroad/farm-road.json", "\"hills\":", "\"hils\":", "farm-road.json: unknown field hils"},
+        {"buses/coach.json", "\"cameraView\":", "\"camraView\":", "coach.json: unknown field camraView"},
+        {"parking/slalom.json", "\"bay\": [", "\"bay\": [,", "slalom.json: Expecting value"},
+        {"levels.json", "\"slalom\"", "\"slalom\", \"nowhere\"", "lists parking \"nowhere\" but"},
+    };
+    for (const BadSourceCase& c : cases) {
+        SCOPED_TRACE(c.says);
+        TempDir dir;
+        const fs::path content = sourcesCopy(dir);
+        const std::string before = slurp(content / "scenes" / "Game_PlayScene.json");
+        replaceIn(content / "levels" / c.file, c.from, c.to);
+        CommandResult r = levelgen({content.string()});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("Traceback"), std::string::npos) << r.err;
+        EXPECT_EQ(slurp(content / "scenes" / "Game_PlayScene.json"), before);
+    }
 }
 
 // A sixth off-road level (the farm road again, with a time limit of its own) and a fourth bus (the

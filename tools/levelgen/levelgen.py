@@ -24,6 +24,30 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SCENE = "scenes/Game_PlayScene.json"
 HEADER = "The gameplay scene of the off-road and parking modes."
 KINDS = {"offroad": "offroad", "parking": "parking", "buses": "buses"}
+COMMON = {"about", "timeLimit", "startMessage"}
+# What a source of each kind must set, and what else it may.
+FIELDS = {
+    "offroad": ({"road", "pick"}, COMMON | {"passengers", "hills", "cruise", "ground", "roadColor", "bridge",
+                                            "buildings", "fences", "scatter", "zones", "pickAndDrop"}),
+    "parking": ({"path", "bay", "bayWidth", "bayLength", "lot"},
+                COMMON | {"row", "cars", "cones", "barriers", "laneWidth", "cruise"}),
+    "buses": ({"name", "length", "width", "height", "body", "stripe", "axles", "mass", "door", "tuning"},
+              {"about", "luggageRack", "cameraView"}),
+}
+
+
+def check_fields(kind, path, src):
+    """A misspelt field would otherwise be dropped without a word, or fail deep in the generator."""
+    if not isinstance(src, dict):
+        raise SystemExit(f"levelgen: {path}: a source is one JSON object")
+    required, optional = FIELDS[kind]
+    missing = sorted(required - src.keys())
+    unknown = sorted(src.keys() - required - optional)
+    if missing:
+        raise SystemExit(f"levelgen: {path}: missing {', '.join(missing)}")
+    if unknown:
+        raise SystemExit(f"levelgen: {path}: unknown field {', '.join(unknown)} "
+                         f"(a {kind} source may set {', '.join(sorted(required | optional))})")
 
 
 def load_sources(content):
@@ -40,7 +64,9 @@ def load_sources(content):
             path = os.path.join(levels, folder, name + ".json")
             if not os.path.isfile(path):
                 raise SystemExit(f"levelgen: levels.json lists {kind} \"{name}\" but {path} is not there")
-            sources[kind].append(read_source(path))
+            src = read_source(path)
+            check_fields(kind, path, src)
+            sources[kind].append(src)
     return sources
 
 
