@@ -24,7 +24,6 @@ void registerFrontendTypes(TypeRegistry& r) {
         .field("time", &G::time)
         .field("TotalEarning_txt_", &G::TotalEarning_txt_)
         .field("levelnocurrent", &G::levelnocurrent)
-        .field("ParkingLevelCount", &G::ParkingLevelCount)
         .field("starsLabel", &G::starsLabel)
         .field("starsNote", &G::starsNote)
         .field("failTitle", &G::failTitle)

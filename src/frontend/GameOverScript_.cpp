@@ -12,14 +12,15 @@
 #include "platform/ui/Widgets.h"
 #include "services/AdService.h"
 #include "state/GameManager.h"
+#include "state/ModeLevels.h"
 
 namespace cl {
 
 namespace {
 
 constexpr int kLevelReward = 400;
-// City and off-road levels have the indices 0 to 4.
-constexpr int kModeLevels = 5;
+// A mode whose content cannot be counted has the indices 0 to 4, as city and off-road always had.
+constexpr int kDefaultModeLevels = 5;
 
 // Sums of stored values stay inside the store's 32-bit range instead of wrapping.
 int clampedSum(std::int64_t a, std::int64_t b, std::string_view what) {
@@ -169,6 +170,12 @@ bool GameOverScript_::beginExit(const char* which) {
     return true;
 }
 
+int GameOverScript_::modeLevels(ModeSelected mode) const {
+    if (auto* counts = engine().services().find<ModeLevels>())
+        if (std::optional<int> n = counts->count(mode)) return *n;
+    return kDefaultModeLevels;
+}
+
 bool GameOverScript_::levelMode(ModeSelected& mode) const {
     mode = GameManager::Instance().SelectedMode_;
     if (knownMode(mode)) return true;
@@ -183,7 +190,7 @@ void GameOverScript_::NextBtnClick() {
     SaveStore& s = engine().service<SaveStore>();
     AdService& a = ads(*this);
     const std::string& key = gm.levelIndexKey(mode);
-    const int levels = mode == ModeSelected::Parking ? ParkingLevelCount : kModeLevels;
+    const int levels = modeLevels(mode);
 
     ClickSound();
     engine().time().timeScale = 1.0f;

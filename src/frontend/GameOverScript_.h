@@ -32,8 +32,6 @@ public:
     Ref<Label> time;  // hides Behaviour::time(); this screen waits only through sequences
     Ref<Label> TotalEarning_txt_;
     int levelnocurrent = 0;
-    // Parking levels have no fixed count: Next after the last one goes back to the menu.
-    int ParkingLevelCount = 5;
     // The cards' words, from the outcome the level stored. A label or text left unset keeps
     // what the card shows as authored.
     Ref<Label> starsLabel;   // the completion card's stars, "★ ★ ☆"
@@ -77,6 +75,8 @@ private:
     void playOnce(const AudioClip& clip);
     // Next and Restart of one mode; false (logged) for a mode this screen cannot replay.
     bool levelMode(ModeSelected& mode) const;
+    // Where Next runs out: the mode's level count from the content, or 5.
+    int modeLevels(ModeSelected mode) const;
 
     bool leaving_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "level/BusCameraView.h"
 #include "level/CameraShake.h"
 #include "level/GamePlayScript_.h"
 #include "level/LevelRoute.h"
@@ -89,14 +90,19 @@ void GamePlayScript_::switchCameraFunction() {
     };
     switch (cameraPosition) {
         case 1: {
-            // View 1 depends on the bus; a bus past the third keeps whatever the camera had. Entries
-            // the list lacks simply do not match.
+            // View 1 depends on the bus: its own view, else the default of its place among the
+            // first three Vehicles; a bus with neither keeps whatever the camera had. Entries the
+            // list lacks simply do not match.
             static constexpr float kView1[3][2] = {{16.0f, 4.0f}, {16.1f, 3.84f}, {17.7f, 3.5f}};
-            for (std::size_t i = 0; i < 3 && i < Vehicles.size(); ++i)
-                if (ActiveVehicle == Vehicles[i]) {
-                    set(kView1[i][0], kView1[i][1]);
-                    break;
-                }
+            if (auto* own = ActiveVehicle.alive() ? ActiveVehicle.getComponent<BusCameraView>() : nullptr) {
+                set(own->thirdPersonDistance, own->thirdPersonHeight);
+            } else {
+                for (std::size_t i = 0; i < 3 && i < Vehicles.size(); ++i)
+                    if (ActiveVehicle == Vehicles[i]) {
+                        set(kView1[i][0], kView1[i][1]);
+                        break;
+                    }
+            }
             cameraPosition = 2;
             break;
         }

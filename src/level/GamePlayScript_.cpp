@@ -37,7 +37,7 @@ struct LevelTime {
     const char* message;
 };
 
-// Time limits and start messages by level index.
+// Time limits and start messages by level index: the defaults of a level entry that sets none.
 constexpr const char* kLevelMessageLate = "Level 5:Pick Up Passengers From Parking Point And Drop Them On Finish Point";
 constexpr LevelTime kLevelTimes[10] = {
     {280, "Level 1: Pick Up Passengers From Parking Point And Drop Them On Finish Point"},
@@ -63,7 +63,14 @@ std::vector<GamePlayScript_::Levels>& GamePlayScript_::levelList() {
     return LevelCity;
 }
 
+const GamePlayScript_::Levels* GamePlayScript_::levelEntry(int levelIndex) const {
+    const auto& list = const_cast<GamePlayScript_*>(this)->levelList();
+    if (levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= list.size()) return nullptr;
+    return &list[static_cast<std::size_t>(levelIndex)];
+}
+
 const std::vector<SceneObject>* GamePlayScript_::characterTemplates(int levelIndex) const {
+    if (const Levels* entry = levelEntry(levelIndex); entry && !entry->passengers.empty()) return &entry->passengers;
     const std::vector<SceneObject>* lists[10] = {&CharacterLvl1, &CharacterLvl2, &CharacterLvl3, &CharacterLvl4,
                                                  &CharacterLvl5, &CharacterLvl6, &CharacterLvl7, &CharacterLvl8,
                                                  &CharacterLvl9, &CharacterLvl10};
@@ -166,12 +173,19 @@ void GamePlayScript_::update() {
 }
 
 void GamePlayScript_::CheckLevels(int levelNum) {
-    if (levelNum < 0 || levelNum > 9) return;
-    const LevelTime& lt = kLevelTimes[levelNum];
-    log::line(lt.message);
+    // The level entry's own numbers first; the index's defaults for what it leaves unset.
+    const bool indexed = levelNum >= 0 && levelNum <= 9;
+    const Levels* entry = levelEntry(levelNum);
+    const bool ownLimit = entry && entry->timeLimit >= 0.0f;
+    if (!ownLimit && !indexed) return;  // no limit of its own and none by index: no countdown
+    const float limit = ownLimit ? entry->timeLimit : kLevelTimes[levelNum].limit;
+    const std::string message = entry && !entry->startMessage.empty() ? entry->startMessage
+                                : indexed                             ? kLevelTimes[levelNum].message
+                                                                      : "";
+    if (!message.empty()) log::line(message);
     isStart = true;
-    TotalTime = lt.limit;
-    timeLimit_ = lt.limit;
+    TotalTime = limit;
+    timeLimit_ = limit;
 }
 
 void GamePlayScript_::recordDrive() {

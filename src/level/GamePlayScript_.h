@@ -26,11 +26,15 @@ class DrivingCameraRig;
 class GamePlayScript_ : public Behaviour {
     CL_COMPONENT(GamePlayScript_)
 public:
-    // One level of a mode's list; all designer-set.
+    // One level of a mode's list; all designer-set. The fields past isPickAndDropMission let a
+    // level carry its own numbers; left unset, the level index's defaults apply.
     struct Levels {
         std::string levelno;
         SceneObject PlayerStartPoint;  // its parent is the level's root object
         bool isPickAndDropMission = false;
+        float timeLimit = -1.0f;              // seconds; below zero: the default for the index
+        std::string startMessage;             // the start's log line; empty: the index's default
+        std::vector<SceneObject> passengers;  // walk-out templates; empty: CharacterLvl1..10 by index
     };
 
     // --- fields, in the order the designers know them ---
@@ -119,8 +123,11 @@ public:
     // The mode's level list (the one the scene start picked).
     std::vector<Levels>& levelList();
     ModeSelected mode() const { return mode_; }
-    // The passenger templates of a level index 0..9; none for any other index.
+    // The passenger templates of a level index: the level entry's own, else CharacterLvl1..10
+    // for the indices 0..9; none for any other index.
     const std::vector<SceneObject>* characterTemplates(int levelIndex) const;
+    // The level entry of the mode's list at an index; none outside it.
+    const Levels* levelEntry(int levelIndex) const;
     // The camera object under the vehicle-camera rig, and its camera component.
     SceneObject drivingCameraObject() const;
     void setDrivingCamera(bool on) const;

@@ -1,6 +1,7 @@
 #include "level/LevelTypes.h"
 
 #include "level/AnimalMovement.h"
+#include "level/BusCameraView.h"
 #include "level/CameraShake.h"
 #include "level/CharWalk.h"
 #include "level/FailureReason.h"
@@ -42,7 +43,10 @@ void registerLevelTypes(TypeRegistry& r) {
     registerRecord<G::Levels>("Levels")
         .field("levelno", &G::Levels::levelno)
         .field("PlayerStartPoint", &G::Levels::PlayerStartPoint)
-        .field("isPickAndDropMission", &G::Levels::isPickAndDropMission);
+        .field("isPickAndDropMission", &G::Levels::isPickAndDropMission)
+        .field("timeLimit", &G::Levels::timeLimit)
+        .field("startMessage", &G::Levels::startMessage)
+        .field("passengers", &G::Levels::passengers);
 
     r.add<G>("GamePlayScript_")
         .field("ResetBtn_pnl_", &G::ResetBtn_pnl_)
@@ -122,6 +126,9 @@ void registerLevelTypes(TypeRegistry& r) {
         .field("decreaseFactor", &CameraShake::decreaseFactor);
 
     r.add<FailureReason>("FailureReason").field("reason", &FailureReason::reason);
+    r.add<BusCameraView>("BusCameraView")
+        .field("thirdPersonDistance", &BusCameraView::thirdPersonDistance)
+        .field("thirdPersonHeight", &BusCameraView::thirdPersonHeight);
 
     r.add<Player>("Player")
         .field("BusDoorSound", &Player::BusDoorSound)

@@ -148,7 +148,11 @@ void Player::walkOutStart() {
     if (!gp) return;
     ModeSelected mode = GameManager::Instance().SelectedMode_;
     int n = gp->LevelIndex;
-    bool walks = (mode == ModeSelected::OffroadWorld && n >= 0 && n <= 9) ||
+    // A level entry with passengers of its own walks them out; otherwise the index decides, as
+    // far as there are CharacterLvl lists (off-road) or city levels (city).
+    const GamePlayScript_::Levels* entry = gp->levelEntry(n);
+    bool own = mode != ModeSelected::Parking && entry && !entry->passengers.empty();
+    bool walks = own || (mode == ModeSelected::OffroadWorld && n >= 0 && n <= 9) ||
                  (mode == ModeSelected::CityMode && n >= 0 && n <= 4);
     if (walks) StartWalkOut(n);
 }

@@ -10,6 +10,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/controls/OnScreenControls.h"
@@ -24,6 +25,8 @@
 #include "level/DrivingHud.h"
 #include "level/ParkingBay.h"
 #include "services/GameServices.h"
+#include "setup/LevelChoice.h"
+#include "state/ModeLevels.h"
 
 namespace cl {
 
@@ -62,7 +65,17 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     installUi(engine);
     installPhysics(engine);
     installVehicles(engine);
-    installContent(engine, options.contentDir);
+    ContentLibrary& content = installContent(engine, options.contentDir);
+    // Level counts come from the gameplay scenes' level lists, counted when first asked.
+    engine.services().set(std::make_shared<ModeLevels>([&content](ModeSelected mode) -> std::optional<int> {
+        std::string problem;
+        auto choices = levelChoices(content, mode, problem);
+        if (!choices) {
+            log::debug(str("level count of ", modeName(mode), ": ", problem));
+            return std::nullopt;
+        }
+        return choices->levels;
+    }));
 }
 
 }  // namespace cl

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/save/SaveStore.h"
+#include "support/ContentCounts.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 
@@ -49,7 +50,8 @@ TEST(Autoplay, UnknownModeOrLevelOutsideTheListIsRefused) {
     EXPECT_EQ(badMode.exitCode, 2);
     CommandResult noLevel = runCoachline({"autoplay", "--mode", "offroad", "--level", "40"});
     EXPECT_EQ(noLevel.exitCode, 2);
-    EXPECT_EQ(noLevel.err, "coachline: no level 40: off-road has levels 0 to 4\n");
+    const int levels = contentChoices(ModeSelected::OffroadWorld).levels;
+    EXPECT_EQ(noLevel.err, "coachline: no level 40: off-road has levels 0 to " + std::to_string(levels - 1) + "\n");
 }
 
 }  // namespace

@@ -7,31 +7,22 @@
 #include "autopilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "support/AutoplayRun.h"
+#include "support/ContentCounts.h"
 
 namespace cl::test {
 namespace {
 
-struct Case {
-    ModeSelected mode;
-    int level;
-};
-
 TEST(AutopilotLevels, EveryLevelCompletesWithEveryBusWithTimeToSpare) {
     log::setEcho(false);
-    const std::vector<Case> levels{{ModeSelected::OffroadWorld, 0}, {ModeSelected::OffroadWorld, 1},
-                                   {ModeSelected::OffroadWorld, 2}, {ModeSelected::OffroadWorld, 3},
-                                   {ModeSelected::OffroadWorld, 4}};
-    for (const Case& c : levels) {
-        for (int bus = 0; bus < 3; ++bus) {
-            AutoplayRun run = autoplayLevel(c.mode, c.level, bus);
-            const AutoplayResult& r = run.result;
-            const std::string& what = run.story;
-            EXPECT_TRUE(r.completed()) << what;
-            EXPECT_EQ(r.stopsReached, 2) << what;
-            EXPECT_GT(r.timeLimit, 0.0f) << what;
-            EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
-        }
-    }
+    forEveryLevelAndBus(ModeSelected::OffroadWorld, [](int level, int bus) {
+        AutoplayRun run = autoplayLevel(ModeSelected::OffroadWorld, level, bus);
+        const AutoplayResult& r = run.result;
+        const std::string& what = run.story;
+        EXPECT_TRUE(r.completed()) << what;
+        EXPECT_EQ(r.stopsReached, 2) << what;
+        EXPECT_GT(r.timeLimit, 0.0f) << what;
+        EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
+    });
 }
 
 }  // namespace

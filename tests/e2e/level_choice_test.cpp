@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "support/ContentCounts.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 
@@ -16,19 +17,24 @@ const std::filesystem::path kFixture =
 TEST(LevelChoice, ALevelOrBusTheContentLacksIsRefusedBeforeAnythingStarts) {
     unsetenv("DISPLAY");  // were `play` to go on, it would play its demo and print a result
     unsetenv("WAYLAND_DISPLAY");
+    // The game's own content says how many there are: the first index past each list is refused.
+    const LevelChoices off = contentChoices(ModeSelected::OffroadWorld), park = contentChoices(ModeSelected::Parking);
+    const std::string offLevels = "off-road has levels 0 to " + std::to_string(off.levels - 1);
+    const std::string buses = "the game has buses 0 to " + std::to_string(off.buses - 1);
+    const std::string pastOff = std::to_string(off.levels), pastBus = std::to_string(off.buses);
     struct Case {
         std::vector<std::string> args;
-        const char* reason;
+        std::string reason;
     } cases[] = {
-        {{"autoplay", "--mode", "offroad", "--level", "7"}, "no level 7: off-road has levels 0 to 4"},
-        {{"autoplay", "--mode", "parking", "--level", "3"}, "no level 3: parking has levels 0 to 2"},
-        {{"autoplay", "--mode", "parking", "--bus", "3"}, "no bus 3: the game has buses 0 to 2"},
+        {{"autoplay", "--mode", "offroad", "--level", "70"}, "no level 70: " + offLevels},
+        {{"autoplay", "--mode", "parking", "--level", std::to_string(park.levels)},
+         "no level " + std::to_string(park.levels) + ": parking has levels 0 to " + std::to_string(park.levels - 1)},
+        {{"autoplay", "--mode", "parking", "--bus", pastBus}, "no bus " + pastBus + ": " + buses},
         {{"autoplay", "--mode", "city"}, "city has no levels: the content has no scene Game_PlayCity"},
-        {{"play", "--level", "5"}, "no level 5: off-road has levels 0 to 4"},
+        {{"play", "--level", pastOff}, "no level " + pastOff + ": " + offLevels},
         {{"play", "--mode", "city"}, "city has no levels: the content has no scene Game_PlayCity"},
-        {{"screenshot", "--mode", "offroad", "--level", "9", "--out", "x.png"},
-         "no level 9: off-road has levels 0 to 4"},
-        {{"screenshot", "--mode", "offroad", "--bus", "4", "--out", "x.png"}, "no bus 4: the game has buses 0 to 2"},
+        {{"screenshot", "--mode", "offroad", "--level", "99", "--out", "x.png"}, "no level 99: " + offLevels},
+        {{"screenshot", "--mode", "offroad", "--bus", "99", "--out", "x.png"}, "no bus 99: " + buses},
         // Counted from the content in use: the script fixture has two city levels.
         {{"--content", kFixture.string(), "autoplay", "--mode", "city", "--level", "2"},
          "no level 2: city has levels 0 to 1"},
@@ -39,7 +45,7 @@ TEST(LevelChoice, ALevelOrBusTheContentLacksIsRefusedBeforeAnythingStarts) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         CommandResult r = runCoachline(args);
         EXPECT_EQ(r.exitCode, 2) << c.args[0] << ' ' << c.reason;
-        EXPECT_EQ(r.err, std::string("coachline: ") + c.reason + "\n");
+        EXPECT_EQ(r.err, "coachline: " + c.reason + "\n");
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(std::filesystem::exists(dir / "save.txt")) << c.reason;
     }

@@ -19,6 +19,7 @@
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
 #include "support/AutoplayRun.h"
+#include "support/ContentCounts.h"
 #include "support/TempDir.h"
 
 namespace cl::test {
@@ -26,20 +27,18 @@ namespace {
 
 TEST(ParkingLevels, EveryLevelIsParkedWithEveryBusWithTimeToSpare) {
     log::setEcho(false);
-    for (int level = 0; level < 3; ++level) {
-        for (int bus = 0; bus < 3; ++bus) {
-            AutoplayRun run = autoplayLevel(ModeSelected::Parking, level, bus);
-            const AutoplayResult& r = run.result;
-            const std::string& what = run.story;
-            // The first outcome stands, so a completion means no cone, barrier or parked car was touched.
-            EXPECT_TRUE(r.completed()) << what;
-            EXPECT_EQ(r.stopsReached, 0) << what;
-            EXPECT_GT(r.timeLimit, 0.0f) << what;
-            EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
-            std::cout << "parking level " << level << " bus " << bus << ": " << r.secondsLeft << " of " << r.timeLimit
-                      << " s left\n";
-        }
-    }
+    forEveryLevelAndBus(ModeSelected::Parking, [](int level, int bus) {
+        AutoplayRun run = autoplayLevel(ModeSelected::Parking, level, bus);
+        const AutoplayResult& r = run.result;
+        const std::string& what = run.story;
+        // The first outcome stands, so a completion means no cone, barrier or parked car was touched.
+        EXPECT_TRUE(r.completed()) << what;
+        EXPECT_EQ(r.stopsReached, 0) << what;
+        EXPECT_GT(r.timeLimit, 0.0f) << what;
+        EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
+        std::cout << "parking level " << level << " bus " << bus << ": " << r.secondsLeft << " of " << r.timeLimit
+                  << " s left\n";
+    });
 }
 
 struct HazardCase {

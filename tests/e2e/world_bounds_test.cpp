@@ -15,6 +15,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
+#include "support/ContentCounts.h"
 #include "support/TempDir.h"
 
 namespace cl::test {
@@ -24,10 +25,13 @@ struct LevelCase {
     ModeSelected mode;
     int level;
 };
-const LevelCase kLevels[] = {{ModeSelected::OffroadWorld, 0}, {ModeSelected::OffroadWorld, 1},
-                             {ModeSelected::OffroadWorld, 2}, {ModeSelected::OffroadWorld, 3},
-                             {ModeSelected::OffroadWorld, 4}, {ModeSelected::Parking, 0},
-                             {ModeSelected::Parking, 1},      {ModeSelected::Parking, 2}};
+// Every off-road and parking level of the game's own content.
+std::vector<LevelCase> contentLevels() {
+    std::vector<LevelCase> out;
+    for (ModeSelected mode : {ModeSelected::OffroadWorld, ModeSelected::Parking})
+        for (int level = 0; level < contentChoices(mode).levels; ++level) out.push_back({mode, level});
+    return out;
+}
 
 // One level of the game's own content, headless, its stops and failure zones made inert so that
 // nothing but the fence stops the bus, and no countdown.
@@ -71,7 +75,9 @@ struct PlayedLevel {
 };
 
 TEST(WorldBounds, ABusDrivenFlatOutAnyWayStaysInsideTheFence) {
-    for (const LevelCase& c : kLevels) {
+    const std::vector<LevelCase> levels = contentLevels();
+    EXPECT_FALSE(levels.empty());
+    for (const LevelCase& c : levels) {
         SCOPED_TRACE(std::string(modeName(c.mode)) + " level " + std::to_string(c.level));
         PlayedLevel p(c);
         ASSERT_NE(p.vc, nullptr);
@@ -108,7 +114,8 @@ TEST(WorldBounds, ABusDrivenFlatOutAnyWayStaysInsideTheFence) {
 }
 
 TEST(WorldBounds, ResetPutsABusOffTheRoadBackOnItsRouteUprightAndFacingAlongIt) {
-    for (const LevelCase& c : {kLevels[0], kLevels[3], kLevels[5]}) {
+    for (const LevelCase& c : {LevelCase{ModeSelected::OffroadWorld, 0}, LevelCase{ModeSelected::OffroadWorld, 3},
+                               LevelCase{ModeSelected::Parking, 0}}) {
         SCOPED_TRACE(std::string(modeName(c.mode)) + " level " + std::to_string(c.level));
         PlayedLevel p(c);
         p.untagAll(p.root);  // the bog beside the road is not what this is about

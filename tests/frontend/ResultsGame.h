@@ -52,10 +52,11 @@ public:
     HeadlessDriver driver{engine};
     int menuLoads = 0, playLoads = 0, cityLoads = 0;
 
-    explicit ResultsGame(const Outcome& o) {
+    // CONTENT: the content folder the game reads (the game's own unless given).
+    explicit ResultsGame(const Outcome& o, const std::string& content = COACHLINE_SOURCE_CONTENT_DIR) {
         registerGameTypes();
         log::setEcho(false);
-        installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR});
+        installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = content});
         engine.scenes().registerScene("Main_MenuScene", [this](Engine& e) { ++menuLoads, e.createObject("Menu"); });
         engine.scenes().registerScene("Game_PlayScene", [this](Engine& e) { ++playLoads, e.createObject("Play"); });
         engine.scenes().registerScene("Game_PlayCity", [this](Engine& e) { ++cityLoads, e.createObject("City"); });

@@ -180,7 +180,7 @@ TEST(ResultsExits, NextRestartAndHomeMoveOnOneSecondLaterPerMode) {
         {"next city", {.mode = M::CityMode, .levelIndex = 1, .unlocked = 1}, paths::next, 2, 0, 0, 1},
         {"next city after the last", {.mode = M::CityMode, .levelIndex = 4, .unlocked = 4}, paths::next, 5, 1, 0, 0},
         {"next parking", {.mode = M::Parking, .levelIndex = 1, .unlocked = 1}, paths::next, 2, 0, 1, 0},
-        {"next parking after the last", {.mode = M::Parking, .levelIndex = 4, .unlocked = 4}, paths::next, 5, 1, 0, 0},
+        {"next parking after the last", {.mode = M::Parking, .levelIndex = 2, .unlocked = 2}, paths::next, 3, 1, 0, 0},
         {"restart off-road", {.levelIndex = 3, .unlocked = 3}, paths::restart, 3, 0, 1, 0},
         {"restart city", {.mode = M::CityMode, .levelIndex = 3, .unlocked = 3}, paths::restart, 3, 0, 0, 1},
         {"restart parking", {.mode = M::Parking, .levelIndex = 2, .unlocked = 2}, paths::restart, 2, 0, 1, 0},

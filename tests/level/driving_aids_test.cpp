@@ -1,6 +1,8 @@
 // Driving aids: engine start, control scheme, camera views, indicators, horn, reset.
 #include <gtest/gtest.h>
 
+#include "level/BusCameraView.h"
+
 #include "LevelGame.h"
 
 namespace cl::test {
@@ -90,6 +92,23 @@ TEST(CameraViews, CycleThroughTheBusViewAndTwoFixedOnes) {
         EXPECT_EQ(view(), c.vehicle == 3 ? std::pair(17.0f, 6.0f) : std::pair(c.distance, c.height));
         EXPECT_EQ(g.gp()->cameraPosition, 2);
         EXPECT_EQ(g.gp()->CameraTarget, g.gp()->DriveCamera);
+    }
+}
+
+// A bus that carries its own first view (as the content's buses do) gets it, wherever it stands
+// in Vehicles; the table above is only the default of the first three.
+TEST(CameraViews, ABusWithItsOwnFirstViewGetsIt) {
+    for (int vehicle : {0, 3}) {
+        SCOPED_TRACE(vehicle);
+        LevelGame g({.vehicle = vehicle});
+        auto* own = g.bus().addComponent<BusCameraView>();
+        own->thirdPersonDistance = 12.5f;
+        own->thirdPersonHeight = 3.0f;
+        auto* rig = g.gp()->DriveCamera.getComponent<DrivingCameraRig>();
+        g.gp()->cameraPosition = 1;
+        g.gp()->switchCameraFunction();
+        EXPECT_EQ(std::pair(rig->thirdPersonDistance, rig->thirdPersonHeight), std::pair(12.5f, 3.0f));
+        EXPECT_EQ(g.gp()->cameraPosition, 2);
     }
 }
 

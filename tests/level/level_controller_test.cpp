@@ -57,6 +57,38 @@ TEST(LevelStart, TimeLimitAndMessageComeFromTheLevelIndex) {
     }
 }
 
+struct OwnLimitCase {
+    int level;
+    float ownLimit;          // the entry's; < 0: unset
+    const char* ownMessage;  // the entry's; "": unset
+    float limit;
+    const char* message;     // nullptr: none logged from the table
+};
+
+// Content sets a level's numbers in its entry; the index's table is only the default.
+TEST(LevelStart, ALevelEntrysOwnTimeLimitAndMessageWinAtAnyIndex) {
+    const OwnLimitCase cases[] = {
+        {0, 95, "A short one", 95, "A short one"},
+        {3, -1, "Own words", 210, "Own words"},
+        {4, 150, "", 150, "Level 5:Pick Up Passengers From Parking Point And Drop Them On Finish Point"},
+        {10, 60, "", 60, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        LevelGame g({.levelIndex = c.level});
+        GamePlayScript_::Levels& entry = g.gp()->levelList()[static_cast<std::size_t>(c.level)];
+        entry.timeLimit = c.ownLimit;
+        entry.startMessage = c.ownMessage;
+        log::clearRecent();
+        g.gp()->isStart = false;
+        g.gp()->CheckLevels(c.level);
+        EXPECT_TRUE(g.gp()->isStart);
+        EXPECT_FLOAT_EQ(g.gp()->TotalTime, c.limit);
+        if (c.message) EXPECT_TRUE(log::contains(c.message));
+        if (!c.message) EXPECT_FALSE(log::contains("Pick Up Passengers"));
+    }
+}
+
 struct TextCase {
     float left;  // seconds left after the frame
     const char* text;

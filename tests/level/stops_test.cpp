@@ -98,18 +98,27 @@ TEST(Stops, TheLastCityLevelShowsTheEndOfCityModeInsteadOfCompleting) {
 struct WalkOutCase {
     ModeSelected mode;
     int level;
+    bool ownPassengers;  // the level entry names its own passenger templates
     bool walks;
 };
 
-TEST(Stops, TheWalkOutDependsOnModeAndLevelIndex) {
+// By index, as far as the ten CharacterLvl lists (off-road) or the five city levels go; a level
+// entry with passengers of its own walks them out wherever it stands; parking never walks out.
+TEST(Stops, TheWalkOutDependsOnModeLevelIndexAndTheLevelsOwnPassengers) {
     const WalkOutCase cases[] = {
-        {ModeSelected::OffroadWorld, 9, true},  {ModeSelected::OffroadWorld, 10, false},
-        {ModeSelected::CityMode, 4, true},      {ModeSelected::CityMode, 5, false},
-        {ModeSelected::Parking, 0, false},
+        {ModeSelected::OffroadWorld, 9, false, true}, {ModeSelected::OffroadWorld, 10, false, false},
+        {ModeSelected::CityMode, 4, false, true},     {ModeSelected::CityMode, 5, false, false},
+        {ModeSelected::Parking, 0, false, false},     {ModeSelected::OffroadWorld, 10, true, true},
+        {ModeSelected::CityMode, 5, true, true},      {ModeSelected::Parking, 0, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(modeName(c.mode)) + " " + std::to_string(c.level));
+        SCOPED_TRACE(std::string(modeName(c.mode)) + " " + std::to_string(c.level) + (c.ownPassengers ? " own" : ""));
         LevelGame g({.mode = c.mode, .levelIndex = c.level});
+        GamePlayScript_& gp = *g.gp();
+        if (c.ownPassengers) {
+            gp.levelList()[static_cast<std::size_t>(c.level)].passengers = gp.CharacterLvl1;
+            for (auto* list : {&gp.CharacterLvl1, &gp.CharacterLvl10}) list->clear();
+        }
         g.player()->TotalPassenger = 2;
         g.player()->counter_ = 2;
         g.driveTo(where::dropStop);
