@@ -54,7 +54,7 @@ public:
         engine_ = std::make_unique<Engine>();
         installGame(*engine_, GameSetupOptions{.dataDir = dir_, .contentDir = COACHLINE_SOURCE_CONTENT_DIR,
                                                .offline = true});
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = GameManager::Instance(engine());
         gm.SelectedMode_ = mode_;
         engine_->service<SaveStore>().WriteInt(gm.levelIndexKey(mode_), level_);
         driver_ = std::make_unique<HeadlessDriver>(*engine_);

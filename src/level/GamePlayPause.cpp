@@ -52,7 +52,7 @@ void GamePlayScript_::Restart() {
 
 TimedSequence GamePlayScript_::LoadRestart() {
     co_await waitSeconds(2.5f);
-    engine().scenes().load(std::string(gameplayScene(GameManager::Instance().SelectedMode_)));
+    engine().scenes().load(std::string(gameplayScene(GameManager::Instance(engine()).SelectedMode_)));
 }
 
 void GamePlayScript_::Home() {

@@ -23,7 +23,6 @@
 
 namespace cl {
 
-Ref<GamePlayScript_> GamePlayScript_::instance;
 
 SaveStore& store(const Component& c) { return c.engine().service<SaveStore>(); }
 AudioSystem* audioSystem(const Component& c) { return c.engine().services().find<AudioSystem>(); }
@@ -102,10 +101,10 @@ DrivingCameraRig* GamePlayScript_::cameraRig() const {
 // --- scene start --------------------------------------------------------------------------------
 
 void GamePlayScript_::awake() {
-    instance = this;
+    instance(engine()) = this;
     if (Device* d = device(*this)) d->setSleepTimeout(sleep_timeout::NeverSleep);
 
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Instance(engine());
     mode_ = gm.SelectedMode_;
     SaveStore& s = store(*this);
     LevelIndex = s.ReadInt(gm.levelIndexKey(mode_));
@@ -270,6 +269,5 @@ void GamePlayScript_::ClickSound() {
     if (auto* src = object().getComponent<AudioSource>()) src->playOneShot(Click);
 }
 
-void GamePlayScript_::onDestroy() { clearInstance(instance, *this); }
 
 }  // namespace cl

@@ -12,6 +12,7 @@
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
 #include "state/ModeSelected.h"
+#include "level/LevelServices.h"
 
 namespace cl {
 
@@ -76,7 +77,7 @@ public:
     SceneObject TouchControl, SteeringControl;
     Ref<AudioSource> ButtonsSound, MusicSound;
 
-    static Ref<GamePlayScript_> instance;
+    static Ref<GamePlayScript_>& instance(Engine& engine) { return instanceSlot<GamePlayScript_>(engine); }
 
     float yOffset = 0.1f, xOffset = 0.1f, zOffset = 0.1f;
 
@@ -137,7 +138,6 @@ public:
     const DriveRecord& driveRecord() const { return drive_; }
 
 protected:
-    void onDestroy() override;
     void awake() override;
     void start() override;
     void update() override;

@@ -21,8 +21,6 @@
 
 namespace cl {
 
-Ref<charcterAssignation> charcterAssignation::instance;
-Ref<CharWalk> CharWalk::instance;
 
 namespace {
 

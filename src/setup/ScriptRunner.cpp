@@ -111,8 +111,7 @@ std::shared_ptr<RecordingAnalytics>& activeRecorder() {
 
 ScriptRunner::ScriptRunner(Engine& engine)
     : engine_(engine),
-      watch_(std::make_shared<Watch>()),
-      modeBefore_(static_cast<int>(GameManager::Instance().SelectedMode_)) {
+      watch_(std::make_shared<Watch>()) {
     engine_.scenes().setWaitForPreparation(true);  // the same inputs give the same frames
     std::weak_ptr<Watch> weak = watch_;
     sink_ = log::addSink([weak](LogLevel level, std::string_view text) {
@@ -133,7 +132,6 @@ ScriptRunner::ScriptRunner(Engine& engine)
 
 ScriptRunner::~ScriptRunner() {
     log::removeSink(sink_);
-    GameManager::Instance().SelectedMode_ = static_cast<ModeSelected>(modeBefore_);
     if (auto& r = activeRecorder()) {
         AnalyticsEvents::Attach(r->inner_);
         r.reset();
@@ -185,7 +183,7 @@ std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
             // not left to a gameplay scene that cannot start.
             if (auto problem = checkLevelChoice(content(engine_), static_cast<ModeSelected>(step.slot), step.count))
                 return problem;
-            GameManager& gm = GameManager::Instance();
+            GameManager& gm = GameManager::Instance(engine_);
             gm.SelectedMode_ = static_cast<ModeSelected>(step.slot);
             SaveStore* store = engine_.services().find<SaveStore>();
             if (!store) return str("the game has no saved state");

@@ -115,7 +115,6 @@ private:
     int sink_ = 0;
     bool driving_ = false;
     VehicleInput held_;
-    int modeBefore_ = 0;  // the game's mode is process-wide: given back when the runner goes
 };
 
 // The `script` command: reads FILE, parses it (errors: one line each on err, exit 2), runs it on

@@ -181,7 +181,7 @@ TEST(LevelManager, ASecondOneInTheSceneRemovesItself) {
     extra.addComponent<LevelManager>();
     g.driver.step(1);
     EXPECT_FALSE(extra.alive());
-    EXPECT_EQ(LevelManager::instance->object(), g.find("/LevelManager"));
+    EXPECT_EQ(LevelManager::instance(g.engine)->object(), g.find("/LevelManager"));
 }
 
 TEST(LevelManager, AFirstIntroWithNoCutSceneToPlayHidesNothing) {
