@@ -545,11 +545,28 @@ void Engine::forEachBehaviour(std::vector<ComponentId>& list, const char* hook, 
         try {
             fn(b);
         } catch (const std::exception& e) {
-            log::error(str(b->typeName(), ".", hook, ": ", e.what()));
+            reportFrameFault(*b, hook, e.what());
+        } catch (...) {  // as guarded(): nothing a behaviour throws ends the frame
+            reportFrameFault(*b, hook, "unknown exception");
         }
     }
     if (holes) {
         std::erase_if(list, [&](ComponentId c) { return component(c) == nullptr; });
+    }
+}
+
+// A fault in a per-frame hook comes back every frame: it is written once, and then as a count at
+// 10, 100, 1000, ... repeats, so the log (flushed line by line) stays readable and small.
+void Engine::reportFrameFault(const Behaviour& b, const char* hook, std::string_view what) {
+    std::uint64_t& n = frameFaults_[str(b.id().index, ":", b.id().gen, ":", hook)];
+    ++n;
+    std::uint64_t p = 1;
+    while (p < n) p *= 10;
+    if (n == 1) {
+        log::error(str(b.typeName(), ".", hook, ": ", what));
+    } else if (p == n) {
+        log::error(str(b.typeName(), ".", hook, " on '", b.object().alive() ? b.object().name() : std::string("?"),
+                       "' failed ", n, " times: ", what));
     }
 }
 
