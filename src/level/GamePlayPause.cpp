@@ -16,7 +16,7 @@ void GamePlayScript_::PauseClick() {
     setBusKinematic(true);
     ads(*this).HideAllBanners();
     startSequence(LoadPause());
-    if (hasNetwork(engine())) AnalyticsEvents::LevelPause(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelPause(engine(), std::to_string(LevelIndex));
 }
 
 TimedSequence GamePlayScript_::LoadPause() {

@@ -238,7 +238,7 @@ void GamePlayScript_::LevelComplete() {
     s.WriteInt("Knocks", drive_.knocks());
     s.WriteString("FailReason", "");
     engine().scenes().loadAsync("Game_OverScene");
-    if (hasNetwork(engine())) AnalyticsEvents::LevelComplete(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelComplete(engine(), std::to_string(LevelIndex));
 }
 
 void GamePlayScript_::LevelFailed() {
@@ -250,7 +250,7 @@ void GamePlayScript_::LevelFailed() {
     s.WriteInt("Stars", 0);
     s.WriteString("FailReason", failReason_);
     engine().scenes().loadAsync("Game_OverScene");
-    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(engine(), std::to_string(LevelIndex));
 }
 
 void GamePlayScript_::TimeOver() {
@@ -262,7 +262,7 @@ void GamePlayScript_::TimeOver() {
     s.WriteInt("Stars", 0);
     s.WriteString("FailReason", "");
     engine().scenes().loadAsync("Game_OverScene");
-    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(engine(), std::to_string(LevelIndex));
 }
 
 void GamePlayScript_::ClickSound() {

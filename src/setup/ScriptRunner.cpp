@@ -100,14 +100,6 @@ void RecordingAnalytics::logEvent(std::string_view name) {
     }
 }
 
-namespace {
-// The recorder stands in for the game's client while a runner lives; kept here, since the
-// game's events hold only a weak reference.
-std::shared_ptr<RecordingAnalytics>& activeRecorder() {
-    static std::shared_ptr<RecordingAnalytics> r;
-    return r;
-}
-}  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine)
     : engine_(engine),
@@ -125,17 +117,16 @@ ScriptRunner::ScriptRunner(Engine& engine)
         w->lines.push_back(str(prefix, text));
     });
     if (AnalyticsSystem* a = engine_.services().find<AnalyticsSystem>()) {
-        activeRecorder() = std::make_shared<RecordingAnalytics>(a->eventsShared(), watch_);
-        AnalyticsEvents::Attach(activeRecorder());
+        // The recorder stands in for the game's client while the runner lives.
+        gameAnalytics_ = a->eventsShared();
+        a->setEvents(std::make_shared<RecordingAnalytics>(gameAnalytics_, watch_));
     }
 }
 
 ScriptRunner::~ScriptRunner() {
     log::removeSink(sink_);
-    if (auto& r = activeRecorder()) {
-        AnalyticsEvents::Attach(r->inner_);
-        r.reset();
-    }
+    if (AnalyticsSystem* a = engine_.services().find<AnalyticsSystem>(); a && gameAnalytics_)
+        a->setEvents(gameAnalytics_);
     if (driving_)
         if (VehicleService* v = findVehicles(engine_)) v->input().clear();
 }

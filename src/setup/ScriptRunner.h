@@ -31,6 +31,7 @@
 
 namespace cl {
 
+class AnalyticsClient;
 class Engine;
 struct GameSetupOptions;
 
@@ -115,6 +116,7 @@ private:
     int sink_ = 0;
     bool driving_ = false;
     VehicleInput held_;
+    std::shared_ptr<AnalyticsClient> gameAnalytics_;  // given back when the runner goes
 };
 
 // The `script` command: reads FILE, parses it (errors: one line each on err, exit 2), runs it on
