@@ -23,7 +23,7 @@ void registerFrontendTypes(TypeRegistry& r) {
         .field("earning", &G::earning)
         .field("time", &G::time)
         .field("TotalEarning_txt_", &G::TotalEarning_txt_)
-        .field("levelnocurrent", &G::levelnocurrent)
+        .field("levelnocurrent", &G::levelnocurrent)  // nothing reads or writes it
         .field("ParkingLevelCount", &G::ParkingLevelCount)
         .field("starsLabel", &G::starsLabel)
         .field("starsNote", &G::starsNote)
@@ -43,6 +43,7 @@ void registerFrontendTypes(TypeRegistry& r) {
         .op("AfterComplete", &G::AfterComplete)
         .op("AfterFail", &G::AfterFail)
         .op("ClickSound", &G::ClickSound)
+        // Bindable, and do nothing: AfterComplete and AfterFail play the results sounds.
         .op("LevelCompleteSounds", &G::LevelCompleteSounds)
         .op("LevelFailedSounds", &G::LevelFailedSounds);
 }

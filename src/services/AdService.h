@@ -3,7 +3,7 @@
 // engine, so every scene reaches the same one.
 //
 //   ads(*this).ShowBanner(0);
-//   ads(*this).ShowRewarded(this, &MainMenuScript_::GiveReward_);
+//   ads(*this).ShowRewarded(this, &Menu::GiveReward_);  // the reward goes to a live Menu only
 
 #include <functional>
 #include <memory>
