@@ -32,7 +32,6 @@ public:
                ("coachline-bench-" + tag + "-" + std::to_string(::getpid()))),
           mode_(mode), level_(level), attach_(std::move(attach)) {
         log::setEcho(false);
-        registerGameTypes();
         restart();
     }
     ~PlayScene() { teardown(); }

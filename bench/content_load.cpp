@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -36,11 +35,10 @@ protected:
     void awake() override { ++opened; }
 };
 
-void registerBenchTypes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TypeRegistry::global()
-            .add<BenchDoor>("BenchDoor")
+std::shared_ptr<const TypeRegistry> benchTypes() {
+    static const std::shared_ptr<const TypeRegistry> types = [] {
+        auto r = std::make_shared<TypeRegistry>();
+        r->add<BenchDoor>("BenchDoor")
             .field("Number", &BenchDoor::Number)
             .field("Speed", &BenchDoor::Speed)
             .field("Label", &BenchDoor::Label)
@@ -49,7 +47,9 @@ void registerBenchTypes() {
             .field("Click", &BenchDoor::Click)
             .field("onOpen", &BenchDoor::onOpen)
             .op("Open", &BenchDoor::Open);
-    });
+        return r;
+    }();
+    return types;
 }
 
 // A content folder with one template of five objects and a scene of 1,000 copies of it.
@@ -57,7 +57,6 @@ struct BigContent {
     fs::path dir;
     std::string sceneText;
     BigContent() {
-        registerBenchTypes();
         dir = fs::temp_directory_path() / ("coachline-bench-content-" + std::to_string(::getpid()));
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "templates");
@@ -96,7 +95,7 @@ BigContent& bigContent() {
 
 void BM_PrepareScene5000(benchmark::State& state) {
     auto& c = bigContent();
-    ContentLibrary lib(c.dir);
+    ContentLibrary lib(c.dir, benchTypes());
     for (auto _ : state) {
         std::vector<ContentProblem> problems;
         auto bp = lib.prepareSceneText("scenes/Big.json", c.sceneText, problems);
@@ -108,7 +107,7 @@ BENCHMARK(BM_PrepareScene5000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildScene5000(benchmark::State& state) {
     auto& c = bigContent();
-    ContentLibrary lib(c.dir);
+    ContentLibrary lib(c.dir, benchTypes());
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
@@ -126,7 +125,7 @@ BENCHMARK(BM_BuildScene5000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAndBuildScene5000(benchmark::State& state) {
     auto& c = bigContent();
-    ContentLibrary lib(c.dir);
+    ContentLibrary lib(c.dir, benchTypes());
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();

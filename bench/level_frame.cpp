@@ -28,8 +28,6 @@ struct RunningLevel {
     explicit RunningLevel(bool gameOn) {
         log::setEcho(false);
         std::filesystem::create_directories(dir);
-        registerGameTypes();
-        test::registerLevelTypesOnce();
         installGame(engine, GameSetupOptions{.dataDir = dir, .contentDir = dir / "content"});
         engine.service<Device>().overrideReachability(NetworkReachability::NotReachable);
         GameManager::Instance(engine).SelectedMode_ = ModeSelected::OffroadWorld;

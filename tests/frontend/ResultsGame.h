@@ -53,7 +53,6 @@ public:
     int menuLoads = 0, playLoads = 0, cityLoads = 0;
 
     explicit ResultsGame(const Outcome& o) {
-        registerGameTypes();
         log::setEcho(false);
         installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR});
         engine.scenes().registerScene("Main_MenuScene", [this](Engine& e) { ++menuLoads, e.createObject("Menu"); });

@@ -43,8 +43,6 @@ public:
     int menuLoads = 0;
 
     explicit LevelGame(LevelGameOptions o = {}) {
-        registerGameTypes();
-        registerLevelTypesOnce();
         log::setEcho(false);
         installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = dir / "content"});
         installVehicles(engine);

@@ -35,7 +35,7 @@ struct Game {
     Device& device = installDevice(engine);
     AnalyticsSystem& analytics = installAnalytics(engine, settingsIn(dir.path()));
     Game(bool online = true) {
-        registerServiceTypes(TypeRegistry::global());
+        registerServiceTypes(typeRegistry(engine));
         device.overrideReachability(online ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable);
     }
     std::vector<std::string> events() const {
