@@ -87,8 +87,8 @@ struct ScriptResult {
 
 // Runs scripts on an engine that has the game installed (installGame). It watches the log and
 // the analytics events from its construction on, so "expect log" and "expect event" see only
-// what happened since. The game's events are sent through one process-wide hook, so one runner
-// at a time. "expect log" sees the lines the log level lets through.
+// what happened since. Its recorder stands in for the engine's analytics client while it lives,
+// so one runner per engine at a time. "expect log" sees the lines the log level lets through.
 class ScriptRunner {
 public:
     explicit ScriptRunner(Engine& engine);
