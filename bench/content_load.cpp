@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
+#include "setup/GameSetup.h"
 
 namespace cl {
 namespace {
@@ -35,18 +36,22 @@ protected:
     void awake() override { ++opened; }
 };
 
+void registerBenchTypes(TypeRegistry& r) {
+    r.add<BenchDoor>("BenchDoor")
+        .field("Number", &BenchDoor::Number)
+        .field("Speed", &BenchDoor::Speed)
+        .field("Label", &BenchDoor::Label)
+        .field("Panel", &BenchDoor::Panel)
+        .field("Peer", &BenchDoor::Peer)
+        .field("Click", &BenchDoor::Click)
+        .field("onOpen", &BenchDoor::onOpen)
+        .op("Open", &BenchDoor::Open);
+}
+
 std::shared_ptr<const TypeRegistry> benchTypes() {
     static const std::shared_ptr<const TypeRegistry> types = [] {
         auto r = std::make_shared<TypeRegistry>();
-        r->add<BenchDoor>("BenchDoor")
-            .field("Number", &BenchDoor::Number)
-            .field("Speed", &BenchDoor::Speed)
-            .field("Label", &BenchDoor::Label)
-            .field("Panel", &BenchDoor::Panel)
-            .field("Peer", &BenchDoor::Peer)
-            .field("Click", &BenchDoor::Click)
-            .field("onOpen", &BenchDoor::onOpen)
-            .op("Open", &BenchDoor::Open);
+        registerBenchTypes(*r);
         return r;
     }();
     return types;
@@ -150,6 +155,7 @@ void BM_AsyncLoadLongestFrame(benchmark::State& state) {
         state.PauseTiming();
         Engine engine;
         HeadlessDriver driver(engine);
+        registerBenchTypes(typeRegistry(engine));
         installContent(engine, c.dir);
         engine.scenes().load("Big");
         driver.step(2);
@@ -174,6 +180,16 @@ void BM_AsyncLoadLongestFrame(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AsyncLoadLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What every game pays at start-up, now that each engine registers its types.
+void BM_RegisterGameTypes(benchmark::State& state) {
+    for (auto _ : state) {
+        TypeRegistry r;
+        registerGameTypes(r);
+        benchmark::DoNotOptimize(r.find("GamePlayScript_"));
+    }
+}
+BENCHMARK(BM_RegisterGameTypes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cl
