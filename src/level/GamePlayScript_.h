@@ -77,6 +77,7 @@ public:
     SceneObject TouchControl, SteeringControl;
     Ref<AudioSource> ButtonsSound, MusicSound;
 
+    // The level controller of the engine's running gameplay scene, set when that scene starts.
     static Ref<GamePlayScript_>& instance(Engine& engine) { return instanceSlot<GamePlayScript_>(engine); }
 
     float yOffset = 0.1f, xOffset = 0.1f, zOffset = 0.1f;

@@ -38,7 +38,7 @@ TypeBuilder<T> registerPoint(TypeRegistry& r, const char* name, SceneObject T::*
 void registerLevelTypes(TypeRegistry& r) {
     using G = GamePlayScript_;
     registerRecord<G::Levels>("Levels")
-        .field("levelno", &G::Levels::levelno)
+        .field("levelno", &G::Levels::levelno)  // a label for the designer; nothing reads it
         .field("PlayerStartPoint", &G::Levels::PlayerStartPoint)
         .field("isPickAndDropMission", &G::Levels::isPickAndDropMission);
 
