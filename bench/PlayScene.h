@@ -32,7 +32,6 @@ public:
                ("coachline-bench-" + tag + "-" + std::to_string(::getpid()))),
           mode_(mode), level_(level), attach_(std::move(attach)) {
         log::setEcho(false);
-        registerGameTypes();
         restart();
     }
     ~PlayScene() { teardown(); }
@@ -54,7 +53,7 @@ public:
         engine_ = std::make_unique<Engine>();
         installGame(*engine_, GameSetupOptions{.dataDir = dir_, .contentDir = COACHLINE_SOURCE_CONTENT_DIR,
                                                .offline = true});
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = GameManager::Instance(engine());
         gm.SelectedMode_ = mode_;
         engine_->service<SaveStore>().WriteInt(gm.levelIndexKey(mode_), level_);
         driver_ = std::make_unique<HeadlessDriver>(*engine_);

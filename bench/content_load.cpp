@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -13,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
+#include "setup/GameSetup.h"
 
 namespace cl {
 namespace {
@@ -36,20 +36,25 @@ protected:
     void awake() override { ++opened; }
 };
 
-void registerBenchTypes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TypeRegistry::global()
-            .add<BenchDoor>("BenchDoor")
-            .field("Number", &BenchDoor::Number)
-            .field("Speed", &BenchDoor::Speed)
-            .field("Label", &BenchDoor::Label)
-            .field("Panel", &BenchDoor::Panel)
-            .field("Peer", &BenchDoor::Peer)
-            .field("Click", &BenchDoor::Click)
-            .field("onOpen", &BenchDoor::onOpen)
-            .op("Open", &BenchDoor::Open);
-    });
+void registerBenchTypes(TypeRegistry& r) {
+    r.add<BenchDoor>("BenchDoor")
+        .field("Number", &BenchDoor::Number)
+        .field("Speed", &BenchDoor::Speed)
+        .field("Label", &BenchDoor::Label)
+        .field("Panel", &BenchDoor::Panel)
+        .field("Peer", &BenchDoor::Peer)
+        .field("Click", &BenchDoor::Click)
+        .field("onOpen", &BenchDoor::onOpen)
+        .op("Open", &BenchDoor::Open);
+}
+
+std::shared_ptr<const TypeRegistry> benchTypes() {
+    static const std::shared_ptr<const TypeRegistry> types = [] {
+        auto r = std::make_shared<TypeRegistry>();
+        registerBenchTypes(*r);
+        return r;
+    }();
+    return types;
 }
 
 // A content folder with one template of five objects and a scene of 1,000 copies of it.
@@ -57,7 +62,6 @@ struct BigContent {
     fs::path dir;
     std::string sceneText;
     BigContent() {
-        registerBenchTypes();
         dir = fs::temp_directory_path() / ("coachline-bench-content-" + std::to_string(::getpid()));
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "templates");
@@ -96,7 +100,7 @@ BigContent& bigContent() {
 
 void BM_PrepareScene5000(benchmark::State& state) {
     auto& c = bigContent();
-    ContentLibrary lib(c.dir);
+    ContentLibrary lib(c.dir, benchTypes());
     for (auto _ : state) {
         std::vector<ContentProblem> problems;
         auto bp = lib.prepareSceneText("scenes/Big.json", c.sceneText, problems);
@@ -108,7 +112,7 @@ BENCHMARK(BM_PrepareScene5000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildScene5000(benchmark::State& state) {
     auto& c = bigContent();
-    ContentLibrary lib(c.dir);
+    ContentLibrary lib(c.dir, benchTypes());
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
@@ -126,7 +130,7 @@ BENCHMARK(BM_BuildScene5000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAndBuildScene5000(benchmark::State& state) {
     auto& c = bigContent();
-    ContentLibrary lib(c.dir);
+    ContentLibrary lib(c.dir, benchTypes());
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
@@ -151,6 +155,7 @@ void BM_AsyncLoadLongestFrame(benchmark::State& state) {
         state.PauseTiming();
         Engine engine;
         HeadlessDriver driver(engine);
+        registerBenchTypes(typeRegistry(engine));
         installContent(engine, c.dir);
         engine.scenes().load("Big");
         driver.step(2);
@@ -175,6 +180,16 @@ void BM_AsyncLoadLongestFrame(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AsyncLoadLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What every game pays at start-up, now that each engine registers its types.
+void BM_RegisterGameTypes(benchmark::State& state) {
+    for (auto _ : state) {
+        TypeRegistry r;
+        registerGameTypes(r);
+        benchmark::DoNotOptimize(r.find("GamePlayScript_"));
+    }
+}
+BENCHMARK(BM_RegisterGameTypes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cl

@@ -28,11 +28,9 @@ struct RunningLevel {
     explicit RunningLevel(bool gameOn) {
         log::setEcho(false);
         std::filesystem::create_directories(dir);
-        registerGameTypes();
-        test::registerLevelTypesOnce();
         installGame(engine, GameSetupOptions{.dataDir = dir, .contentDir = dir / "content"});
         engine.service<Device>().overrideReachability(NetworkReachability::NotReachable);
-        GameManager::Instance().SelectedMode_ = ModeSelected::OffroadWorld;
+        GameManager::Instance(engine).SelectedMode_ = ModeSelected::OffroadWorld;
         engine.service<SaveStore>().WriteInt("LevelIndex", 9);
         test::LevelSceneOptions so;
         so.playedLevel = 9;
@@ -40,7 +38,7 @@ struct RunningLevel {
         engine.scenes().registerScene("Game_PlayScene", [so](Engine& e) { test::buildLevelScene(e, so); });
         engine.scenes().load("Game_PlayScene");
         engine.frame(1 / 60.0f);
-        gp = GamePlayScript_::instance.get();
+        gp = GamePlayScript_::instance(engine).get();
 
         // Ten passengers walking a long way round.
         SceneObject root = engine.find("/Level9");

@@ -67,6 +67,7 @@ protected:
 };
 
 std::filesystem::path contentDir;
+std::shared_ptr<cl::TypeRegistry> fuzzTypes;  // the component types the inputs may name
 
 void writeFile(const std::filesystem::path& p, const char* text) {
     std::filesystem::create_directories(p.parent_path());
@@ -84,8 +85,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         .field("Label", &FuzzRecord::Label)
         .field("Start", &FuzzRecord::Start)
         .field("Count", &FuzzRecord::Count);
-    TypeRegistry::global()
-        .add<FuzzThing>("FuzzThing")
+    fuzzTypes = std::make_shared<TypeRegistry>();
+    fuzzTypes->add<FuzzThing>("FuzzThing")
         .field("Count", &FuzzThing::Count).field("Speed", &FuzzThing::Speed).field("Exact", &FuzzThing::Exact)
         .field("Flag", &FuzzThing::Flag).field("Text", &FuzzThing::Text).field("Offset", &FuzzThing::Offset)
         .field("Flat", &FuzzThing::Flat).field("Quad", &FuzzThing::Quad).field("Turn", &FuzzThing::Turn)
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cl;
-    static ContentLibrary library(contentDir);
+    static ContentLibrary library(contentDir, fuzzTypes);
     std::vector<ContentProblem> problems;
     auto bp = library.prepareSceneText("scenes/Fuzz.json",
                                        std::string_view(reinterpret_cast<const char*>(data), size), problems);
@@ -122,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!problems.empty()) std::abort();  // accepted despite problems
     Engine engine;
     engine.services().set(std::shared_ptr<ContentLibrary>(&library, [](ContentLibrary*) {}));
-    engine.setCloneRemapper([](Component& c, const CloneMap& m) { TypeRegistry::global().remapFields(c, m); });
+    engine.services().set(fuzzTypes);
+    engine.setCloneRemapper([](Component& c, const CloneMap& m) { fuzzTypes->remapFields(c, m); });
     library.build(engine, *bp);
     engine.frame(1.0f / 60.0f);
     if (SceneObject root = engine.find("/Root")) engine.instantiate(root);

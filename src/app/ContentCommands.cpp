@@ -16,10 +16,9 @@ std::vector<Command> addContentCommands(CLI::App& app, AppOptions& options) {
     check->add_option("--content", options.contentDirArg, "The content folder (default: the game's own)")
         ->check(notEmpty());
     return {{check, [&options] {
-                 registerGameTypes();
                  // Problems quote the files' own texts: each line is escaped before it is shown.
                  std::ostringstream report;
-                 int code = checkContent(options.contentDir, report);
+                 int code = checkContent(options.contentDir, gameTypes(), report);
                  std::istringstream lines(report.str());
                  for (std::string line; std::getline(lines, line);) std::cout << printable(line) << '\n';
                  return code;

@@ -46,7 +46,7 @@ std::unique_ptr<DesktopRunner> openWindow(Engine& engine, const DesktopGameOptio
 // What level selection does: the mode in memory, the level (and the bus) in the saved state;
 // then the mode's gameplay scene. False, with a line on stderr, when the content has none.
 bool loadLevel(Engine& engine, ModeSelected mode, int level, int bus) {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Instance(engine);
     gm.SelectedMode_ = mode;
     SaveStore& store = engine.service<SaveStore>();
     store.WriteInt(gm.levelIndexKey(mode), level);

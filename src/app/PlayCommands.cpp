@@ -21,8 +21,7 @@ const std::map<std::string, ModeSelected>& modeNames() {
 }
 
 bool levelAvailable(const AppOptions& options, ModeSelected mode, int level, int bus) {
-    registerGameTypes();
-    ContentLibrary content(options.contentDir);
+    ContentLibrary content(options.contentDir, gameTypes());
     if (auto problem = checkLevelChoice(content, mode, level, bus)) {
         std::cerr << "coachline: " << printable(*problem) << '\n';
         return false;

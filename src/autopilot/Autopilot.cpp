@@ -56,7 +56,7 @@ void Autopilot::fail(const std::string& why) {
 }
 
 void Autopilot::update() {
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine_).get();
     switch (phase_) {
         case Phase::WaitingForLevel:
             if (gp && gp->levelStarted()) {
@@ -89,7 +89,7 @@ void Autopilot::update() {
 }
 
 bool Autopilot::setUp() {
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine_).get();
     bus_ = gp->ActiveVehicle;
     vehicle_ = bus_.alive() ? bus_.getComponent<VehicleController>() : nullptr;
     if (!vehicle_) {
@@ -174,8 +174,8 @@ void Autopilot::pressStart() {
         return;
     }
     SceneObject button;
-    if (LevelManager* lm = LevelManager::instance.get(); lm && lm->StartEngineBtn_.alive()) button = lm->StartEngineBtn_;
-    else if (GamePlayScript_* gp = GamePlayScript_::instance.get()) button = gp->EngineStartBtn;
+    if (LevelManager* lm = LevelManager::instance(engine_).get(); lm && lm->StartEngineBtn_.alive()) button = lm->StartEngineBtn_;
+    else if (GamePlayScript_* gp = GamePlayScript_::instance(engine_).get()) button = gp->EngineStartBtn;
     startTries_ += engine_.time().deltaTime;
     if (!button.alive()) {
         if (startTries_ > 5.0) fail("the level has no start-engine button");
@@ -340,7 +340,7 @@ void Autopilot::watchStops() {
         line << "stop " << stopsReached_ << "/" << stops_.size() << ": " << kind << " "
              << (st.object.alive() ? st.object.name() : std::string("?")) << " reached at t=" << engine_.time().time
              << " s";
-        if (GamePlayScript_* gp = GamePlayScript_::instance.get()) line << ", " << gp->TotalTime << " s left";
+        if (GamePlayScript_* gp = GamePlayScript_::instance(engine_).get()) line << ", " << gp->TotalTime << " s left";
         say(line.str());
     }
 }
@@ -376,7 +376,7 @@ AutoplayResult runAutoplay(const AutoplayOptions& o) {
     Engine engine;
     installGame(engine, GameSetupOptions{.dataDir = o.dataDir, .contentDir = o.contentDir, .offline = o.offline});
     SaveStore& store = engine.service<SaveStore>();
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Instance(engine);
     gm.SelectedMode_ = o.mode;
     store.WriteInt(gm.levelIndexKey(o.mode), o.level);
     if (o.bus >= 0) store.WriteInt("Vehicle", o.bus);

@@ -23,7 +23,7 @@ void registerFrontendTypes(TypeRegistry& r) {
         .field("earning", &G::earning)
         .field("time", &G::time)
         .field("TotalEarning_txt_", &G::TotalEarning_txt_)
-        .field("levelnocurrent", &G::levelnocurrent)
+        .field("levelnocurrent", &G::levelnocurrent)  // nothing reads or writes it
         .field("starsLabel", &G::starsLabel)
         .field("starsNote", &G::starsNote)
         .field("failTitle", &G::failTitle)
@@ -42,6 +42,7 @@ void registerFrontendTypes(TypeRegistry& r) {
         .op("AfterComplete", &G::AfterComplete)
         .op("AfterFail", &G::AfterFail)
         .op("ClickSound", &G::ClickSound)
+        // Bindable, and do nothing: AfterComplete and AfterFail play the results sounds.
         .op("LevelCompleteSounds", &G::LevelCompleteSounds)
         .op("LevelFailedSounds", &G::LevelFailedSounds);
 }

@@ -132,12 +132,12 @@ void GameOverScript_::showStars() {
 
 // The newest open level was completed: open the one after it. A replayed older level opens nothing.
 void GameOverScript_::unlock() {
-    ModeSelected mode = GameManager::Instance().SelectedMode_;
+    ModeSelected mode = GameManager::Instance(engine()).SelectedMode_;
     if (!knownMode(mode)) {
         log::error(str("GameOverScript_: mode ", static_cast<int>(mode), " is not a game mode; nothing unlocked"));
         return;
     }
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Instance(engine());
     SaveStore& s = engine().service<SaveStore>();
     int unlocked = s.ReadInt(gm.levelUnlockedKey(mode));
     if (unlocked != s.ReadInt(gm.levelIndexKey(mode))) return;
@@ -177,7 +177,7 @@ int GameOverScript_::modeLevels(ModeSelected mode) const {
 }
 
 bool GameOverScript_::levelMode(ModeSelected& mode) const {
-    mode = GameManager::Instance().SelectedMode_;
+    mode = GameManager::Instance(engine()).SelectedMode_;
     if (knownMode(mode)) return true;
     log::error(str("GameOverScript_: mode ", static_cast<int>(mode), " is not a game mode; no level to play"));
     return false;
@@ -186,7 +186,7 @@ bool GameOverScript_::levelMode(ModeSelected& mode) const {
 void GameOverScript_::NextBtnClick() {
     ModeSelected mode;
     if (!levelMode(mode) || !beginExit("Next")) return;
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Instance(engine());
     SaveStore& s = engine().service<SaveStore>();
     AdService& a = ads(*this);
     const std::string& key = gm.levelIndexKey(mode);

@@ -8,10 +8,9 @@
 
 namespace cl {
 
-Ref<AnimalMovement> AnimalMovement::instance;
 
 void AnimalMovement::awake() {
-    instance = this;
+    instance(engine()) = this;
     if (auto* anim = object().getComponent<AnimationController>()) anim->setEnabled(false);
 }
 
@@ -26,6 +25,5 @@ TimedSequence AnimalMovement::walk() {
     if (AnimalGrowl_AS_) AnimalGrowl_AS_->play();
 }
 
-void AnimalMovement::onDestroy() { clearInstance(instance, *this); }
 
 }  // namespace cl

@@ -3,6 +3,7 @@
 // called, walks for 8.5 s, then stops and growls.
 
 #include "platform/core/Object.h"
+#include "level/LevelServices.h"
 
 namespace cl {
 
@@ -13,13 +14,12 @@ class AnimalMovement : public Behaviour {
     CL_COMPONENT(AnimalMovement)
 public:
     Ref<AnimationController> AnimalMove;
-    static Ref<AnimalMovement> instance;
+    static Ref<AnimalMovement>& instance(Engine& engine) { return instanceSlot<AnimalMovement>(engine); }
     Ref<AudioSource> AnimalGrowl_AS_;
 
     void AnimalWalk();
 
 protected:
-    void onDestroy() override;
     void awake() override;
 
 private:

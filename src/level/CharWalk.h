@@ -10,11 +10,10 @@ class CharWalk : public Behaviour {
     CL_COMPONENT(CharWalk)
 public:
     SceneObject Char;  // carries a path follower with its path set in the scene
-    static Ref<CharWalk> instance;
+    static Ref<CharWalk>& instance(Engine& engine) { return instanceSlot<CharWalk>(engine); }
 
 protected:
-    void onDestroy() override { clearInstance(instance, *this); }
-    void awake() override { instance = this; }
+    void awake() override { instance(engine()) = this; }
 };
 
 }  // namespace cl

@@ -16,7 +16,7 @@ void CinematicPointBase::ActiveWheelCinematics_(RigidBody* busRigdi_o) {
 void CinematicPointBase::WheelChairCinematicsDone_() {
     if (RigidBody* body = busRigdi_.get()) body->setKinematic(false);
     setShownIfSet(cinematicObject(), false);
-    if (GamePlayScript_* gp = GamePlayScript_::instance.get()) setShownIfSet(gp->AllControlls, true);
+    if (GamePlayScript_* gp = GamePlayScript_::instance(engine()).get()) setShownIfSet(gp->AllControlls, true);
 }
 
 void WheelCinematics::beforeCinematic() { setShownIfSet(Cinemtics_WheelChair_Dummy, false); }

@@ -54,7 +54,7 @@ float along(const std::vector<glm::vec3>& route, glm::vec3 p) {
 }  // namespace
 
 bool DrivingHud::findLevel() {
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     if (!gp || !gp->levelStarted()) return false;
     auto& list = gp->levelList();
     if (gp->LevelIndex < 0 || static_cast<std::size_t>(gp->LevelIndex) >= list.size()) return false;
@@ -83,8 +83,8 @@ bool DrivingHud::findLevel() {
 }
 
 std::string DrivingHud::objectiveText(const Stop* next, const Stop* last) const {
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
-    Player* p = Player::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
+    Player* p = Player::instance(engine()).get();
     VehicleController* bus = gp && gp->ActiveVehicle.alive() ? gp->ActiveVehicle.getComponent<VehicleController>() : nullptr;
     int onBoard = p ? p->counter_ : 0;
     if (last && last->pickUp && p && !p->isInFinish) {
@@ -141,7 +141,7 @@ void DrivingHud::showTarget(SceneObject busObject) {
 
 void DrivingHud::update() {
     if (!found_) found_ = findLevel();
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     if (!found_ || !gp || !gp->ActiveVehicle.alive()) return;
     SceneObject busObject = gp->ActiveVehicle;
     auto* bus = busObject.getComponent<VehicleController>();
@@ -162,7 +162,7 @@ void DrivingHud::update() {
         if (Icon* r = IndicatorRight.get())
             r->color = ind == IndicatorState::Right && blinkOn ? indicatorOnColor : indicatorOffColor;
     }
-    if (Player* p = Player::instance.get()) setText(Passengers, std::to_string(std::max(0, p->counter_)));
+    if (Player* p = Player::instance(engine()).get()) setText(Passengers, std::to_string(std::max(0, p->counter_)));
     showTarget(busObject);
 }
 

@@ -192,7 +192,7 @@ void GamePlayScript_::ResetObjectPosition() {
     ClickSound();
     setBusKinematic(true);
     ResetBusPos_();
-    if (hasNetwork(engine())) AnalyticsEvents::LevelPause(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelPause(engine(), std::to_string(LevelIndex));
 }
 
 void GamePlayScript_::ResetBusPos_() {

@@ -16,7 +16,7 @@ void GamePlayScript_::PauseClick() {
     setBusKinematic(true);
     ads(*this).HideAllBanners();
     startSequence(LoadPause());
-    if (hasNetwork(engine())) AnalyticsEvents::LevelPause(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelPause(engine(), std::to_string(LevelIndex));
 }
 
 TimedSequence GamePlayScript_::LoadPause() {
@@ -52,7 +52,7 @@ void GamePlayScript_::Restart() {
 
 TimedSequence GamePlayScript_::LoadRestart() {
     co_await waitSeconds(2.5f);
-    engine().scenes().load(std::string(gameplayScene(GameManager::Instance().SelectedMode_)));
+    engine().scenes().load(std::string(gameplayScene(GameManager::Instance(engine()).SelectedMode_)));
 }
 
 void GamePlayScript_::Home() {

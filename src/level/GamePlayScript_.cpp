@@ -23,7 +23,6 @@
 
 namespace cl {
 
-Ref<GamePlayScript_> GamePlayScript_::instance;
 
 SaveStore& store(const Component& c) { return c.engine().service<SaveStore>(); }
 AudioSystem* audioSystem(const Component& c) { return c.engine().services().find<AudioSystem>(); }
@@ -109,10 +108,10 @@ DrivingCameraRig* GamePlayScript_::cameraRig() const {
 // --- scene start --------------------------------------------------------------------------------
 
 void GamePlayScript_::awake() {
-    instance = this;
+    instance(engine()) = this;
     if (Device* d = device(*this)) d->setSleepTimeout(sleep_timeout::NeverSleep);
 
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GameManager::Instance(engine());
     mode_ = gm.SelectedMode_;
     SaveStore& s = store(*this);
     LevelIndex = s.ReadInt(gm.levelIndexKey(mode_));
@@ -253,7 +252,7 @@ void GamePlayScript_::LevelComplete() {
     s.WriteInt("Knocks", drive_.knocks());
     s.WriteString("FailReason", "");
     engine().scenes().loadAsync("Game_OverScene");
-    if (hasNetwork(engine())) AnalyticsEvents::LevelComplete(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelComplete(engine(), std::to_string(LevelIndex));
 }
 
 void GamePlayScript_::LevelFailed() {
@@ -265,7 +264,7 @@ void GamePlayScript_::LevelFailed() {
     s.WriteInt("Stars", 0);
     s.WriteString("FailReason", failReason_);
     engine().scenes().loadAsync("Game_OverScene");
-    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(engine(), std::to_string(LevelIndex));
 }
 
 void GamePlayScript_::TimeOver() {
@@ -277,13 +276,12 @@ void GamePlayScript_::TimeOver() {
     s.WriteInt("Stars", 0);
     s.WriteString("FailReason", "");
     engine().scenes().loadAsync("Game_OverScene");
-    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(std::to_string(LevelIndex));
+    if (hasNetwork(engine())) AnalyticsEvents::LevelFail(engine(), std::to_string(LevelIndex));
 }
 
 void GamePlayScript_::ClickSound() {
     if (auto* src = object().getComponent<AudioSource>()) src->playOneShot(Click);
 }
 
-void GamePlayScript_::onDestroy() { clearInstance(instance, *this); }
 
 }  // namespace cl

@@ -12,6 +12,7 @@
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
 #include "state/ModeSelected.h"
+#include "level/LevelServices.h"
 
 namespace cl {
 
@@ -80,7 +81,8 @@ public:
     SceneObject TouchControl, SteeringControl;
     Ref<AudioSource> ButtonsSound, MusicSound;
 
-    static Ref<GamePlayScript_> instance;
+    // The level controller of the engine's running gameplay scene, set when that scene starts.
+    static Ref<GamePlayScript_>& instance(Engine& engine) { return instanceSlot<GamePlayScript_>(engine); }
 
     float yOffset = 0.1f, xOffset = 0.1f, zOffset = 0.1f;
 
@@ -144,7 +146,6 @@ public:
     const DriveRecord& driveRecord() const { return drive_; }
 
 protected:
-    void onDestroy() override;
     void awake() override;
     void start() override;
     void update() override;

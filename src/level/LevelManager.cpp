@@ -10,24 +10,23 @@
 
 namespace cl {
 
-Ref<LevelManager> LevelManager::instance;
-
 void LevelManager::awake() {
-    if (instance.alive() && instance.get() != this) {
+    Ref<LevelManager>& current = instance(engine());
+    if (current.alive() && current.get() != this) {
         engine().destroy(object());
         return;
     }
-    instance = this;
+    current = this;
 }
 
 void LevelManager::start() {
-    if (instance.get() != this) return;  // a second one, on its way out
+    if (instance(engine()).get() != this) return;  // a second one, on its way out
     if (Device* d = device(*this)) d->setTargetFrameRate(60);
     IntroCheck();
 }
 
 void LevelManager::IntroCheck() {
-    ModeSelected mode = GameManager::Instance().SelectedMode_;
+    ModeSelected mode = GameManager::Instance(engine()).SelectedMode_;
     SaveStore& s = store(*this);
     bool due = (mode == ModeSelected::OffroadWorld && s.ReadInt("IntroShow") == 0) ||
                (mode == ModeSelected::CityMode && s.ReadInt("IntroShowCity") == 0);
@@ -44,6 +43,5 @@ void LevelManager::IntroCheck() {
     engine().instantiate(StartCinematics_Template_, object().position(), glm::quat(1, 0, 0, 0)).show();
 }
 
-void LevelManager::onDestroy() { clearInstance(instance, *this); }
 
 }  // namespace cl

@@ -3,13 +3,14 @@
 // the first-time intro cut scene of the mode when it is due.
 
 #include "platform/core/Object.h"
+#include "level/LevelServices.h"
 
 namespace cl {
 
 class LevelManager : public Behaviour {
     CL_COMPONENT(LevelManager)
 public:
-    static Ref<LevelManager> instance;
+    static Ref<LevelManager>& instance(Engine& engine) { return instanceSlot<LevelManager>(engine); }
     SceneObject StartEngineBtn_;
     SceneObject StartCinematics_Template_;
 
@@ -17,7 +18,6 @@ public:
     void IntroCheck();
 
 protected:
-    void onDestroy() override;
     void awake() override;
     void start() override;
 };

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
@@ -31,11 +34,18 @@ T* itemAt(std::vector<T>& list, int index, std::string_view what) {
     return &list[static_cast<std::size_t>(index)];
 }
 
-// A class-level instance lets go of its component when that goes, so it never refers into an
-// engine that is gone (tests run many engines one after another).
+// Where a controller that others reach keeps itself (its class-level instance): a service of
+// its engine, so one game never reaches another's controller, and a reference, so a destroyed
+// controller reads as none.
 template <class T>
-void clearInstance(Ref<T>& instance, const Component& self) {
-    if (instance.engine() == &self.engine() && instance.id() == self.id()) instance = nullptr;
+struct InstanceSlot {
+    Ref<T> ref;
+};
+
+template <class T>
+Ref<T>& instanceSlot(Engine& engine) {
+    if (auto* slot = engine.services().find<InstanceSlot<T>>()) return slot->ref;
+    return engine.services().set(std::make_shared<InstanceSlot<T>>()).ref;
 }
 
 // Shows or hides an object that the designer may have left unset.

@@ -22,8 +22,6 @@
 
 namespace cl {
 
-Ref<charcterAssignation> charcterAssignation::instance;
-Ref<CharWalk> CharWalk::instance;
 
 namespace {
 
@@ -41,7 +39,7 @@ TypeBuilder<T> registerPoint(TypeRegistry& r, const char* name, SceneObject T::*
 void registerLevelTypes(TypeRegistry& r) {
     using G = GamePlayScript_;
     registerRecord<G::Levels>("Levels")
-        .field("levelno", &G::Levels::levelno)
+        .field("levelno", &G::Levels::levelno)  // a label for the designer; nothing reads it
         .field("PlayerStartPoint", &G::Levels::PlayerStartPoint)
         .field("isPickAndDropMission", &G::Levels::isPickAndDropMission)
         .field("timeLimit", &G::Levels::timeLimit)
@@ -50,7 +48,7 @@ void registerLevelTypes(TypeRegistry& r) {
 
     r.add<G>("GamePlayScript_")
         .field("ResetBtn_pnl_", &G::ResetBtn_pnl_)
-        .field("StartEngineSound", &G::StartEngineSound)
+        .field("StartEngineSound", &G::StartEngineSound)  // set in the scene; nothing plays it
         .field("Click", &G::Click)
         .field("HornSound", &G::HornSound)
         .field("GPSound", &G::GPSound)
@@ -81,6 +79,8 @@ void registerLevelTypes(TypeRegistry& r) {
         .field("CharacterLvl10", &G::CharacterLvl10)
         .field("EndCityMode_", &G::EndCityMode_)
         .field("FakeLoading_", &G::FakeLoading_)
+        // The level's settings panel (volumes, sound and music on and off, control scheme markers):
+        // placed by the designer, read by that panel's operations once they are bound.
         .field("MusicButtonOn", &G::MusicButtonOn)
         .field("MusicButtonOff", &G::MusicButtonOff)
         .field("SoundButtonOn", &G::SoundButtonOn)
@@ -142,16 +142,16 @@ void registerLevelTypes(TypeRegistry& r) {
         .op("MoveFromParking", &Player::MoveFromParking)
         .op("BusDoorSounds", &Player::BusDoorSounds)
         .op("CheckpointSounds", &Player::CheckpointSounds)
-        .op("HitAndKill_", &Player::HitAndKill_)
+        .op("HitAndKill_", &Player::HitAndKill_)  // does nothing: a hit pedestrian needs no more
         .op("loopDelay", &Player::StartWalkOut);
 
     r.add<charcterAssignation>("charcterAssignation")
         .field("Charcters", &charcterAssignation::Charcters)
-        .field("Target", &charcterAssignation::Target)
+        .field("Target", &charcterAssignation::Target)  // set in the scene; nothing reads it
         .field("DropParkingPoint", &charcterAssignation::DropParkingPoint)
         .field("isPickPoint", &charcterAssignation::isPickPoint)
         .field("isDropPoint", &charcterAssignation::isDropPoint)
-        .field("ParkingNo", &charcterAssignation::ParkingNo);
+        .field("ParkingNo", &charcterAssignation::ParkingNo);  // set in the scene; nothing reads it
 
     r.add<charcterMovement>("charcterMovement")
         .op("SetParentObj", &charcterMovement::SetParentObj)

@@ -25,7 +25,7 @@ void ParkingBay::start() { showReady(false); }
 // The level's bus when there is a level controller, else anything that drives.
 bool ParkingBay::isBus(SceneObject o) const {
     if (!o.alive()) return false;
-    if (GamePlayScript_* gp = GamePlayScript_::instance.get(); gp && gp->ActiveVehicle.alive())
+    if (GamePlayScript_* gp = GamePlayScript_::instance(engine()).get(); gp && gp->ActiveVehicle.alive())
         return o == gp->ActiveVehicle;
     return o.getComponent<VehicleController>() != nullptr;
 }

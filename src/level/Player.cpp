@@ -21,7 +21,6 @@
 
 namespace cl {
 
-Ref<Player> Player::instance;
 
 namespace {
 
@@ -32,7 +31,7 @@ void switchTriggerOff(const SceneObject& o) {
 }  // namespace
 
 void Player::awake() {
-    instance = this;
+    instance(engine()) = this;
     BusController = object().getComponent<VehicleController>();
     BusRigid = object().getComponent<RigidBody>();
 }
@@ -46,7 +45,7 @@ void Player::holdBus(bool held) {
 }
 
 void Player::cameraChild(int index, bool shown) {
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     if (!gp || !gp->ActiveVehicle.alive() || gp->ActiveVehicle.childCount() <= index) return;
     gp->ActiveVehicle.child(index).setShown(shown);
 }
@@ -63,7 +62,7 @@ void Player::HitAndKill_() {}
 
 TimedSequence Player::HandleTriggerEnter(SceneObject other) {
     if (!other.alive()) co_return;
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     const std::string tag = other.tag();
     if (tag == "Parking") {
         stopArrival(other);
@@ -100,12 +99,12 @@ void Player::HandleTriggerExit(SceneObject other) {
     if (!other.alive()) return;
     const std::string& tag = other.tag();
     if (tag != "SideView" && tag != "FrontView") return;
-    if (GamePlayScript_* gp = GamePlayScript_::instance.get()) gp->setDrivingCamera(true);
+    if (GamePlayScript_* gp = GamePlayScript_::instance(engine()).get()) gp->setDrivingCamera(true);
     cameraChild(tag == "SideView" ? 1 : 2, false);
 }
 
 void Player::stopArrival(SceneObject stop) {
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     CheckpointSounds();
     if (gp) setShownIfSet(gp->AllControlls, false);
     if (stop.childCount() > 1) stop.child(1).hide();
@@ -135,8 +134,8 @@ void Player::pickUpStart(SceneObject stopObject) {
         f->startMoving();
     }
     TotalPassenger = static_cast<int>(stop->Charcters.size());
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
-    ModeSelected mode = GameManager::Instance().SelectedMode_;
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
+    ModeSelected mode = GameManager::Instance(engine()).SelectedMode_;
     if (!gp || mode == ModeSelected::Parking) return;
     auto& table = mode == ModeSelected::OffroadWorld ? gp->LevelOffroad : gp->LevelCity;
     auto* level = itemAt(table, gp->LevelIndex, "Player: level entry for the pick-and-drop check");
@@ -144,9 +143,9 @@ void Player::pickUpStart(SceneObject stopObject) {
 }
 
 void Player::walkOutStart() {
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     if (!gp) return;
-    ModeSelected mode = GameManager::Instance().SelectedMode_;
+    ModeSelected mode = GameManager::Instance(engine()).SelectedMode_;
     int n = gp->LevelIndex;
     // A level entry with passengers of its own walks them out; otherwise the index decides, as
     // far as there are CharacterLvl lists (off-road) or city levels (city).
@@ -162,7 +161,7 @@ void Player::StartWalkOut(int levelIndex) { startSequence(loopDelay(levelIndex))
 TimedSequence Player::loopDelay(int levelIndex) {
     for (int i = 0;; ++i) {
         if (i >= TotalPassenger) co_return;
-        GamePlayScript_* gp = GamePlayScript_::instance.get();
+        GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
         const std::vector<SceneObject>* templates = gp ? gp->characterTemplates(levelIndex) : nullptr;
         if (!templates) {
             log::error(str("Player: no passenger templates for level index ", levelIndex));
@@ -198,7 +197,7 @@ TimedSequence Player::loopDelay(int levelIndex) {
 void Player::MoveFromParking() {
     isInFinish = true;
     holdBus(false);
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     if (gp) {
         setShownIfSet(gp->AllControlls, true);
         gp->setDrivingCamera(true);
@@ -209,19 +208,19 @@ void Player::MoveFromParking() {
 TimedSequence Player::holdUp(SceneObject trigger, bool animal) {
     trigger.setTag("Untagged");
     holdBus(true);
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     if (gp) {
         setShownIfSet(gp->AllControlls, false);
         gp->setDrivingCamera(false);
     }
     cameraChild(2, true);
     if (animal) {
-        if (AnimalMovement* a = AnimalMovement::instance.get())
+        if (AnimalMovement* a = AnimalMovement::instance(engine()).get())
             a->AnimalWalk();
         else
             log::error("Player: no AnimalMovement in the scene for the animal crossing");
     } else {
-        CharWalk* w = CharWalk::instance.get();
+        CharWalk* w = CharWalk::instance(engine()).get();
         PathFollower* f = w && w->Char.alive() ? w->Char.getComponent<PathFollower>() : nullptr;
         if (f)
             f->startMoving();
@@ -230,7 +229,7 @@ TimedSequence Player::holdUp(SceneObject trigger, bool animal) {
     }
     co_await waitSeconds(9.0f);
     holdBus(false);
-    gp = GamePlayScript_::instance.get();
+    gp = GamePlayScript_::instance(engine()).get();
     if (gp) setShownIfSet(gp->AllControlls, true);
     cameraChild(2, false);
     if (gp) gp->setDrivingCamera(true);
@@ -240,7 +239,7 @@ void Player::failureZone(SceneObject trigger) {
     trigger.setTag("Untagged");
     holdBus(true);
     switchTriggerOff(trigger);
-    if (GamePlayScript_* gp = GamePlayScript_::instance.get()) {
+    if (GamePlayScript_* gp = GamePlayScript_::instance(engine()).get()) {
         gp->noteFailureZone(trigger);
         gp->LevelFailed();
     }
@@ -274,9 +273,8 @@ void Player::cinematicPoint(SceneObject trigger) {
     else
         log::error(str("Player: cinematic point ", trigger.path(), " has no ", tag, " behaviour"));
     holdBus(true);
-    if (GamePlayScript_* gp = GamePlayScript_::instance.get()) setShownIfSet(gp->AllControlls, false);
+    if (GamePlayScript_* gp = GamePlayScript_::instance(engine()).get()) setShownIfSet(gp->AllControlls, false);
 }
 
-void Player::onDestroy() { clearInstance(instance, *this); }
 
 }  // namespace cl

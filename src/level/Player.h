@@ -7,6 +7,7 @@
 
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
+#include "level/LevelServices.h"
 
 namespace cl {
 
@@ -31,7 +32,7 @@ public:
     bool isInFinish = false;
     Ref<VehicleController> BusController;
     Ref<RigidBody> BusRigid;
-    static Ref<Player> instance;
+    static Ref<Player>& instance(Engine& engine) { return instanceSlot<Player>(engine); }
     float throwForce = 5.0f;
     float destroyDelay = 3.0f;
 
@@ -47,7 +48,6 @@ public:
     void StartWalkOut(int levelIndex);
 
 protected:
-    void onDestroy() override;
     void awake() override;
     void onTriggerEnter(SceneObject other) override;
     void onTriggerExit(SceneObject other) override;

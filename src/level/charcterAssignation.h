@@ -13,7 +13,8 @@ class PathFollower;
 class charcterAssignation : public Behaviour {
     CL_COMPONENT(charcterAssignation)
 public:
-    static Ref<charcterAssignation> instance;  // the stop whose object was activated last
+    // The stop whose object was activated last.
+    static Ref<charcterAssignation>& instance(Engine& engine) { return instanceSlot<charcterAssignation>(engine); }
     std::vector<Ref<PathFollower>> Charcters;
     SceneObject Target;
     SceneObject DropParkingPoint;
@@ -22,8 +23,7 @@ public:
     int ParkingNo = 0;
 
 protected:
-    void onDestroy() override { clearInstance(instance, *this); }
-    void awake() override { instance = this; }
+    void awake() override { instance(engine()) = this; }
 };
 
 }  // namespace cl

@@ -14,7 +14,7 @@ namespace {
 
 // The door closes with its sound, and the finish decision follows 2.5 s later.
 void closeDoorAndDecide(charcterMovement& m) {
-    if (Player* p = Player::instance.get()) {
+    if (Player* p = Player::instance(m.engine()).get()) {
         p->BusDoorSounds();
         if (p->BusDoor) p->BusDoor->setTrigger("DoorClose");
     }
@@ -25,12 +25,12 @@ void closeDoorAndDecide(charcterMovement& m) {
 }  // namespace
 
 void charcterMovement::start() {
-    if (GamePlayScript_* gp = GamePlayScript_::instance.get()) Bus = gp->ActiveVehicle;
+    if (GamePlayScript_* gp = GamePlayScript_::instance(engine()).get()) Bus = gp->ActiveVehicle;
 }
 
 void charcterMovement::SetParentObj() {
     if (RideBus_) return;
-    Player* p = Player::instance.get();
+    Player* p = Player::instance(engine()).get();
     if (!p) {
         log::error("charcterMovement: no bus to board");
         return;
@@ -43,7 +43,7 @@ void charcterMovement::SetParentObj() {
 }
 
 void charcterMovement::TurnOutAllPassengers_() {
-    Player* p = Player::instance.get();
+    Player* p = Player::instance(engine()).get();
     if (!p) {
         log::error("charcterMovement: no bus to leave");
         return;
@@ -55,8 +55,8 @@ void charcterMovement::TurnOutAllPassengers_() {
 }
 
 void charcterMovement::PassengerInBus() {
-    Player* p = Player::instance.get();
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    Player* p = Player::instance(engine()).get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine()).get();
     if (!p || !gp) {
         log::error("charcterMovement: PassengerInBus without a bus or level controller");
         return;
@@ -65,7 +65,7 @@ void charcterMovement::PassengerInBus() {
         p->MoveFromParking();
         return;
     }
-    if (GameManager::Instance().SelectedMode_ == ModeSelected::CityMode && gp->LevelIndex == 4) {
+    if (GameManager::Instance(engine()).SelectedMode_ == ModeSelected::CityMode && gp->LevelIndex == 4) {
         setShownIfSet(gp->EndCityMode_, true);
         return;
     }

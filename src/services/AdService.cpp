@@ -6,15 +6,7 @@
 
 namespace cl {
 
-std::weak_ptr<AdService> AdService::instance_;
-
-AdService& AdService::Install(Engine& engine) {
-    auto s = std::make_shared<AdService>(engine);
-    instance_ = s;
-    return engine.services().set(std::move(s));
-}
-
-AdService* AdService::Instance() { return instance_.lock().get(); }
+AdService& AdService::Install(Engine& engine) { return engine.services().set(std::make_shared<AdService>(engine)); }
 
 AdClient* AdService::client() {
     AdSystem* a = engine_.services().find<AdSystem>();

@@ -1,9 +1,9 @@
 #pragma once
-// The advertising client as the game calls it: one instance per running game, reachable from
-// every scene through the class-level Instance() or through an engine.
+// The advertising client as the game calls it: one instance per running game, a service of its
+// engine, so every scene reaches the same one.
 //
-//   AdService::Instance()->ShowBanner(0);
-//   ads(*this).ShowRewarded(this, &MainMenuScript_::GiveReward_);
+//   ads(*this).ShowBanner(0);
+//   ads(*this).ShowRewarded(this, &Menu::GiveReward_);  // the reward goes to a live Menu only
 
 #include <functional>
 #include <memory>
@@ -19,11 +19,8 @@ class AdService {
 public:
     explicit AdService(Engine& engine) : engine_(engine) {}
 
-    // Puts the game's AdService into the engine (its ad client must be installed) and makes it
-    // the class-level instance.
+    // Puts the game's AdService into the engine; it uses the engine's ad client of the moment.
     static AdService& Install(Engine& engine);
-    // The running game's instance; none once its engine is gone.
-    static AdService* Instance();
 
     void HideAllBanners();
     // Slots 0..3; any other slot is logged and ignored.
@@ -44,7 +41,6 @@ public:
 private:
     AdClient* client();
     Engine& engine_;
-    static std::weak_ptr<AdService> instance_;
 };
 
 // The AdService of the engine that c belongs to.

@@ -10,7 +10,7 @@ namespace {
 
 template <class Op>
 void forward(const AnalyticsCall& self, int level, Op op) {
-    if (hasNetwork(self.engine())) op(std::to_string(level));
+    if (hasNetwork(self.engine())) op(self.engine(), std::to_string(level));
 }
 
 }  // namespace

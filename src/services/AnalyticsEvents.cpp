@@ -8,20 +8,6 @@
 
 namespace cl {
 
-std::weak_ptr<AnalyticsClient> AnalyticsEvents::client_;
-
-void AnalyticsEvents::Attach(Engine& engine) {
-    AnalyticsSystem* a = engine.services().find<AnalyticsSystem>();
-    if (!a) {
-        log::warn("AnalyticsEvents: the engine has no analytics client");
-        client_.reset();
-        return;
-    }
-    client_ = a->eventsShared();
-}
-
-void AnalyticsEvents::Attach(std::shared_ptr<AnalyticsClient> client) { client_ = client; }
-
 std::string AnalyticsEvents::EventName(std::string_view prefix, std::string_view argument) {
     std::string out(prefix);
     for (std::size_t i = 0; i < argument.size();) {
@@ -35,8 +21,9 @@ std::string AnalyticsEvents::EventName(std::string_view prefix, std::string_view
     return out;
 }
 
-void AnalyticsEvents::Send(const std::string& name) {
-    std::shared_ptr<AnalyticsClient> c = client_.lock();
+void AnalyticsEvents::Send(Engine& engine, const std::string& name) {
+    AnalyticsSystem* a = engine.services().find<AnalyticsSystem>();
+    std::shared_ptr<AnalyticsClient> c = a ? a->eventsShared() : nullptr;
     if (!c) {
         log::warn(str("AnalyticsEvents: no analytics client for ", name));
         return;
@@ -51,19 +38,37 @@ void AnalyticsEvents::Send(const std::string& name) {
     }
 }
 
-void AnalyticsEvents::MainMenu() { Send("main_menu"); }
-void AnalyticsEvents::LevelSelect(const std::string& Level) { Send(EventName("level_select_", Level)); }
-void AnalyticsEvents::LevelStart(const std::string& Level) { Send(EventName("level_start_", Level)); }
-void AnalyticsEvents::LevelPause(const std::string& Level) { Send(EventName("level_pause_", Level)); }
-void AnalyticsEvents::LevelResume(const std::string& Level) { Send(EventName("level_resume_", Level)); }
-void AnalyticsEvents::LevelRestart(const std::string& Level) { Send(EventName("level_restart_", Level)); }
-void AnalyticsEvents::LevelHome(const std::string& Level) { Send(EventName("level_home_", Level)); }
-void AnalyticsEvents::LevelNext(const std::string& Level) { Send(EventName("level_next_", Level)); }
-void AnalyticsEvents::LevelComplete(const std::string& Level) { Send(EventName("level_complete_", Level)); }
+void AnalyticsEvents::MainMenu(Engine& engine) { Send(engine, "main_menu"); }
+void AnalyticsEvents::LevelSelect(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("level_select_", Level));
+}
+void AnalyticsEvents::LevelStart(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("level_start_", Level));
+}
+void AnalyticsEvents::LevelPause(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("level_pause_", Level));
+}
+void AnalyticsEvents::LevelResume(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("level_resume_", Level));
+}
+void AnalyticsEvents::LevelRestart(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("level_restart_", Level));
+}
+void AnalyticsEvents::LevelHome(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("level_home_", Level));
+}
+void AnalyticsEvents::LevelNext(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("level_next_", Level));
+}
+void AnalyticsEvents::LevelComplete(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("level_complete_", Level));
+}
 // One "l" in "leve": the name the analytics dashboards already know.
-void AnalyticsEvents::LevelFail(const std::string& Level) { Send(EventName("leve_fail_", Level)); }
-void AnalyticsEvents::SelectVehicle(const std::string& VehicleIndex) {
-    Send(EventName("select_vehicle_", VehicleIndex));
+void AnalyticsEvents::LevelFail(Engine& engine, const std::string& Level) {
+    Send(engine, EventName("leve_fail_", Level));
+}
+void AnalyticsEvents::SelectVehicle(Engine& engine, const std::string& VehicleIndex) {
+    Send(engine, EventName("select_vehicle_", VehicleIndex));
 }
 
 }  // namespace cl

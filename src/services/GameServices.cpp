@@ -30,7 +30,6 @@ void registerServiceTypes(TypeRegistry& r) {
 
 void installGameServices(Engine& engine) {
     AdService::Install(engine);
-    AnalyticsEvents::Attach(engine);
 }
 
 }  // namespace cl

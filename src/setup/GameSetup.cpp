@@ -1,7 +1,5 @@
 #include "setup/GameSetup.h"
 
-#include <mutex>
-
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/anim/AnimationController.h"
@@ -30,30 +28,32 @@
 
 namespace cl {
 
-void registerGameTypes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TypeRegistry& r = TypeRegistry::global();
-        registerGraphicsTypes(r);
-        registerUiTypes(r);
-        registerPhysicsTypes(r);
-        registerVehicleTypes(r);
-        registerControlTypes(r);
-        registerPathTypes(r);
-        registerAnimTypes(r);
-        registerCinematicTypes(r);
-        registerAudioTypes(r);
-        registerServiceTypes(r);
-        registerLevelTypes(r);
-        registerParkingBayTypes(r);
-        registerDrivingHudTypes(r);
-        registerFrontendTypes(r);
-        registerAutopilotTypes(r);
-    });
+void registerGameTypes(TypeRegistry& r) {
+    registerGraphicsTypes(r);
+    registerUiTypes(r);
+    registerPhysicsTypes(r);
+    registerVehicleTypes(r);
+    registerControlTypes(r);
+    registerPathTypes(r);
+    registerAnimTypes(r);
+    registerCinematicTypes(r);
+    registerAudioTypes(r);
+    registerServiceTypes(r);
+    registerLevelTypes(r);
+    registerParkingBayTypes(r);
+    registerDrivingHudTypes(r);
+    registerFrontendTypes(r);
+    registerAutopilotTypes(r);
+}
+
+std::shared_ptr<const TypeRegistry> gameTypes() {
+    auto r = std::make_shared<TypeRegistry>();
+    registerGameTypes(*r);
+    return r;
 }
 
 void installGame(Engine& engine, const GameSetupOptions& options) {
-    registerGameTypes();
+    registerGameTypes(typeRegistry(engine));
     installSaveStore(engine, options.dataDir);
     installDevice(engine, DeviceSettings{.offline = options.offline});
     installAudio(engine, AudioSettings{.contentDir = options.contentDir});

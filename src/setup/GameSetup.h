@@ -4,10 +4,12 @@
 // The desktop front end adds its window, renderer and sound on top; headless runs stop here.
 
 #include <filesystem>
+#include <memory>
 
 namespace cl {
 
 class Engine;
+class TypeRegistry;
 
 struct GameSetupOptions {
     std::filesystem::path dataDir;     // saved state, log, analytics events
@@ -15,10 +17,13 @@ struct GameSetupOptions {
     bool offline = false;              // no network reachability, whatever the machine says
 };
 
-// Registers every engine and game component type (once per process; later calls do nothing).
-void registerGameTypes();
+// Registers every engine and game component type in r.
+void registerGameTypes(TypeRegistry& r);
+// A registry of those types of its own, for content read without a game (checks, level choice).
+std::shared_ptr<const TypeRegistry> gameTypes();
 
-// Installs the services on a fresh engine and loads nothing yet.
+// Registers the game's types in the engine's registry, installs the services on the fresh
+// engine and loads nothing yet.
 void installGame(Engine& engine, const GameSetupOptions& options);
 
 }  // namespace cl

@@ -100,19 +100,10 @@ void RecordingAnalytics::logEvent(std::string_view name) {
     }
 }
 
-namespace {
-// The recorder stands in for the game's client while a runner lives; kept here, since the
-// game's events hold only a weak reference.
-std::shared_ptr<RecordingAnalytics>& activeRecorder() {
-    static std::shared_ptr<RecordingAnalytics> r;
-    return r;
-}
-}  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine)
     : engine_(engine),
-      watch_(std::make_shared<Watch>()),
-      modeBefore_(static_cast<int>(GameManager::Instance().SelectedMode_)) {
+      watch_(std::make_shared<Watch>()) {
     engine_.scenes().setWaitForPreparation(true);  // the same inputs give the same frames
     std::weak_ptr<Watch> weak = watch_;
     sink_ = log::addSink([weak](LogLevel level, std::string_view text) {
@@ -126,18 +117,16 @@ ScriptRunner::ScriptRunner(Engine& engine)
         w->lines.push_back(str(prefix, text));
     });
     if (AnalyticsSystem* a = engine_.services().find<AnalyticsSystem>()) {
-        activeRecorder() = std::make_shared<RecordingAnalytics>(a->eventsShared(), watch_);
-        AnalyticsEvents::Attach(activeRecorder());
+        // The recorder stands in for the game's client while the runner lives.
+        gameAnalytics_ = a->eventsShared();
+        a->setEvents(std::make_shared<RecordingAnalytics>(gameAnalytics_, watch_));
     }
 }
 
 ScriptRunner::~ScriptRunner() {
     log::removeSink(sink_);
-    GameManager::Instance().SelectedMode_ = static_cast<ModeSelected>(modeBefore_);
-    if (auto& r = activeRecorder()) {
-        AnalyticsEvents::Attach(r->inner_);
-        r.reset();
-    }
+    if (AnalyticsSystem* a = engine_.services().find<AnalyticsSystem>(); a && gameAnalytics_)
+        a->setEvents(gameAnalytics_);
     if (driving_)
         if (VehicleService* v = findVehicles(engine_)) v->input().clear();
 }
@@ -185,7 +174,7 @@ std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
             // not left to a gameplay scene that cannot start.
             if (auto problem = checkLevelChoice(content(engine_), static_cast<ModeSelected>(step.slot), step.count))
                 return problem;
-            GameManager& gm = GameManager::Instance();
+            GameManager& gm = GameManager::Instance(engine_);
             gm.SelectedMode_ = static_cast<ModeSelected>(step.slot);
             SaveStore* store = engine_.services().find<SaveStore>();
             if (!store) return str("the game has no saved state");

@@ -31,6 +31,7 @@
 
 namespace cl {
 
+class AnalyticsClient;
 class Engine;
 struct GameSetupOptions;
 
@@ -86,8 +87,8 @@ struct ScriptResult {
 
 // Runs scripts on an engine that has the game installed (installGame). It watches the log and
 // the analytics events from its construction on, so "expect log" and "expect event" see only
-// what happened since. The game's events are sent through one process-wide hook, so one runner
-// at a time. "expect log" sees the lines the log level lets through.
+// what happened since. Its recorder stands in for the engine's analytics client while it lives,
+// so one runner per engine at a time. "expect log" sees the lines the log level lets through.
 class ScriptRunner {
 public:
     explicit ScriptRunner(Engine& engine);
@@ -115,7 +116,7 @@ private:
     int sink_ = 0;
     bool driving_ = false;
     VehicleInput held_;
-    int modeBefore_ = 0;  // the game's mode is process-wide: given back when the runner goes
+    std::shared_ptr<AnalyticsClient> gameAnalytics_;  // given back when the runner goes
 };
 
 // The `script` command: reads FILE, parses it (errors: one line each on err, exit 2), runs it on

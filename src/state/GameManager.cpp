@@ -1,13 +1,14 @@
 #include "state/GameManager.h"
 
+#include <memory>
+
+#include "platform/core/Engine.h"
+
 namespace cl {
 
-GameManager* GameManager::instance = nullptr;
-
-GameManager& GameManager::Instance() {
-    // Deliberately never freed: the game state lives as long as the process.
-    if (!instance) instance = new GameManager();
-    return *instance;
+GameManager& GameManager::Instance(Engine& engine) {
+    if (GameManager* gm = engine.services().find<GameManager>()) return *gm;
+    return engine.services().set(std::shared_ptr<GameManager>(new GameManager()));
 }
 
 const std::string& GameManager::levelIndexKey(ModeSelected mode) const {

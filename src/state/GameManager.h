@@ -1,5 +1,6 @@
 #pragma once
-// The in-memory game state: one per process, made on first use and never destroyed.
+// The in-memory game state: one per running game, made on first use and kept by the engine as a
+// service, so it outlives every scene load (the chosen mode survives them) and goes with the engine.
 
 #include <string>
 
@@ -7,11 +8,14 @@
 
 namespace cl {
 
+class Engine;
+
 class GameManager {
 public:
-    // The single instance; the first call creates it.
-    static GameManager& Instance();
+    // The game's instance, kept in the engine's services; the first call creates it.
+    static GameManager& Instance(Engine& engine);
 
+    // No operation sets or reads it.
     bool Initialized = false;
     // Chosen on the mode selection screen; never saved, so every launch starts in city mode.
     ModeSelected SelectedMode_ = ModeSelected::CityMode;
@@ -38,7 +42,6 @@ public:
 
 private:
     GameManager() = default;
-    static GameManager* instance;
 };
 
 }  // namespace cl

@@ -119,7 +119,7 @@ TEST(LevelSources, ALevelAndABusAddedInContentAloneArePlayable) {
     EXPECT_EQ(after.buses, before.buses + 1);
     const int level = after.levels - 1, bus = after.buses - 1;
     {
-        ContentLibrary lib(content);
+        ContentLibrary lib(content, gameTypes());
         EXPECT_EQ(checkLevelChoice(lib, ModeSelected::OffroadWorld, level, bus), std::nullopt);
     }
 

@@ -33,18 +33,18 @@ protected:
         log::setEcho(false);
         installGame(engine,
                     GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR, .offline = true});
-        GameManager::Instance().SelectedMode_ = ModeSelected::OffroadWorld;
+        GameManager::Instance(engine).SelectedMode_ = ModeSelected::OffroadWorld;
         store().WriteInt("LevelIndex", 0);
         store().WriteInt("Vehicle", 0);
         ASSERT_TRUE(engine.scenes().load("Game_PlayScene"));
-        ASSERT_TRUE(driver.runUntil([] { return GamePlayScript_::instance && GamePlayScript_::instance->levelStarted(); },
+        ASSERT_TRUE(driver.runUntil([&] { return GamePlayScript_::instance(engine) && GamePlayScript_::instance(engine)->levelStarted(); },
                                     3.0));
         driver.step(2);
     }
     void TearDown() override { engine.shutdown(); }
 
     SaveStore& store() { return engine.service<SaveStore>(); }
-    GamePlayScript_& gp() { return *GamePlayScript_::instance; }
+    GamePlayScript_& gp() { return *GamePlayScript_::instance(engine); }
     bool shown(const char* path) { return engine.find(path).shownInHierarchy(); }
     VehicleController& bus() { return *gp().ActiveVehicle.getComponent<VehicleController>(); }
     // A key pressed for a few frames and let go, as a player taps it.

@@ -61,16 +61,16 @@ TEST(ParkingLevels, DrivingIntoAConeABarrierOrAParkedCarFailsTheLevel) {
         installGame(engine,
                     GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR, .offline = true});
         SaveStore& store = engine.service<SaveStore>();
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = GameManager::Instance(engine);
         gm.SelectedMode_ = ModeSelected::Parking;
         store.WriteInt(gm.levelIndexKey(ModeSelected::Parking), 0);
         store.WriteInt("Vehicle", 0);
         HeadlessDriver driver(engine);
         ASSERT_TRUE(engine.scenes().load("Game_PlayScene"));
         ASSERT_TRUE(driver.runUntil(
-            [] { return GamePlayScript_::instance && GamePlayScript_::instance->levelStarted(); }, 3.0));
+            [&] { return GamePlayScript_::instance(engine) && GamePlayScript_::instance(engine)->levelStarted(); }, 3.0));
         driver.step(2);
-        SceneObject bus = GamePlayScript_::instance->ActiveVehicle;
+        SceneObject bus = GamePlayScript_::instance(engine)->ActiveVehicle;
         auto* vc = bus.getComponent<VehicleController>();
         ASSERT_NE(vc, nullptr);
         SceneObject hazard = engine.find(c.path);
@@ -85,7 +85,7 @@ TEST(ParkingLevels, DrivingIntoAConeABarrierOrAParkedCarFailsTheLevel) {
         bool parked = true;
         float ahead = 0.0f;  // from the bus's centre to the hazard's
         bool ended = driver.runUntil([&] {
-            GamePlayScript_* level = GamePlayScript_::instance.get();
+            GamePlayScript_* level = GamePlayScript_::instance(engine).get();
             if (!level || !hazard.alive()) return true;
             ahead = hazard.position().z - bus.position().z;
             parked = bay->parked();

@@ -269,16 +269,16 @@ TEST(ScriptRunner, SavedKeysAreComparedAsTheirStoredType) {
     }
 }
 
-TEST(ScriptRunner, LevelPicksTheModeAndTheSavedLevelUntilTheRunnerGoes) {
-    ModeSelected before = GameManager::Instance().SelectedMode_;
-    GameManager::Instance().SelectedMode_ = ModeSelected::Parking;
-    {
-        ScriptGame g;
-        EXPECT_PASSES(g.run("level city 1\nexpect key CityModeLevelIndex 1\n"));
-        EXPECT_EQ(GameManager::Instance().SelectedMode_, ModeSelected::CityMode);
-    }
-    EXPECT_EQ(GameManager::Instance().SelectedMode_, ModeSelected::Parking);
-    GameManager::Instance().SelectedMode_ = before;
+// The mode is the game's own: a script sets it in its game, and another game keeps its own.
+TEST(ScriptRunner, LevelPicksTheModeAndTheSavedLevelOfItsOwnGame) {
+    ScriptGame g;
+    GameManager::Instance(g.engine).SelectedMode_ = ModeSelected::Parking;
+    EXPECT_PASSES(g.run("level city 1\nexpect key CityModeLevelIndex 1\n"));
+    EXPECT_EQ(GameManager::Instance(g.engine).SelectedMode_, ModeSelected::CityMode);
+    GameManager::Instance(g.engine).SelectedMode_ = ModeSelected::OffroadWorld;
+    ScriptGame other;
+    EXPECT_EQ(GameManager::Instance(other.engine).SelectedMode_, ModeSelected::CityMode);
+    EXPECT_EQ(GameManager::Instance(g.engine).SelectedMode_, ModeSelected::OffroadWorld);
 }
 
 // The fixture's gameplay scene has two city levels and no scene for the other modes.

@@ -46,14 +46,14 @@ struct PlayedLevel {
         log::setEcho(false);
         installGame(engine,
                     GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR, .offline = true});
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = GameManager::Instance(engine);
         gm.SelectedMode_ = c.mode;
         engine.service<SaveStore>().WriteInt(gm.levelIndexKey(c.mode), c.level);
         engine.service<SaveStore>().WriteInt("Vehicle", 0);
         engine.scenes().load("Game_PlayScene");
-        driver.runUntil([] { return GamePlayScript_::instance && GamePlayScript_::instance->levelStarted(); }, 3.0);
+        driver.runUntil([&] { return GamePlayScript_::instance(engine) && GamePlayScript_::instance(engine)->levelStarted(); }, 3.0);
         driver.step(2);
-        GamePlayScript_& gp = *GamePlayScript_::instance;
+        GamePlayScript_& gp = *GamePlayScript_::instance(engine);
         root = gp.levelList()[static_cast<std::size_t>(c.level)].PlayerStartPoint.parent();
         bus = gp.ActiveVehicle;
         vc = bus.getComponent<VehicleController>();
@@ -119,7 +119,7 @@ TEST(WorldBounds, ResetPutsABusOffTheRoadBackOnItsRouteUprightAndFacingAlongIt) 
         SCOPED_TRACE(std::string(modeName(c.mode)) + " level " + std::to_string(c.level));
         PlayedLevel p(c);
         p.untagAll(p.root);  // the bog beside the road is not what this is about
-        GamePlayScript_& gp = *GamePlayScript_::instance;
+        GamePlayScript_& gp = *GamePlayScript_::instance(p.engine);
         std::vector<glm::vec3> route = levelRoute(p.root);
         ASSERT_GE(route.size(), 3u);
         glm::vec3 mid = route[route.size() / 3];

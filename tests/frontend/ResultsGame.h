@@ -54,14 +54,13 @@ public:
 
     // CONTENT: the content folder the game reads (the game's own unless given).
     explicit ResultsGame(const Outcome& o, const std::string& content = COACHLINE_SOURCE_CONTENT_DIR) {
-        registerGameTypes();
         log::setEcho(false);
         installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = content});
         engine.scenes().registerScene("Main_MenuScene", [this](Engine& e) { ++menuLoads, e.createObject("Menu"); });
         engine.scenes().registerScene("Game_PlayScene", [this](Engine& e) { ++playLoads, e.createObject("Play"); });
         engine.scenes().registerScene("Game_PlayCity", [this](Engine& e) { ++cityLoads, e.createObject("City"); });
 
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = GameManager::Instance(engine);
         gm.SelectedMode_ = o.mode;
         SaveStore& s = store();
         if (o.gameOver) s.WriteString("GameOver", o.gameOver);
@@ -84,7 +83,6 @@ public:
         engine.scenes().loadAsync("Game_OverScene");
         driver.step(1);  // built at the end of this frame
     }
-    ~ResultsGame() { GameManager::Instance().SelectedMode_ = ModeSelected::CityMode; }
 
     SaveStore& store() { return engine.service<SaveStore>(); }
     HouseAdClient& house() { return *engine.service<AdSystem>().house(); }

@@ -31,7 +31,7 @@ TEST(ResultsComplete, PaysRewardPlusBonusAndUnlocksOnlyAfterTheNewestLevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResultsGame g(c.in);
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = GameManager::Instance(g.engine);
         EXPECT_EQ(g.store().ReadInt("Earning"), 400);
         EXPECT_EQ(g.store().ReadInt("TotalEarning"), c.coinsAfter);
         EXPECT_EQ(g.results()->totalEarning, c.coinsAfter - c.in.coins);
@@ -196,7 +196,7 @@ TEST(ResultsExits, NextRestartAndHomeMoveOnOneSecondLaterPerMode) {
         int clicks = g.audio().playCount("click");
         int interstitials = g.house().counters().interstitialRequests;
         ASSERT_EQ(g.press(c.button), PressOutcome::Pressed);
-        EXPECT_EQ(g.store().ReadInt(GameManager::Instance().levelIndexKey(c.in.mode)), c.indexAfter);
+        EXPECT_EQ(g.store().ReadInt(GameManager::Instance(g.engine).levelIndexKey(c.in.mode)), c.indexAfter);
         EXPECT_TRUE(g.shown(paths::loading));
         EXPECT_EQ(g.audio().playCount("click"), clicks + 1);
         bool home = c.menu && c.button != paths::next;

@@ -43,15 +43,13 @@ public:
     int menuLoads = 0;
 
     explicit LevelGame(LevelGameOptions o = {}) {
-        registerGameTypes();
-        registerLevelTypesOnce();
         log::setEcho(false);
         installGame(engine, GameSetupOptions{.dataDir = dir.path(), .contentDir = dir / "content"});
         installVehicles(engine);
         engine.service<Device>().overrideReachability(o.online ? NetworkReachability::ViaLocalArea
                                                                : NetworkReachability::NotReachable);
         SaveStore& s = store();
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = GameManager::Instance(engine);
         gm.SelectedMode_ = o.mode;
         s.WriteInt(gm.levelIndexKey(o.mode), o.levelIndex);
         s.WriteInt("Vehicle", o.vehicle);
@@ -83,8 +81,8 @@ public:
     SaveStore& store() { return engine.service<SaveStore>(); }
     HouseAdClient& house() { return *engine.service<AdSystem>().house(); }
     VehicleService& vehicles() { return engine.service<VehicleService>(); }
-    GamePlayScript_* gp() { return GamePlayScript_::instance.get(); }
-    Player* player() { return Player::instance.get(); }
+    GamePlayScript_* gp() { return GamePlayScript_::instance(engine).get(); }
+    Player* player() { return Player::instance(engine).get(); }
     SceneObject bus() { return gp()->ActiveVehicle; }
     SceneObject find(const std::string& path) { return engine.find(path); }
     RigidBody* busBody() { return bus().getComponent<RigidBody>(); }

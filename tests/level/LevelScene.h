@@ -59,13 +59,6 @@ inline const glm::vec3 pedestrian{240.0f, 0.0f, 0.0f};
 inline const glm::vec3 away{-200.0f, 0.3f, -200.0f};
 }  // namespace where
 
-inline void registerLevelTypesOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    registerLevelTypes(TypeRegistry::global());
-}
-
 inline SceneObject makeTrigger(Engine& e, const std::string& name, const std::string& tag, glm::vec3 pos,
                                SceneObject parent, glm::vec3 size = {8.0f, 4.0f, 14.0f}) {
     SceneObject o = e.createObject(name, parent);

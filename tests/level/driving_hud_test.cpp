@@ -101,7 +101,7 @@ TEST(DrivingHud, PassengersAndTheNextStopFollowTheStops) {
     SceneObject pick = g.find("/Offroad0/PickStop");
     g.bus().setPosition(pick.position() + glm::vec3(0.0f, 0.3f, 0.0f));
     Player* p = nullptr;
-    ASSERT_TRUE(g.driver.runUntil([&] { return (p = Player::instance.get()) && p->counter_ >= 1; }, 30.0));
+    ASSERT_TRUE(g.driver.runUntil([&] { return (p = Player::instance(g.engine).get()) && p->counter_ >= 1; }, 30.0));
     g.driver.step(1);
     EXPECT_EQ(g.text("/Dashboard/Passengers"), std::to_string(p->counter_));
     EXPECT_EQ(g.text("/NextStop/Objective"),

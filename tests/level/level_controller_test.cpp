@@ -213,7 +213,24 @@ TEST(LevelManager, ASecondOneInTheSceneRemovesItself) {
     extra.addComponent<LevelManager>();
     g.driver.step(1);
     EXPECT_FALSE(extra.alive());
-    EXPECT_EQ(LevelManager::instance->object(), g.find("/LevelManager"));
+    EXPECT_EQ(LevelManager::instance(g.engine)->object(), g.find("/LevelManager"));
+}
+
+// The level controllers other objects reach belong to their game: a second game running at the
+// same time has its own, and a game whose level is gone reaches none.
+TEST(LevelControllers, EachGameReachesItsOwnAndNoneOnceItsSceneIsGone) {
+    LevelGame a, b;
+    ASSERT_TRUE(a.gp() && b.gp());
+    EXPECT_NE(a.gp(), b.gp());
+    EXPECT_EQ(a.gp()->object(), a.find("/GamePlay"));
+    EXPECT_NE(LevelManager::instance(a.engine).get(), LevelManager::instance(b.engine).get());
+    EXPECT_NE(a.player(), b.player());
+    a.engine.scenes().load("Main_MenuScene");
+    a.driver.step(2);
+    EXPECT_EQ(a.gp(), nullptr);
+    EXPECT_EQ(a.player(), nullptr);
+    EXPECT_EQ(LevelManager::instance(a.engine).get(), nullptr);
+    EXPECT_TRUE(b.gp() && b.player());
 }
 
 TEST(LevelManager, AFirstIntroWithNoCutSceneToPlayHidesNothing) {

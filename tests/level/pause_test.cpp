@@ -74,7 +74,7 @@ TEST(Leaving, RestartReloadsTheModesSceneAndHomeTheMenuAfterTwoAndAHalfSeconds) 
         g.driver.runFor(0.2);
         EXPECT_EQ(g.engine.scenes().loadsCompleted(), loads + 1);
         EXPECT_EQ(g.engine.scenes().activeScene(), c.scene);
-        EXPECT_EQ(g.store().ReadInt(GameManager::Instance().levelIndexKey(c.mode)), 2);
+        EXPECT_EQ(g.store().ReadInt(GameManager::Instance(g.engine).levelIndexKey(c.mode)), 2);
         EXPECT_FALSE(g.store().Contains("GameOver"));
         if (c.restart) {
             ASSERT_NE(g.gp(), nullptr);  // the same level from its beginning

@@ -1,4 +1,4 @@
-// AdService as the game calls it: slots, the class-level instance, rewards to live owners only.
+// AdService as the game calls it: slots, one per game, rewards to live owners only.
 #include <gtest/gtest.h>
 
 #include "platform/ads/Ads.h"
@@ -20,7 +20,7 @@ struct Game {
 
 TEST(AdService, ShowsSlotsZeroToThreeAndLogsAnyOther) {
     Game g;
-    AdService& ads = *AdService::Instance();
+    AdService& ads = g.engine.service<AdService>();
     for (int bad : {-1, 4, 100}) {
         SCOPED_TRACE(bad);
         log::clearRecent();
@@ -82,7 +82,7 @@ TEST(AdService, AnotherNetworksClientTakesTheHouseClientsPlace) {
     Game g;
     auto net = std::make_shared<NetworkClient>();
     installAds(g.engine, net);
-    AdService& ads = *AdService::Instance();
+    AdService& ads = g.engine.service<AdService>();
     ads.ShowAppOpen();
     ads.HideAllBanners();
     ads.ShowBanner(3);
@@ -93,12 +93,16 @@ TEST(AdService, AnotherNetworksClientTakesTheHouseClientsPlace) {
     EXPECT_EQ(net->updates, 3) << "updated once a frame, not once per install";
 }
 
-TEST(AdService, TheClassLevelInstanceIsNoneOnceItsGameIsGone) {
-    {
-        Game g;
-        EXPECT_EQ(AdService::Instance(), &g.engine.service<AdService>());
-    }
-    EXPECT_EQ(AdService::Instance(), nullptr);
+// Two games side by side (as tests run them) each show their ads on their own client.
+TEST(AdService, EachGameReachesItsOwnClient) {
+    Game a, b;
+    auto* inA = a.engine.createObject("Menu").addComponent<Menu>();
+    ads(*inA).ShowBanner(2);
+    b.engine.service<AdService>().ShowBanner(1);
+    EXPECT_TRUE(a.house->bannerShown(2));
+    EXPECT_FALSE(a.house->bannerShown(1));
+    EXPECT_TRUE(b.house->bannerShown(1));
+    EXPECT_FALSE(b.house->bannerShown(2));
 }
 
 }  // namespace

@@ -35,9 +35,8 @@ struct Game {
     Device& device = installDevice(engine);
     AnalyticsSystem& analytics = installAnalytics(engine, settingsIn(dir.path()));
     Game(bool online = true) {
-        registerServiceTypes(TypeRegistry::global());
+        registerServiceTypes(typeRegistry(engine));
         device.overrideReachability(online ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable);
-        AnalyticsEvents::Attach(engine);
     }
     std::vector<std::string> events() const {
         std::istringstream in(test::readFile(dir / "events.jsonl"));
@@ -49,31 +48,31 @@ struct Game {
 
 TEST(AnalyticsEvents, EachOperationLogsItsExactEventName) {
     struct Case {
-        std::function<void()> call;
+        std::function<void(Engine&)> call;
         const char* event;
     };
     const Case cases[] = {
-        {[] { AnalyticsEvents::MainMenu(); }, "main_menu"},
-        {[] { AnalyticsEvents::LevelSelect("0"); }, "level_select_0"},
-        {[] { AnalyticsEvents::LevelStart("1"); }, "level_start_1"},
-        {[] { AnalyticsEvents::LevelPause("2"); }, "level_pause_2"},
-        {[] { AnalyticsEvents::LevelResume("3"); }, "level_resume_3"},
-        {[] { AnalyticsEvents::LevelRestart("4"); }, "level_restart_4"},
-        {[] { AnalyticsEvents::LevelHome("5"); }, "level_home_5"},
-        {[] { AnalyticsEvents::LevelNext("6"); }, "level_next_6"},
-        {[] { AnalyticsEvents::LevelComplete("0"); }, "level_complete_0"},
-        {[] { AnalyticsEvents::LevelFail("0"); }, "leve_fail_0"},
-        {[] { AnalyticsEvents::SelectVehicle("7"); }, "select_vehicle_7"},
+        {[](Engine& e) { AnalyticsEvents::MainMenu(e); }, "main_menu"},
+        {[](Engine& e) { AnalyticsEvents::LevelSelect(e, "0"); }, "level_select_0"},
+        {[](Engine& e) { AnalyticsEvents::LevelStart(e, "1"); }, "level_start_1"},
+        {[](Engine& e) { AnalyticsEvents::LevelPause(e, "2"); }, "level_pause_2"},
+        {[](Engine& e) { AnalyticsEvents::LevelResume(e, "3"); }, "level_resume_3"},
+        {[](Engine& e) { AnalyticsEvents::LevelRestart(e, "4"); }, "level_restart_4"},
+        {[](Engine& e) { AnalyticsEvents::LevelHome(e, "5"); }, "level_home_5"},
+        {[](Engine& e) { AnalyticsEvents::LevelNext(e, "6"); }, "level_next_6"},
+        {[](Engine& e) { AnalyticsEvents::LevelComplete(e, "0"); }, "level_complete_0"},
+        {[](Engine& e) { AnalyticsEvents::LevelFail(e, "0"); }, "leve_fail_0"},
+        {[](Engine& e) { AnalyticsEvents::SelectVehicle(e, "7"); }, "select_vehicle_7"},
         // Every ".." in the argument becomes "_", left to right.
-        {[] { AnalyticsEvents::LevelSelect("1..2"); }, "level_select_1_2"},
-        {[] { AnalyticsEvents::LevelStart("a...b"); }, "level_start_a_.b"},
-        {[] { AnalyticsEvents::LevelFail("...."); }, "leve_fail___"},
+        {[](Engine& e) { AnalyticsEvents::LevelSelect(e, "1..2"); }, "level_select_1_2"},
+        {[](Engine& e) { AnalyticsEvents::LevelStart(e, "a...b"); }, "level_start_a_.b"},
+        {[](Engine& e) { AnalyticsEvents::LevelFail(e, "...."); }, "leve_fail___"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
         Game g;
         log::clearRecent();
-        c.call();
+        c.call(g.engine);
         EXPECT_EQ(g.events(), std::vector<std::string>{c.event});
         EXPECT_TRUE(log::contains(c.event)) << "the device log gets a line too";
     }
@@ -85,23 +84,25 @@ public:
 };
 
 TEST(AnalyticsEvents, AFailingOrMissingClientIsLoggedAndIgnored) {
-    AnalyticsEvents::Attach(std::make_shared<ThrowingClient>());  // gone at once: nobody else holds it
+    Engine bare;  // no analytics installed
     log::clearRecent();
-    EXPECT_NO_THROW(AnalyticsEvents::MainMenu());
+    EXPECT_NO_THROW(AnalyticsEvents::MainMenu(bare));
     EXPECT_TRUE(log::contains("no analytics client for main_menu"));
 
-    auto throwing = std::make_shared<ThrowingClient>();
-    AnalyticsEvents::Attach(throwing);
+    Engine failing;
+    installAnalytics(failing, AnalyticsSettings{}, std::make_shared<ThrowingClient>());
     log::clearRecent();
-    EXPECT_NO_THROW(AnalyticsEvents::LevelComplete("0"));
+    EXPECT_NO_THROW(AnalyticsEvents::LevelComplete(failing, "0"));
     EXPECT_TRUE(log::contains("level_complete_0 failed: socket closed"));
+}
 
-    {
-        Game g;
-    }  // its engine and client are gone now
-    log::clearRecent();
-    EXPECT_NO_THROW(AnalyticsEvents::LevelFail("0"));
-    EXPECT_TRUE(log::contains("no analytics client"));
+// Two games side by side (as tests run them) each send their events to their own client.
+TEST(AnalyticsEvents, EachGameSendsToItsOwnClient) {
+    Game a, b;
+    AnalyticsEvents::LevelStart(a.engine, "1");
+    AnalyticsEvents::LevelStart(b.engine, "2");
+    EXPECT_EQ(a.events(), std::vector<std::string>{"level_start_1"});
+    EXPECT_EQ(b.events(), std::vector<std::string>{"level_start_2"});
 }
 
 TEST(AnalyticsCall, ForwardsLevelZeroOnlyWithNetwork) {

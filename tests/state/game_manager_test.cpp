@@ -2,14 +2,18 @@
 
 #include <set>
 
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessDriver.h"
 #include "state/GameManager.h"
 
 namespace cl {
 namespace {
 
-TEST(GameManager, IsOneInstanceStartingInCityModeWithDistinctKeys) {
-    GameManager& gm = GameManager::Instance();
-    EXPECT_EQ(&gm, &GameManager::Instance());
+TEST(GameManager, IsOneInstancePerGameStartingInCityModeWithDistinctKeys) {
+    Engine engine, other;
+    GameManager& gm = GameManager::Instance(engine);
+    EXPECT_EQ(&gm, &GameManager::Instance(engine));
+    EXPECT_NE(&gm, &GameManager::Instance(other));
     EXPECT_EQ(gm.SelectedMode_, ModeSelected::CityMode);
     // The flag key is ours to choose; it must not collide with any other key of the game.
     const std::set<std::string> otherKeys = {
@@ -24,6 +28,21 @@ TEST(GameManager, IsOneInstanceStartingInCityModeWithDistinctKeys) {
     EXPECT_NE(gm.FlagSelected_, gm.AvatarSelected_);
 }
 
+// The chosen mode is what the gameplay and results scenes read after the mode screen has gone.
+TEST(GameManager, TheChosenModeOutlivesSceneLoads) {
+    Engine engine;
+    HeadlessDriver driver(engine);
+    engine.scenes().registerScene("A", [](Engine& e) { e.createObject("a"); });
+    engine.scenes().registerScene("B", [](Engine& e) { e.createObject("b"); });
+    ASSERT_TRUE(engine.scenes().load("A"));
+    driver.step(1);
+    GameManager::Instance(engine).SelectedMode_ = ModeSelected::Parking;
+    ASSERT_TRUE(engine.scenes().load("B"));
+    driver.step(2);
+    ASSERT_TRUE(engine.find("/b").alive());
+    EXPECT_EQ(GameManager::Instance(engine).SelectedMode_, ModeSelected::Parking);
+}
+
 TEST(ModeSelected, EachModeHasItsKeysAndScene) {
     struct Case { ModeSelected mode; const char* index; const char* unlocked; const char* scene; };
     const Case cases[] = {
@@ -31,7 +50,8 @@ TEST(ModeSelected, EachModeHasItsKeysAndScene) {
         {ModeSelected::Parking, "ParkingLevelIndex", "ParkingLevelUnlocked", "Game_PlayScene"},
         {ModeSelected::CityMode, "CityModeLevelIndex", "CityModeLevelUnlocked", "Game_PlayCity"},
     };
-    GameManager& gm = GameManager::Instance();
+    Engine engine;
+    GameManager& gm = GameManager::Instance(engine);
     for (const Case& c : cases) {
         EXPECT_EQ(gameplayScene(c.mode), c.scene);
         EXPECT_EQ(gm.levelIndexKey(c.mode), c.index);

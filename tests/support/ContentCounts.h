@@ -15,8 +15,7 @@ namespace cl::test {
 
 inline LevelChoices contentChoices(ModeSelected mode,
                                    const std::filesystem::path& contentDir = COACHLINE_SOURCE_CONTENT_DIR) {
-    registerGameTypes();
-    ContentLibrary lib(contentDir);
+    ContentLibrary lib(contentDir, gameTypes());
     std::string problem;
     auto choices = levelChoices(lib, mode, problem);
     if (!choices) ADD_FAILURE() << modeName(mode) << ": " << problem;

@@ -27,19 +27,19 @@ public:
         installGame(engine,
                     GameSetupOptions{.dataDir = dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR, .offline = true});
         SaveStore& s = store();
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = GameManager::Instance(engine);
         gm.SelectedMode_ = mode;
         s.WriteInt(gm.levelIndexKey(mode), level);
         s.WriteInt("Vehicle", bus);
         s.WriteInt("Demo", 1);  // the driving help was seen before
         started = engine.scenes().load(std::string(gameplayScene(mode))) &&
-                  driver.runUntil([] { return GamePlayScript_::instance && GamePlayScript_::instance->levelStarted(); },
+                  driver.runUntil([&] { return GamePlayScript_::instance(engine) && GamePlayScript_::instance(engine)->levelStarted(); },
                                   3.0);
         driver.step(2);
     }
 
     SaveStore& store() { return engine.service<SaveStore>(); }
-    GamePlayScript_& gp() { return *GamePlayScript_::instance.get(); }
+    GamePlayScript_& gp() { return *GamePlayScript_::instance(engine).get(); }
     SceneObject bus() { return gp().ActiveVehicle; }
     SceneObject find(const std::string& path) { return engine.find(path); }
 };

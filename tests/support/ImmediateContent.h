@@ -28,6 +28,7 @@ struct ImmediateContext : ContentContext {
             if (accepts(c)) return done(c);
         errors.push_back("no component at " + path);
     }
+    const TypeRegistry* registry() const override { return engine ? &typeRegistry(*engine) : nullptr; }
 };
 
 }  // namespace cl::test

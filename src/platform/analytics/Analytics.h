@@ -77,6 +77,8 @@ public:
     AnalyticsClient& events() const { return *events_; }
     SecondAnalyticsClient& second() const { return *second_; }
     std::shared_ptr<AnalyticsClient> eventsShared() const { return events_; }
+    // Another client takes the events from now on (a recorder wrapping the first, say).
+    void setEvents(std::shared_ptr<AnalyticsClient> events) { events_ = std::move(events); }
 
 private:
     std::shared_ptr<AnalyticsClient> events_;

@@ -50,6 +50,7 @@ struct ContentLibrary::Impl {
     mutable std::mutex mutex;
     mutable std::map<std::string, std::shared_ptr<const ContentDoc>> templates;
     TemplateLoader loader;
+    std::shared_ptr<const TypeRegistry> types;
 
     std::shared_ptr<const ContentDoc> templateDoc(const std::string& name) const {
         {
@@ -86,14 +87,16 @@ struct ContentLibrary::Impl {
         if (report) report(0.3f);
         auto doc = parseContentDoc(label, text);
         if (report) report(0.6f);
-        auto bp = prepareBlueprint(doc.get(), "", loader, TypeRegistry::global(), problems);
+        auto bp = prepareBlueprint(doc.get(), "", loader, *types, problems);
         if (report) report(1.0f);
         return bp;
     }
 };
 
-ContentLibrary::ContentLibrary(fs::path contentDir) : impl_(std::make_unique<Impl>()) {
+ContentLibrary::ContentLibrary(fs::path contentDir, std::shared_ptr<const TypeRegistry> types)
+    : impl_(std::make_unique<Impl>()) {
     impl_->dir = std::move(contentDir);
+    impl_->types = types ? std::move(types) : std::make_shared<const TypeRegistry>();
     Impl* impl = impl_.get();
     impl_->loader = [impl](const std::string& name) { return impl->templateDoc(name); };
 }
@@ -187,12 +190,12 @@ std::unique_ptr<SceneBlueprint> ContentLibrary::prepareScene(const std::string& 
 std::unique_ptr<SceneBlueprint> ContentLibrary::prepareSceneText(const std::string& file, std::string_view text,
                                                                  std::vector<ContentProblem>& problems) const {
     auto doc = parseContentDoc(file, text);
-    return prepareBlueprint(doc.get(), "", impl_->loader, TypeRegistry::global(), problems);
+    return prepareBlueprint(doc.get(), "", impl_->loader, *impl_->types, problems);
 }
 
 std::unique_ptr<SceneBlueprint> ContentLibrary::prepareTemplate(const std::string& name,
                                                                 std::vector<ContentProblem>& problems) const {
-    return prepareBlueprint(nullptr, name, impl_->loader, TypeRegistry::global(), problems);
+    return prepareBlueprint(nullptr, name, impl_->loader, *impl_->types, problems);
 }
 
 std::vector<SceneObject> ContentLibrary::build(Engine& engine, SceneBlueprint& bp, SceneObject parent) const {
@@ -271,7 +274,8 @@ private:
 }  // namespace
 
 ContentLibrary& installContent(Engine& engine, fs::path contentDir) {
-    auto library = std::make_shared<ContentLibrary>(std::move(contentDir));
+    std::shared_ptr<const TypeRegistry> types = sharedTypeRegistry(engine);
+    auto library = std::make_shared<ContentLibrary>(std::move(contentDir), types);
     ContentLibrary& ref = engine.services().set<ContentLibrary>(library);
     std::vector<ContentProblem> problems;
     std::vector<std::string> list = ref.readBuildList(problems);
@@ -282,7 +286,7 @@ ContentLibrary& installContent(Engine& engine, fs::path contentDir) {
         if (!shared->sceneExists(name)) return nullptr;
         return std::make_shared<FileSceneSource>(shared, shared->impl(), name);
     });
-    engine.setCloneRemapper([](Component& c, const CloneMap& m) { TypeRegistry::global().remapFields(c, m); });
+    engine.setCloneRemapper([types](Component& c, const CloneMap& m) { types->remapFields(c, m); });
     return ref;
 }
 
@@ -290,9 +294,9 @@ ContentLibrary& content(Engine& engine) { return engine.service<ContentLibrary>(
 
 // --- the checker ------------------------------------------------------------------------------------
 
-int checkContent(const fs::path& contentDir, std::ostream& out) {
+int checkContent(const fs::path& contentDir, std::shared_ptr<const TypeRegistry> types, std::ostream& out) {
     std::vector<ContentProblem> problems;
-    ContentLibrary library(contentDir);
+    ContentLibrary library(contentDir, std::move(types));
     std::error_code ec;
     if (!fs::is_directory(contentDir, ec)) problems.push_back({contentDir.string(), "", "no content folder"});
     library.readBuildList(problems);

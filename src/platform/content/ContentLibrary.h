@@ -47,7 +47,8 @@ struct ContentProblem {
 
 class ContentLibrary {
 public:
-    explicit ContentLibrary(std::filesystem::path contentDir);
+    // Content naming the component types of this registry.
+    ContentLibrary(std::filesystem::path contentDir, std::shared_ptr<const TypeRegistry> types);
     ~ContentLibrary();
     ContentLibrary(const ContentLibrary&) = delete;
     ContentLibrary& operator=(const ContentLibrary&) = delete;
@@ -92,13 +93,15 @@ private:
 
 // The library as an engine service: scene files found by name and build index, the build list
 // from build.json, and template copies made with engine.instantiate keep their references inside.
+// Content naming the engine's own types (typeRegistry(engine)).
 ContentLibrary& installContent(Engine& engine, std::filesystem::path contentDir);
 // The installed library (throws when installContent was not called).
 ContentLibrary& content(Engine& engine);
 
 // Checks every scene, template and the build list without running anything; prints each problem
 // as FILE:POINTER: message and then "N scenes, M templates: K problems". 1 with problems, else 0.
-int checkContent(const std::filesystem::path& contentDir, std::ostream& out);
+int checkContent(const std::filesystem::path& contentDir, std::shared_ptr<const TypeRegistry> types,
+                 std::ostream& out);
 
 // A designer-set field naming a template: "PassengerTemplate": "passenger".
 class TemplateRef {

@@ -90,7 +90,7 @@ void Event::add(Component* target, std::string_view typeAndOp, OpArg arg) {
     auto dot = typeAndOp.find('.');
     c.typeName = std::string(typeAndOp.substr(0, dot));
     c.opName = dot == std::string_view::npos ? "" : std::string(typeAndOp.substr(dot + 1));
-    const TypeInfo* t = TypeRegistry::global().find(c.typeName);
+    const TypeInfo* t = target ? typeRegistry(target->engine()).find(c.typeName) : nullptr;
     c.op = t ? t->op(c.opName) : nullptr;
     if (!c.op) throw std::invalid_argument(str("no operation ", typeAndOp));
     c.target = target;
@@ -128,7 +128,7 @@ bool FieldCodec<Event>::read(Event& out, const Json& j, ContentContext& ctx) {
         auto dot = call.find('.');
         c.typeName = call.substr(0, dot);
         c.opName = dot == std::string::npos ? "" : call.substr(dot + 1);
-        const TypeInfo* type = TypeRegistry::global().find(c.typeName);
+        const TypeInfo* type = ctx.registry() ? ctx.registry()->find(c.typeName) : nullptr;
         if (!type) {
             ctx.error("call " + std::to_string(i) + ": unknown component type '" + c.typeName + "'");
             ok = false;

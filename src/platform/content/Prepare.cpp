@@ -371,6 +371,7 @@ private:
         bool templateExists(const std::string& name) const override {
             return validTemplateName(name) && p_.loader_(name) != nullptr;
         }
+        const TypeRegistry* registry() const override { return &p_.types_; }
 
     private:
         Preparer& p_;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/core/Engine.h"
+
 namespace cl {
 
 namespace {
@@ -183,6 +185,8 @@ namespace {
 struct Records {
     std::mutex mutex;
     std::map<std::type_index, std::unique_ptr<RecordInfo>> byType;
+    // Every game registers its records again: a record being read elsewhere stays alive.
+    std::vector<std::unique_ptr<RecordInfo>> retired;
 };
 Records& records() {
     static Records r;
@@ -205,6 +209,7 @@ const RecordInfo* findRecord(std::type_index type) {
 RecordInfo& addRecord(std::type_index type, std::string name) {
     std::lock_guard lock(records().mutex);
     auto& slot = records().byType[type];
+    if (slot) records().retired.push_back(std::move(slot));
     slot = std::make_unique<RecordInfo>();
     slot->name = std::move(name);
     return *slot;
@@ -253,10 +258,14 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
     return nullptr;
 }
 
-TypeRegistry& TypeRegistry::global() {
-    static TypeRegistry r;
+std::shared_ptr<TypeRegistry> sharedTypeRegistry(Engine& engine) {
+    if (auto r = engine.services().findShared<TypeRegistry>()) return r;
+    auto r = std::make_shared<TypeRegistry>();
+    engine.services().set(r);
     return r;
 }
+
+TypeRegistry& typeRegistry(Engine& engine) { return *sharedTypeRegistry(engine); }
 
 TypeInfo& TypeRegistry::addType(std::string name, std::type_index cls) {
     auto& slot = types_[name];

@@ -35,6 +35,9 @@
 
 namespace cl {
 
+class Engine;
+class TypeRegistry;
+
 using Json = nlohmann::json;
 
 // A colour: JSON "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.
@@ -58,6 +61,8 @@ public:
                                 std::function<void(Component*)> done) = 0;
     // Whether a template of that name exists (a loader without a content folder says yes).
     virtual bool templateExists(const std::string& name) const { return true; }
+    // The component types that event calls may name; none: no call can be bound.
+    virtual const TypeRegistry* registry() const { return nullptr; }
 };
 
 // --- field codecs -----------------------------------------------------------------------------
@@ -210,7 +215,8 @@ private:
     RecordInfo& info_;
 };
 
-// Records register once, by C++ type; FieldCodec<R> then works for every field of type R.
+// Records register by C++ type, for the whole process (a record reads the same in every game);
+// FieldCodec<R> then works for every field of type R.
 const RecordInfo* findRecord(std::type_index type);
 RecordInfo& addRecord(std::type_index type, std::string name);
 
@@ -268,7 +274,7 @@ struct TypeInfo {
 template <class T>
 class TypeBuilder : public FieldsBuilder<T, TypeBuilder<T>> {
 public:
-    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    TypeBuilder(TypeInfo& info, const TypeRegistry& registry) : info_(info), registry_(registry) {}
 
     TypeBuilder& op(std::string name, void (T::*fn)()) {
         return add(std::move(name), OpArgKind::None,
@@ -306,19 +312,19 @@ private:
         return *this;
     }
     TypeInfo& info_;
+    const TypeRegistry& registry_;
 };
 
+// The types one game's content may name: a service of its engine (typeRegistry(engine)), or a
+// registry of its own for content read without a game (the content check).
 class TypeRegistry {
 public:
-    // Types are code, so one registry serves the whole process.
-    static TypeRegistry& global();
-
     template <class T>
     TypeBuilder<T> add(std::string name) {
         TypeInfo& info = addType(std::move(name), typeid(T));
         info.create = [] { return std::make_unique<T>(); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-        return TypeBuilder<T>(info);
+        return TypeBuilder<T>(info, *this);
     }
     const TypeInfo* find(std::string_view name) const;
     std::vector<std::string> names() const;
@@ -334,11 +340,15 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> retired_;
 };
 
+// The engine's registry, made empty on first use.
+TypeRegistry& typeRegistry(Engine& engine);
+std::shared_ptr<TypeRegistry> sharedTypeRegistry(Engine& engine);
+
 template <class T>
 template <class Base>
 TypeBuilder<T>& TypeBuilder<T>::inherits(std::string_view baseName) {
     static_assert(std::is_base_of_v<Base, T>);
-    if (const TypeInfo* base = TypeRegistry::global().find(baseName)) {
+    if (const TypeInfo* base = registry_.find(baseName)) {
         info_.fields.insert(info_.fields.end(), base->fields.begin(), base->fields.end());
         info_.ops.insert(info_.ops.end(), base->ops.begin(), base->ops.end());
     }

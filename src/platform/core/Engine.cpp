@@ -393,65 +393,6 @@ void Engine::keepAcrossScenes(SceneObject object) {
     d->persistent = true;
 }
 
-// --- copies -------------------------------------------------------------------------------------
-
-ObjectId Engine::cloneTree(ObjectId src, ObjectId parent, CloneMap& map) {
-    ObjectId id = createObject("", SceneObject(this, parent)).id();
-    ObjectData& s = *objectData(src);
-    ObjectData& d = *objectData(id);
-    d.name = s.name;
-    d.tag = s.tag;
-    d.position = s.position;
-    d.rotation = s.rotation;
-    d.scale = s.scale;
-    d.shownSelf = s.shownSelf;
-    const ObjectData* p = objectData(parent);
-    d.shownInHierarchy = d.shownSelf && (p ? p->shownInHierarchy : true);
-    map.objects[src.index] = id;
-    std::vector<ComponentId> comps = s.components;
-    for (ComponentId c : comps) {
-        Component* orig = component(c);
-        if (!orig) continue;
-        Component* copy = addComponent(id, orig->clone());
-        map.components[c.index] = copy->id();
-    }
-    std::vector<ObjectId> kids = objectData(src)->children;
-    for (ObjectId k : kids)
-        if (objectData(k)) cloneTree(k, id, map);
-    return id;
-}
-
-SceneObject Engine::instantiate(SceneObject original, SceneObject parent) {
-    ObjectData* s = objectData(original.id());
-    if (!s || original.engine() != this)
-        throw MissingReferenceError("instantiate of a missing or destroyed object");
-    bool atRoot = !parent.alive();
-    glm::vec3 worldPos = atRoot ? original.position() : glm::vec3(0.0f);
-    glm::quat worldRot = atRoot ? original.rotation() : glm::quat(1, 0, 0, 0);
-    CloneMap map;
-    map.engine = this;
-    beginBatch();
-    ObjectId id = cloneTree(original.id(), parent.alive() ? parent.id() : ObjectId{}, map);
-    for (auto& [oldIndex, newId] : map.components)
-        if (Component* c = component(newId)) {
-            guarded("remapReferences", [&] {
-                if (cloneRemapper_) cloneRemapper_(*c, map);
-                c->remapReferences(map);
-            });
-        }
-    SceneObject copy(this, id);
-    if (atRoot) copy.setPose(worldPos, worldRot);
-    endBatch();
-    return copy;
-}
-
-SceneObject Engine::instantiate(SceneObject original, glm::vec3 position, glm::quat rotation,
-                                SceneObject parent) {
-    SceneObject copy = instantiate(original, parent);
-    copy.setPose(position, rotation);
-    return copy;
-}
-
 // --- destruction --------------------------------------------------------------------------------
 
 void Engine::destroy(SceneObject object, float delay) {
@@ -545,11 +486,28 @@ void Engine::forEachBehaviour(std::vector<ComponentId>& list, const char* hook, 
         try {
             fn(b);
         } catch (const std::exception& e) {
-            log::error(str(b->typeName(), ".", hook, ": ", e.what()));
+            reportFrameFault(*b, hook, e.what());
+        } catch (...) {  // as guarded(): nothing a behaviour throws ends the frame
+            reportFrameFault(*b, hook, "unknown exception");
         }
     }
     if (holes) {
         std::erase_if(list, [&](ComponentId c) { return component(c) == nullptr; });
+    }
+}
+
+// A fault in a per-frame hook comes back every frame: it is written once, and then as a count at
+// 10, 100, 1000, ... repeats, so the log (flushed line by line) stays readable and small.
+void Engine::reportFrameFault(const Behaviour& b, const char* hook, std::string_view what) {
+    std::uint64_t& n = frameFaults_[str(b.id().index, ":", b.id().gen, ":", hook)];
+    ++n;
+    std::uint64_t p = 1;
+    while (p < n) p *= 10;
+    if (n == 1) {
+        log::error(str(b.typeName(), ".", hook, ": ", what));
+    } else if (p == n) {
+        log::error(str(b.typeName(), ".", hook, " on '", b.object().alive() ? b.object().name() : std::string("?"),
+                       "' failed ", n, " times: ", what));
     }
 }
 

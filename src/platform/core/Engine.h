@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/DelayedCalls.h"
@@ -156,6 +157,7 @@ private:
     void applyDestructions();
     template <class Fn>
     void forEachBehaviour(std::vector<ComponentId>& list, const char* hook, Fn&& fn);
+    void reportFrameFault(const Behaviour& b, const char* hook, std::string_view what);
     template <class Method>
     void deliverTrigger(SceneObject target, SceneObject other, const char* name, Method hook);
 
@@ -186,6 +188,8 @@ private:
     std::vector<FixedHook> fixedHooks_;
     std::vector<Hook> endOfFrameHooks_, renderHooks_, sceneChangeHooks_, quitHooks_;
     std::vector<ComponentHook> componentHooks_;
+    // How often each behaviour's per-frame hook has failed, by "index:generation:hook".
+    std::unordered_map<std::string, std::uint64_t> frameFaults_;
     std::uint64_t structureVersion_ = 1, changeVersion_ = 1;
     void noteStructure() {
         ++structureVersion_;

@@ -40,6 +40,14 @@ public:
         return nullptr;
     }
 
+    // The same, shared: for a holder that may outlive the engine's teardown order.
+    template <class T>
+    std::shared_ptr<T> findShared() const {
+        for (auto& e : entries_)
+            if (e.type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(e.ptr);
+        return nullptr;
+    }
+
     // The service of type T; a missing one is a wiring fault of the program.
     template <class T>
     T& get() const {

@@ -102,7 +102,7 @@ TEST(AnimationController, ADeadTriggerPlaysTheFallThenRests) {
 TEST(AnimationController, AWalkerSetsItsWalkParameterWhileItWalks) {
     Engine e;
     HeadlessDriver d(e);
-    registerPathTypes(TypeRegistry::global());
+    registerPathTypes(typeRegistry(e));
     SceneObject path = e.createObject("Path");
     e.createObject("W", path).setLocalPosition({0, 0, 1});
     SceneObject walker = e.createObject("Walker");
@@ -134,8 +134,8 @@ struct Timeline {
     EndProbe* probe = nullptr;
 
     Timeline() {
-        registerCinematicTypes(TypeRegistry::global());
-        TypeRegistry::global().add<EndProbe>("EndProbe").op("Done", &EndProbe::Done);
+        registerCinematicTypes(typeRegistry(e));
+        typeRegistry(e).add<EndProbe>("EndProbe").op("Done", &EndProbe::Done);
         probe = e.createObject("Level").addComponent<EndProbe>();
         cam = e.createObject("CineCam");
         prop = e.createObject("Wheelchair");

@@ -16,7 +16,7 @@ namespace {
 
 // Adds a component of `type` to `object` with every field of `fields` read from JSON.
 Component* load(test::ImmediateContext& ctx, SceneObject object, const char* type, const Json& fields) {
-    const TypeInfo* info = TypeRegistry::global().find(type);
+    const TypeInfo* info = typeRegistry(*ctx.engine).find(type);
     if (!info) {
         ADD_FAILURE() << "type not registered: " << type;
         return nullptr;
@@ -34,11 +34,11 @@ Component* load(test::ImmediateContext& ctx, SceneObject object, const char* typ
 }
 
 TEST(ContentTypes, ADoorAWalkerAndACinematicReadFromContentAndWork) {
-    TypeRegistry& r = TypeRegistry::global();
+    Engine e;
+    TypeRegistry& r = typeRegistry(e);
     registerPathTypes(r);
     registerAnimTypes(r);
     registerAudioTypes(r);
-    Engine e;
     HeadlessDriver d(e);
     installAudio(e).library().define("door", 0.5);
     test::ImmediateContext ctx(&e);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <map>
 #include <thread>
-#include <mutex>
 #include <sstream>
 
 #include "platform/content/ContentLibrary.h"
@@ -56,19 +55,27 @@ public:
     void Ping() { journal.push_back("Ping"); }
 };
 
-void registerTestTypes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TypeRegistry& r = TypeRegistry::global();
-        r.add<Door>("Door")
-            .field("Number", &Door::Number)
-            .field("Label", &Door::Label)
-            .field("Panel", &Door::Panel)
-            .field("Peer", &Door::Peer)
-            .field("Speed", &Door::Speed);
-        r.add<TestButton>("TestButton").field("onClick", &TestButton::onClick);
-        r.add<Counter>("Counter").field("Spawn", &Counter::Spawn).op("Add", &Counter::Add).op("Ping", &Counter::Ping);
-    });
+void registerTestTypes(TypeRegistry& r) {
+    r.add<Door>("Door")
+        .field("Number", &Door::Number)
+        .field("Label", &Door::Label)
+        .field("Panel", &Door::Panel)
+        .field("Peer", &Door::Peer)
+        .field("Speed", &Door::Speed);
+    r.add<TestButton>("TestButton").field("onClick", &TestButton::onClick);
+    r.add<Counter>("Counter").field("Spawn", &Counter::Spawn).op("Add", &Counter::Add).op("Ping", &Counter::Ping);
+}
+
+std::shared_ptr<const TypeRegistry> testTypes() {
+    auto r = std::make_shared<TypeRegistry>();
+    registerTestTypes(*r);
+    return r;
+}
+
+// The content folder on an engine that knows the test types.
+void installTestContent(Engine& engine, const fs::path& dir) {
+    registerTestTypes(typeRegistry(engine));
+    installContent(engine, dir);
 }
 
 void writeTree(const fs::path& root, const std::map<std::string, std::string>& files) {
@@ -117,7 +124,6 @@ bool stepUntilDone(HeadlessDriver& driver, const AsyncOperation& op) {
 class ContentLoader : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerTestTypes();
         journal.clear();
         writeTree(dir.path(), {{"build.json", R"({"scenes": ["Boot", "Town"]})"},
                                {"scenes/Boot.json", R"({"objects": [{"name": "BootRoot"}]})"},
@@ -130,7 +136,7 @@ protected:
 TEST_F(ContentLoader, SceneFileLoadsByNameAndIndexWithTemplateCopiesAndOverrides) {
     Engine engine;
     HeadlessDriver driver(engine);
-    installContent(engine, dir.path());
+    installTestContent(engine, dir.path());
     ASSERT_EQ(engine.scenes().buildList(), (std::vector<std::string>{"Boot", "Town"}));
 
     ASSERT_TRUE(engine.scenes().load(0));
@@ -194,7 +200,7 @@ TEST_F(ContentLoader, SceneFileLoadsByNameAndIndexWithTemplateCopiesAndOverrides
 TEST_F(ContentLoader, TemplatesCopiedAtRunTimeKeepTheirReferencesInside) {
     Engine engine;
     HeadlessDriver driver(engine);
-    installContent(engine, dir.path());
+    installTestContent(engine, dir.path());
     ASSERT_TRUE(engine.scenes().load("Town"));
     driver.step(1);
     auto* counter = engine.find("/Counter").getComponent<Counter>();
@@ -232,7 +238,7 @@ TEST_F(ContentLoader, OverridesPickTheirOwnComponentAndDotDotStepsUp) {
         {"name": "P", "template": "pair", "components": [{"type": "Door"}, {"type": "Door", "Number": 5}]}]})"}});
     Engine engine;
     HeadlessDriver driver(engine);
-    installContent(engine, dir.path());
+    installTestContent(engine, dir.path());
     ASSERT_TRUE(engine.scenes().load("Pairs"));
     driver.step(1);
 
@@ -253,7 +259,7 @@ TEST_F(ContentLoader, OverridesPickTheirOwnComponentAndDotDotStepsUp) {
 TEST_F(ContentLoader, AsyncLoadReadsOffTheFrameAndABrokenSceneLeavesTheCurrentOneRunning) {
     Engine engine;
     HeadlessDriver driver(engine);
-    installContent(engine, dir.path());
+    installTestContent(engine, dir.path());
     engine.scenes().setWaitForPreparation(false);
     ASSERT_TRUE(engine.scenes().load("Boot"));
     driver.step(1);
@@ -288,7 +294,7 @@ TEST_F(ContentLoader, CheckerPrintsEveryProblemWithFileAndPointer) {
             "onClick": [{"target": "/D", "call": "Counter.Fly"}]}]},
         {"name": "D", "components": [{"type": "Counter"}]}]})"}});
     std::ostringstream out;
-    EXPECT_EQ(checkContent(bad.path(), out), 1);
+    EXPECT_EQ(checkContent(bad.path(), testTypes(), out), 1);
     EXPECT_EQ(out.str(),
               "scenes/Menu.json:/objects/0/components/0/type: unknown component type 'Nope'\n"
               "scenes/Menu.json:/objects/2/components/0/onClick: call 0: Counter has no operation 'Fly'\n"
@@ -296,7 +302,7 @@ TEST_F(ContentLoader, CheckerPrintsEveryProblemWithFileAndPointer) {
               "1 scenes, 0 templates: 3 problems\n");
 
     std::ostringstream good;
-    EXPECT_EQ(checkContent(dir.path(), good), 0) << good.str();
+    EXPECT_EQ(checkContent(dir.path(), testTypes(), good), 0) << good.str();
     EXPECT_EQ(good.str(), "2 scenes, 1 templates: 0 problems\n");
 }
 
@@ -375,13 +381,13 @@ TEST_F(ContentLoader, BrokenFilesAreRefusedWithTheirReason) {
         if (!files.count("build.json")) files["build.json"] = R"({"scenes": ["S"]})";
         writeTree(d.path(), files);
         std::ostringstream out;
-        EXPECT_EQ(checkContent(d.path(), out), 1) << c.what;
+        EXPECT_EQ(checkContent(d.path(), testTypes(), out), 1) << c.what;
         EXPECT_NE(out.str().find(c.expected), std::string::npos) << c.what << "\n" << out.str();
 
         // The game refuses the same scene and keeps running what it has.
         if (!fs::exists(d / "scenes/S.json")) continue;
         std::vector<ContentProblem> problems;
-        ContentLibrary lib(d.path());
+        ContentLibrary lib(d.path(), testTypes());
         bool refused = lib.prepareScene("S", problems) == nullptr;
         bool listProblem = c.expected.rfind("build.json", 0) == 0;
         EXPECT_EQ(refused, !listProblem) << c.what;
@@ -389,10 +395,9 @@ TEST_F(ContentLoader, BrokenFilesAreRefusedWithTheirReason) {
 }
 
 TEST(Content, TheGamesOwnContentPassesTheCheck) {
-    registerGameTypes();  // the game's content names the game's types
-    std::ostringstream out;
-    EXPECT_EQ(checkContent(COACHLINE_SOURCE_CONTENT_DIR, out), 0) << out.str();
-    ContentLibrary lib(COACHLINE_SOURCE_CONTENT_DIR);
+    std::ostringstream out;  // the game's content names the game's types
+    EXPECT_EQ(checkContent(COACHLINE_SOURCE_CONTENT_DIR, gameTypes(), out), 0) << out.str();
+    ContentLibrary lib(COACHLINE_SOURCE_CONTENT_DIR, gameTypes());
     std::vector<ContentProblem> problems;
     auto list = lib.readBuildList(problems);
     ASSERT_GE(list.size(), 2u);

@@ -17,8 +17,8 @@ public:
 };
 
 TEST(Event, ACallThatDestroysTheEventsOwnerEndsTheRunSafely) {
-    TypeRegistry::global().add<SelfDestroyer>("SelfDestroyer").op("Count", &SelfDestroyer::Count).op("Vanish", &SelfDestroyer::Vanish);
     Engine engine;
+    typeRegistry(engine).add<SelfDestroyer>("SelfDestroyer").op("Count", &SelfDestroyer::Count).op("Vanish", &SelfDestroyer::Vanish);
     log::setEcho(false);
     SceneObject other = engine.createObject("Other");
     auto* counter = other.addComponent<SelfDestroyer>();

@@ -32,8 +32,8 @@ public:
 
 TEST(TypeRegistry, FillsEveryKindOfFieldAndCallsOperationsByName) {
     registerRecord<Entry>("Entry").field("label", &Entry::label).field("start", &Entry::start).field("flag", &Entry::flag);
-    TypeRegistry::global()
-        .add<Sample>("Sample")
+    TypeRegistry r;
+    r.add<Sample>("Sample")
         .field("count", &Sample::count).field("speed", &Sample::speed).field("text", &Sample::text)
         .field("offset", &Sample::offset).field("turn", &Sample::turn).field("tint", &Sample::tint)
         .field("click", &Sample::click).field("panel", &Sample::panel).field("peer", &Sample::peer)
@@ -45,7 +45,7 @@ TEST(TypeRegistry, FillsEveryKindOfFieldAndCallsOperationsByName) {
     SceneObject other = engine.createObject("Other");
     auto* target = other.addComponent<Sample>();
     auto* s = engine.createObject("S").addComponent<Sample>();
-    const TypeInfo* info = TypeRegistry::global().find("Sample");
+    const TypeInfo* info = r.find("Sample");
     ASSERT_NE(info, nullptr);
     test::ImmediateContext ctx(&engine);
     Json j = Json::parse(R"({"count": 3, "speed": 2.5, "text": "hi", "offset": [1, 2, 3],
@@ -79,13 +79,22 @@ class Impostor : public Behaviour {
 // A second class under a name already taken would make every scene that names it build the wrong
 // component; registering the same class again (fixtures do, per test) stays allowed.
 TEST(TypeRegistry, ANameTakenByAnotherClassIsRefused) {
-    TypeRegistry& r = TypeRegistry::global();
+    TypeRegistry r;
     r.add<Sample>("SampleTaken").field("count", &Sample::count);
     EXPECT_THROW(r.add<Impostor>("SampleTaken"), std::logic_error);
     auto made = r.find("SampleTaken")->create();
     EXPECT_NE(dynamic_cast<Sample*>(made.get()), nullptr) << "the first registration stands";
     EXPECT_NE(r.find("SampleTaken")->field("count"), nullptr);
     EXPECT_NO_THROW(r.add<Sample>("SampleTaken"));
+}
+
+// A type one game registers (a test's fixture type, say) is unknown to another game's content.
+TEST(TypeRegistry, EachGameHasItsOwnTypes) {
+    Engine a, b;
+    typeRegistry(a).add<Sample>("Sample");
+    EXPECT_EQ(&typeRegistry(a), &typeRegistry(a));
+    EXPECT_NE(typeRegistry(a).find("Sample"), nullptr);
+    EXPECT_EQ(typeRegistry(b).find("Sample"), nullptr);
 }
 
 TEST(TypeRegistry, WrongValuesAreReportedNotGuessed) {
@@ -106,9 +115,9 @@ TEST(TypeRegistry, WrongValuesAreReportedNotGuessed) {
 }
 
 TEST(TypeRegistry, TemplateCopiesPointRegisteredReferencesAtTheCopy) {
-    TypeRegistry::global().add<Sample>("Sample").field("panel", &Sample::panel).field("peer", &Sample::peer);
     Engine engine;
-    engine.setCloneRemapper([](Component& c, const CloneMap& m) { TypeRegistry::global().remapFields(c, m); });
+    typeRegistry(engine).add<Sample>("Sample").field("panel", &Sample::panel).field("peer", &Sample::peer);
+    engine.setCloneRemapper([&engine](Component& c, const CloneMap& m) { typeRegistry(engine).remapFields(c, m); });
     SceneObject tpl = engine.createObject("Bus");
     SceneObject door = engine.createObject("Door", tpl);
     auto* s = tpl.addComponent<Sample>();

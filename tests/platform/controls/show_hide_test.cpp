@@ -9,8 +9,8 @@ namespace cl {
 namespace {
 
 TEST(ShowHide, ABoundButtonHidesItselfOrShowsAnotherObject) {
-    registerControlTypes(TypeRegistry::global());
     Engine engine;
+    registerControlTypes(typeRegistry(engine));
     SceneObject button = engine.createObject("Start");
     auto* self = button.addComponent<ShowHide>();
     SceneObject help = engine.createObject("Help");

@@ -157,11 +157,16 @@ class Thrower : public Behaviour {
     CL_COMPONENT(Thrower)
 public:
     SceneObject gone;
+    bool throwOther = false;  // something that is not a std::exception
     int updates = 0;
 protected:
     void update() override {
         ++updates;
+        if (throwOther) throw 7;
         gone.show();  // throws: the object was destroyed
+    }
+    void lateUpdate() override {
+        if (throwOther) throw "late";
     }
 };
 
@@ -173,13 +178,40 @@ TEST(Lifecycle, AFaultInOneBehaviourIsLoggedAndTheFrameGoesOn) {
     engine.destroyNow(dead);
     auto* t = engine.createObject("t").addComponent<Thrower>();
     t->gone = dead;
+    // Whatever a hook throws, the frame goes on, as it does for the start steps.
+    auto* odd = engine.createObject("odd").addComponent<Thrower>();
+    odd->throwOther = true;
     addProbe(engine.createObject("after"), j, "after");
     engine.frame(0.016f);
     engine.frame(0.016f);
     log::setEcho(true);
     EXPECT_EQ(t->updates, 2);
+    EXPECT_EQ(odd->updates, 2);
     EXPECT_EQ(only(j, "update").size(), 2u);
     EXPECT_TRUE(log::contains("Thrower.update: use of an object that was destroyed"));
+    EXPECT_TRUE(log::contains("Thrower.update: unknown exception"));
+    EXPECT_TRUE(log::contains("Thrower.lateUpdate: unknown exception"));
+}
+
+// A fault that comes back every frame is written once per behaviour, then only as a count.
+TEST(Lifecycle, AFaultRepeatedEveryFrameIsLoggedOncePerPlaceAndThenCounted) {
+    Engine engine;
+    log::setEcho(false);
+    log::clearRecent();
+    SceneObject dead = engine.createObject("dead");
+    engine.destroyNow(dead);
+    for (const char* name : {"one", "two"}) engine.createObject(name).addComponent<Thrower>()->gone = dead;
+    for (int i = 0; i < 150; ++i) engine.frame(0.016f);
+    log::setEcho(true);
+    auto count = [](std::string_view text) {
+        int n = 0;
+        for (const std::string& l : log::recent()) n += l.find(text) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("Thrower.update: use of an object that was destroyed"), 2);  // one per behaviour
+    EXPECT_EQ(count("Thrower.update on 'one' failed 10 times"), 1);
+    EXPECT_EQ(count("Thrower.update on 'two' failed 100 times"), 1);
+    EXPECT_EQ(count("Thrower.update"), 2 * 3);
 }
 
 TEST(Transform, ReparentingKeepsOrResetsTheWorldPose) {

@@ -70,7 +70,7 @@ TEST(KeyboardDrive, OffroadLevelOneIsWonWithWASDAndE) {
     Engine engine;
     installGame(engine, GameSetupOptions{.dataDir = data.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR,
                                          .offline = true});
-    GameManager::Instance().SelectedMode_ = ModeSelected::OffroadWorld;
+    GameManager::Instance(engine).SelectedMode_ = ModeSelected::OffroadWorld;
     SaveStore& store = engine.service<SaveStore>();
     store.WriteInt("LevelIndex", 0);
     store.WriteInt("Vehicle", 0);
@@ -82,7 +82,7 @@ TEST(KeyboardDrive, OffroadLevelOneIsWonWithWASDAndE) {
     DesktopRunner runner(engine, w, data.path(), std::filesystem::path(COACHLINE_SOURCE_CONTENT_DIR) / "sprites");
     ASSERT_TRUE(engine.scenes().load("Game_PlayScene"));
     runner.runFrames(3, kFrame);
-    GamePlayScript_* gp = GamePlayScript_::instance.get();
+    GamePlayScript_* gp = GamePlayScript_::instance(engine).get();
     ASSERT_TRUE(gp && gp->levelStarted());
     SceneObject bus = gp->ActiveVehicle;
     auto* vc = bus.getComponent<VehicleController>();

@@ -211,8 +211,9 @@ struct Ctx : ContentContext {
 };
 
 TEST(GraphicsTypes, ContentFillsMeshesAndTerrains) {
-    registerGraphicsTypes(TypeRegistry::global());
-    const TypeInfo* mesh = TypeRegistry::global().find("Mesh");
+    TypeRegistry r;
+    registerGraphicsTypes(r);
+    const TypeInfo* mesh = r.find("Mesh");
     ASSERT_NE(mesh, nullptr);
     Mesh m;
     Ctx ctx;
@@ -228,11 +229,11 @@ TEST(GraphicsTypes, ContentFillsMeshesAndTerrains) {
     ASSERT_EQ(ctx.errors.size(), 1u);
     EXPECT_NE(ctx.errors[0].find("Box, Cylinder"), std::string::npos) << ctx.errors[0];
 
-    const TypeInfo* terrain = TypeRegistry::global().find("Terrain");
+    const TypeInfo* terrain = r.find("Terrain");
     Terrain t;
     ASSERT_TRUE(terrain->field("layers")->read(&t, Json::parse(R"([{"name": "grass", "color": "#00FF00"}])"), ctx));
     EXPECT_EQ(t.layers.at(0).name, "grass");
-    EXPECT_NE(TypeRegistry::global().find("Camera")->op("SetEnabled"), nullptr);
+    EXPECT_NE(r.find("Camera")->op("SetEnabled"), nullptr);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ struct Scene {
     Tally* tally = nullptr;
 
     explicit Scene(std::vector<glm::vec3> points, SceneObject parent = {}) {
-        registerPathTypes(TypeRegistry::global());
-        TypeRegistry::global().add<Tally>("Tally").op("Count", &Tally::Count);
+        registerPathTypes(typeRegistry(engine));
+        typeRegistry(engine).add<Tally>("Tally").op("Count", &Tally::Count);
         pathObj = engine.createObject("Path", parent);
         for (std::size_t i = 0; i < points.size(); ++i)
             engine.createObject("P" + std::to_string(i), pathObj).setLocalPosition(points[i]);

@@ -316,7 +316,7 @@ TEST_F(PhysicsScene, BadColliderDataIsLoggedAndLeftOut) {
 }
 
 TEST(PhysicsTypes, EveryComponentRegistersItsDesignerFields) {
-    TypeRegistry& r = TypeRegistry::global();
+    TypeRegistry r;
     registerPhysicsTypes(r);
     struct Expect {
         const char* type;

@@ -35,8 +35,8 @@ public:
 class UiTest : public ::testing::Test {
 protected:
     UiTest() : driver(engine), ui(installUi(engine)) {
-        registerUiTypes(TypeRegistry::global());
-        TypeRegistry::global()
+        registerUiTypes(typeRegistry(engine));
+        typeRegistry(engine)
             .add<UiRecorder>("UiRecorder")
             .op("Note", &UiRecorder::Note)
             .op("Hit", &UiRecorder::Hit)

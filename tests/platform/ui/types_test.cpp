@@ -5,7 +5,7 @@ namespace cl::test {
 namespace {
 
 void fill(Engine& engine, Component& c, const char* json) {
-    const TypeInfo* info = TypeRegistry::global().find(c.typeName());
+    const TypeInfo* info = typeRegistry(engine).find(c.typeName());
     ASSERT_NE(info, nullptr) << c.typeName();
     ImmediateContext ctx(&engine);
     Json j = Json::parse(json);
@@ -40,15 +40,15 @@ TEST_F(UiTest, ContentSetsWidgetFieldsAndBindsEventsByName) {
     EXPECT_NEAR(bar.color.a, 128 / 255.0f, 1e-6f);
 
     // Operations are callable by name, as scene events call them.
-    TypeRegistry::global().find("Image")->op("SetFillAmount")->call(*img, OpArg{2.0f});
+    typeRegistry(engine).find("Image")->op("SetFillAmount")->call(*img, OpArg{2.0f});
     EXPECT_EQ(img->fillAmount, 1.0f);
     for (const char* type : {"Canvas", "Panel", "Label", "Button", "Toggle", "InputField", "ScrollView",
                              "GridLayout", "ListLayout", "ScreenTransition", "ShineEffect"})
-        EXPECT_NE(TypeRegistry::global().find(type), nullptr) << type;
+        EXPECT_NE(typeRegistry(engine).find(type), nullptr) << type;
 }
 
 TEST_F(UiTest, ACopyOfAWidgetTemplatePointsAtItsOwnParts) {
-    engine.setCloneRemapper([](Component& c, const CloneMap& m) { TypeRegistry::global().remapFields(c, m); });
+    engine.setCloneRemapper([this](Component& c, const CloneMap& m) { typeRegistry(engine).remapFields(c, m); });
     SceneObject list = box("List", canvas, {0, 0}, {600, 600});
     list.addComponent<ListLayout>();
     SceneObject tpl = box("Entry", canvas, {0, 0}, {600, 100});

@@ -100,8 +100,8 @@ TEST_F(Drive, WithTheEngineStoppedThrottleDoesNothingUntilItIsStarted) {
     SceneObject ui = engine.createObject("Controls");
     auto* controls = ui.addComponent<VehicleControls>();
     const OpInfo* op = nullptr;
-    registerVehicleTypes(TypeRegistry::global());
-    op = TypeRegistry::global().find("VehicleControls")->op("StartEngine");
+    registerVehicleTypes(typeRegistry(engine));
+    op = typeRegistry(engine).find("VehicleControls")->op("StartEngine");
     ASSERT_NE(op, nullptr);
     op->call(*controls, {});
     EXPECT_TRUE(v().isEngineRunning());
@@ -245,7 +245,7 @@ TEST_F(Drive, TheCameraRigFollowsAtTheDistanceAndHeightTheGameSets) {
 }
 
 TEST(VehicleTypes, BusSettingsAreDesignerFields) {
-    TypeRegistry& r = TypeRegistry::global();
+    TypeRegistry r;
     registerVehicleTypes(r);
     const TypeInfo* v = r.find("VehicleController");
     ASSERT_NE(v, nullptr);
