@@ -5,7 +5,7 @@
 
 #include "app/Commands.h"
 #include "app/PlayCommands.h"
-#include "autopilot/Autopilot.h"
+#include "players/Autopilot.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
