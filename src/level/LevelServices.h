@@ -38,9 +38,4 @@ void clearInstance(Ref<T>& instance, const Component& self) {
     if (instance.engine() == &self.engine() && instance.id() == self.id()) instance = nullptr;
 }
 
-// Shows or hides an object that the designer may have left unset.
-inline void setShownIfSet(const SceneObject& o, bool shown) {
-    if (o.alive()) o.setShown(shown);
-}
-
 }  // namespace cl
