@@ -1,3 +1,6 @@
+// Over 600 lines and kept whole: the object store, the shown/start rules, parenting, copies and
+// destruction all keep the same slot-and-generation invariants, and reading them in one place is
+// what keeps a reference from ever reaching a reused slot.
 #include "platform/core/Engine.h"
 
 #include <algorithm>
