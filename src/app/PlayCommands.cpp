@@ -68,8 +68,10 @@ std::vector<Command> addPlayCommands(CLI::App& app, AppOptions& options) {
         ->check(notEmpty());
     autoplay->add_flag("--offline", options.offline, "Behave as if the device had no network");
 
-    return {{autoplay, [&options, args] { return runAutoplayCommand(options, parseModeName(args->mode).value(), args->level, args->bus, false); },
-             /*needsDataDir=*/false}};
+    auto run = [&options, args] {
+        return runAutoplayCommand(options, parseModeName(args->mode).value(), args->level, args->bus, false);
+    };
+    return {{autoplay, run, /*needsDataDir=*/false}};
 }
 
 }  // namespace cl::app

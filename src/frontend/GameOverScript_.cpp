@@ -1,6 +1,7 @@
 // Results screen: outcome, pay-out and unlock at scene start; the three exits.
 #include "frontend/GameOverScript_.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -33,9 +34,7 @@ int clampedSum(std::int64_t a, std::int64_t b, std::string_view what) {
     return static_cast<int>(s);
 }
 
-bool knownMode(ModeSelected m) {
-    return m == ModeSelected::CityMode || m == ModeSelected::OffroadWorld || m == ModeSelected::Parking;
-}
+bool knownMode(ModeSelected m) { return std::find(kModes.begin(), kModes.end(), m) != kModes.end(); }
 
 }  // namespace
 
