@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "autopilot/Autopilot.h"
+#include "players/Autopilot.h"
 #include "level/GamePlayScript_.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"

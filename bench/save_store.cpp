@@ -7,21 +7,17 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/TempFolder.h"
 #include "platform/save/SaveStore.h"
 
 namespace {
 
 // A fresh folder next to the other temporary files, removed afterwards.
 struct BenchDir {
-    std::filesystem::path path;
+    cl::TempFolder folder{"coachline-bench"};
+    const std::filesystem::path& path = folder.path();
     BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "coachline-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
+        if (!folder.made()) std::abort();
     }
 };
 

@@ -86,26 +86,22 @@ int openDataDir(AppOptions& options, DataAccess access) {
 
 int RunDataDir::open(AppOptions& options) {
     if (options.dataDirArg.empty()) {
-        // mkdtemp: a folder nobody else's run can be using.
-        std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "coachline-run-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::cerr << "coachline: cannot make a temporary data folder in " << printable(base.string()) << '\n';
+        temp_ = std::make_unique<TempFolder>("coachline-run");
+        if (!temp_->made()) {
+            std::cerr << "coachline: cannot make a temporary data folder in " << printable(TempFolder::base().string())
+                      << '\n';
+            temp_.reset();
             return 1;
         }
-        temp_ = pattern;
-        options.dataDirArg = temp_.string();
+        options.dataDirArg = temp_->path().string();
     }
     return openDataDir(options);
 }
 
 RunDataDir::~RunDataDir() {
-    if (temp_.empty()) return;
-    log::setFile({});
-    std::error_code ec;
-    std::filesystem::remove_all(temp_, ec);
+    if (!temp_) return;
+    log::setFile({});  // the log file goes with the folder
+    temp_.reset();
 }
 
 namespace {

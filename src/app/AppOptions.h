@@ -2,9 +2,11 @@
 // Options every command shares, resolved before the command runs.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/TempFolder.h"
 
 namespace cl::app {
 
@@ -46,7 +48,7 @@ public:
 
     // Sets options.dataDir and opens it for writing as openDataDir does, with its exit codes.
     int open(AppOptions& options);
-    bool temporary() const { return !temp_.empty(); }
+    bool temporary() const { return temp_ != nullptr; }
 
     // A line of the run, escaped, with "(see the log)" naming the log file, or dropped when the
     // folder (and the log in it) is temporary.
@@ -56,7 +58,7 @@ public:
     std::string explain(const std::string& problem, const AppOptions& options) const;
 
 private:
-    std::filesystem::path temp_;
+    std::unique_ptr<TempFolder> temp_;
 };
 
 }  // namespace cl::app

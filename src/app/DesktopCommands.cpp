@@ -64,14 +64,14 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     play->add_flag("--offline", options.offline, "Behave as if the device had no network");
     play->add_option("--mode", args->mode, "Open straight into a level of this mode: offroad, parking or city")
-        ->check(CLI::IsMember({"offroad", "parking", "city"}))
+        ->check(CLI::IsMember(modeChoices()))
         ->capture_default_str();
     play->add_option("--level", args->level, "Level index from 0")->check(CLI::Range(0, 99))->capture_default_str();
 
     CLI::App* shot = app.add_subcommand("screenshot", "Load a scene, run some frames and save the last one as a PNG");
     auto* sceneOpt = shot->add_option("--scene", args->scene, "Scene name (as in content/scenes)");
     auto* modeOpt = shot->add_option("--mode", args->shotMode, "Instead of a scene: a level of this mode, played by the autopilot")
-                        ->check(CLI::IsMember({"offroad", "parking", "city"}));
+                        ->check(CLI::IsMember(modeChoices()));
     sceneOpt->excludes(modeOpt);
     shot->add_option("--level", args->shotLevel, "With --mode: the level index")->check(CLI::Range(0, 99));
     shot->add_option("--bus", args->bus, "With --mode: the bus index")->check(CLI::Range(0, 99));
@@ -94,7 +94,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             std::cerr << kBadSize;
             return 2;
         }
-        if (!levelAvailable(options, modeNames().at(args->mode), args->level, -1)) return 2;
+        if (!levelAvailable(options, parseModeName(args->mode).value(), args->level, -1)) return 2;
         if (!Window::displayAvailable()) {
             // Headless, the autopilot shows the game instead, in a folder of its own so that the
             // player's progress stays as it was.
@@ -102,11 +102,11 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
                          "autopilot instead\n";
             AppOptions demo = options;
             demo.dataDirArg.clear();
-            return runAutoplayCommand(demo, "offroad", 0, -1, false);
+            return runAutoplayCommand(demo, ModeSelected::OffroadWorld, 0, -1, false);
         }
         DesktopGameOptions o{options, w, h, args->fullscreen};
         o.straightIntoLevel = true;
-        o.mode = modeNames().at(args->mode);
+        o.mode = parseModeName(args->mode).value();
         o.level = args->level;
         return runDesktopGame(o);
     }});

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <memory>
 
-#include "autopilot/Autopilot.h"
+#include "players/Autopilot.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -1,11 +1,10 @@
 // `coachline autoplay`: a level played headless by the autopilot, as fast as the machine goes.
 #include <iostream>
-#include <map>
 #include <memory>
 
 #include "app/Commands.h"
 #include "app/PlayCommands.h"
-#include "autopilot/Autopilot.h"
+#include "players/Autopilot.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
@@ -14,10 +13,10 @@
 
 namespace cl::app {
 
-const std::map<std::string, ModeSelected>& modeNames() {
-    static const std::map<std::string, ModeSelected> names{
-        {"offroad", ModeSelected::OffroadWorld}, {"parking", ModeSelected::Parking}, {"city", ModeSelected::CityMode}};
-    return names;
+std::vector<std::string> modeChoices() {
+    std::vector<std::string> out;
+    for (ModeSelected m : kModes) out.emplace_back(modeName(m));
+    return out;
 }
 
 bool levelAvailable(const AppOptions& options, ModeSelected mode, int level, int bus) {
@@ -29,14 +28,14 @@ bool levelAvailable(const AppOptions& options, ModeSelected mode, int level, int
     return true;
 }
 
-int runAutoplayCommand(AppOptions& options, const std::string& mode, int level, int bus, bool quiet) {
-    if (!levelAvailable(options, modeNames().at(mode), level, bus)) return 2;
+int runAutoplayCommand(AppOptions& options, ModeSelected mode, int level, int bus, bool quiet) {
+    if (!levelAvailable(options, mode, level, bus)) return 2;
     RunDataDir data;
     if (int code = data.open(options)) return code;
     log::setEcho(false);  // the log file has the game's lines; the terminal gets the progress
 
     AutoplayOptions o;
-    o.mode = modeNames().at(mode);
+    o.mode = mode;
     o.level = level;
     o.bus = bus;
     o.dataDir = options.dataDir;
@@ -60,7 +59,7 @@ std::vector<Command> addPlayCommands(CLI::App& app, AppOptions& options) {
     auto args = std::make_shared<Args>();
     CLI::App* autoplay = app.add_subcommand("autoplay", "Play a level headless with the autopilot, as fast as possible");
     autoplay->add_option("--mode", args->mode, "offroad, parking or city")
-        ->check(CLI::IsMember({"offroad", "parking", "city"}))
+        ->check(CLI::IsMember(modeChoices()))
         ->capture_default_str();
     autoplay->add_option("--level", args->level, "Level index from 0")->check(CLI::Range(0, 99))->capture_default_str();
     autoplay->add_option("--bus", args->bus, "Bus index from 0 (default: the saved choice)")->check(CLI::Range(0, 99));
@@ -68,8 +67,10 @@ std::vector<Command> addPlayCommands(CLI::App& app, AppOptions& options) {
         ->check(notEmpty());
     autoplay->add_flag("--offline", options.offline, "Behave as if the device had no network");
 
-    return {{autoplay, [&options, args] { return runAutoplayCommand(options, args->mode, args->level, args->bus, false); },
-             /*needsDataDir=*/false}};
+    auto run = [&options, args] {
+        return runAutoplayCommand(options, parseModeName(args->mode).value(), args->level, args->bus, false);
+    };
+    return {{autoplay, run, /*needsDataDir=*/false}};
 }
 
 }  // namespace cl::app

@@ -3,7 +3,7 @@
 
 #include "app/Commands.h"
 #include "setup/GameSetup.h"
-#include "setup/ScriptRunner.h"
+#include "players/ScriptRunner.h"
 
 namespace cl::app {
 

@@ -1,6 +1,7 @@
 // Results screen: outcome, pay-out and unlock at scene start; the three exits.
 #include "frontend/GameOverScript_.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -34,13 +35,7 @@ int clampedSum(std::int64_t a, std::int64_t b, std::string_view what) {
     return static_cast<int>(s);
 }
 
-bool knownMode(ModeSelected m) {
-    return m == ModeSelected::CityMode || m == ModeSelected::OffroadWorld || m == ModeSelected::Parking;
-}
-
-void showIfSet(const SceneObject& o, bool shown) {
-    if (o.alive()) o.setShown(shown);
-}
+bool knownMode(ModeSelected m) { return std::find(kModes.begin(), kModes.end(), m) != kModes.end(); }
 
 }  // namespace
 
@@ -209,7 +204,7 @@ void GameOverScript_::NextBtnClick() {
         log::line(str("Level Data : A1", next));
         log::line(str(pastLast ? "Level Data : B" : "Level Data : C", next));
     }
-    showIfSet(LoadingPanel, true);
+    setShownIfSet(LoadingPanel, true);
     if (pastLast)
         startSequence(LoadMainMenu());
     else if (mode == ModeSelected::CityMode)
@@ -224,7 +219,7 @@ void GameOverScript_::Restart() {
     ModeSelected mode;
     if (!levelMode(mode) || !beginExit("Restart")) return;
     ClickSound();
-    showIfSet(LoadingPanel, true);
+    setShownIfSet(LoadingPanel, true);
     startSequence(mode == ModeSelected::CityMode ? waitForRestartCity() : waitForRestart());
     AdService& a = ads(*this);
     a.HideAllBanners();
@@ -239,29 +234,21 @@ void GameOverScript_::Home() {
     a.ShowInterstitial();
     ClickSound();
     engine().time().timeScale = 1.0f;
-    showIfSet(LoadingPanel, true);
+    setShownIfSet(LoadingPanel, true);
     startSequence(LoadMainMenu());
 }
 
 // --- timed sequences ------------------------------------------------------------------------------
 
-TimedSequence GameOverScript_::LoadCompLete() {
-    showIfSet(AdvertisementPanel, true);
-    co_await waitSeconds(2.0f);
-    showIfSet(AdvertisementPanel, false);
-    showIfSet(LevelComplete, true);
-    AdService& a = ads(*this);
-    a.HideAllBanners();
-    a.ShowBanner(1);
-    a.ShowBanner(2);
-    a.ShowInterstitial();
-}
+TimedSequence GameOverScript_::LoadCompLete() { return showCardAfterAd(LevelComplete); }
 
-TimedSequence GameOverScript_::LoadFail() {
-    showIfSet(AdvertisementPanel, true);
+TimedSequence GameOverScript_::LoadFail() { return showCardAfterAd(LevelFailed); }
+
+TimedSequence GameOverScript_::showCardAfterAd(SceneObject card) {
+    setShownIfSet(AdvertisementPanel, true);
     co_await waitSeconds(2.0f);
-    showIfSet(AdvertisementPanel, false);
-    showIfSet(LevelFailed, true);
+    setShownIfSet(AdvertisementPanel, false);
+    setShownIfSet(card, true);
     AdService& a = ads(*this);
     a.HideAllBanners();
     a.ShowBanner(1);

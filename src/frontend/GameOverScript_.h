@@ -73,6 +73,8 @@ private:
     void unlock();
     bool beginExit(const char* which);
     void playOnce(const AudioClip& clip);
+    // The 2 s advertisement panel, then CARD (complete or failed) and the results screen's ads.
+    TimedSequence showCardAfterAd(SceneObject card);
     // Next and Restart of one mode; false (logged) for a mode this screen cannot replay.
     bool levelMode(ModeSelected& mode) const;
     // Where Next runs out: the mode's level count from the content, or 5.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "autopilot/AutopilotRoute.h"
+#include "level/AutopilotRoute.h"
 #include "level/GamePlayScript_.h"
 #include "level/ParkingBay.h"
 #include "level/Player.h"

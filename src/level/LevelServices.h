@@ -48,9 +48,4 @@ Ref<T>& instanceSlot(Engine& engine) {
     return engine.services().set(std::make_shared<InstanceSlot<T>>()).ref;
 }
 
-// Shows or hides an object that the designer may have left unset.
-inline void setShownIfSet(const SceneObject& o, bool shown) {
-    if (o.alive()) o.setShown(shown);
-}
-
 }  // namespace cl

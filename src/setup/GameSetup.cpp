@@ -17,7 +17,7 @@
 #include "platform/vehicle/VehicleService.h"
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
-#include "autopilot/AutopilotRoute.h"
+#include "level/AutopilotRoute.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "level/DrivingHud.h"

@@ -16,7 +16,7 @@ std::string_view modeName(ModeSelected mode) {
 }
 
 std::optional<ModeSelected> parseModeName(std::string_view name) {
-    for (ModeSelected m : {ModeSelected::CityMode, ModeSelected::OffroadWorld, ModeSelected::Parking})
+    for (ModeSelected m : kModes)
         if (modeName(m) == name) return m;
     return std::nullopt;
 }

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "autopilot/Autopilot.h"
+#include "players/Autopilot.h"
 #include "platform/core/Log.h"
 #include "support/AutoplayRun.h"
 #include "support/ContentCounts.h"

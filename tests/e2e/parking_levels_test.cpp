@@ -8,7 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "autopilot/Autopilot.h"
+#include "players/Autopilot.h"
 #include "level/GamePlayScript_.h"
 #include "level/ParkingBay.h"
 #include "platform/core/Engine.h"

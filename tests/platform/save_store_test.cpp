@@ -3,8 +3,11 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -249,6 +252,36 @@ TEST_F(DamagedSaveTest, BothFilesDamagedStartsEmpty) {
     EXPECT_EQ(damaged, 2);
     store.WriteInt("fresh", 1);
     EXPECT_TRUE(store.Flush());
+}
+
+TEST_F(DamagedSaveTest, EveryFileSetAsideKeepsItsOwnNameAndBytes) {
+    // Names of set-aside files carry the time to the second: copies already set aside this second
+    // and the next two must survive two more damaged saves in a row.
+    std::map<std::string, std::string> earlier;
+    auto now = std::chrono::system_clock::now();
+    for (int s = 0; s < 3; ++s) {
+        std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+        earlier["save.txt.damaged-" + std::string(stamp)] = "earlier copy " + std::to_string(s);
+    }
+    for (const auto& [name, bytes] : earlier) test::writeFile(dir_.path() / name, bytes);
+    for (const char* junk : {"junk one", "junk two"}) {
+        test::writeFile(mainFile(), junk);
+        SaveStore store(dir_.path());
+        EXPECT_EQ(store.entries(), older_);
+    }
+    std::multiset<std::string> kept;
+    for (const std::string& name : filesInDir()) {
+        if (name.find(".damaged-") == std::string::npos) continue;
+        std::string bytes = test::readFile(dir_.path() / name);
+        if (earlier.contains(name)) EXPECT_EQ(bytes, earlier[name]) << name << " was overwritten";
+        kept.insert(bytes);
+    }
+    EXPECT_EQ(kept, (std::multiset<std::string>{"earlier copy 0", "earlier copy 1", "earlier copy 2", "junk one",
+                                                "junk two"}));
 }
 
 TEST_F(DamagedSaveTest, LeftoverTemporaryFilesAreRemoved) {

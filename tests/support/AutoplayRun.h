@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "autopilot/Autopilot.h"
+#include "players/Autopilot.h"
 #include "support/TempDir.h"
 
 namespace cl::test {

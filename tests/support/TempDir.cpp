@@ -1,24 +1,13 @@
 #include "support/TempDir.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 namespace cl::test {
 
-TempDir::TempDir(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-    path_ = buf.data();
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+TempDir::TempDir(const std::string& prefix) : folder_(prefix) {
+    if (!folder_.made()) throw std::runtime_error("cannot make a temporary folder " + prefix + "-XXXXXX");
 }
 
 std::string readFile(const std::filesystem::path& file) {

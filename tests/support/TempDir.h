@@ -4,20 +4,20 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/TempFolder.h"
+
 namespace cl::test {
 
 class TempDir {
 public:
+    // Throws when no folder could be made.
     explicit TempDir(const std::string& prefix = "coachline-test");
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return folder_.path(); }
+    std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 
 private:
-    std::filesystem::path path_;
+    TempFolder folder_;
 };
 
 // Whole file as bytes ("" when missing); write a file in one go.

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectPath.h"
 
 namespace cl {
 namespace {
@@ -58,23 +59,6 @@ std::string escapeKey(std::string_view key) {
 
 Where at(const Where& w, std::string_view key) { return {w.file, w.pointer + "/" + escapeKey(key)}; }
 Where at(const Where& w, std::size_t index) { return {w.file, w.pointer + "/" + std::to_string(index)}; }
-
-// "Seat[2]" → "Seat", 2. False for a plain name.
-bool splitIndexed(std::string_view seg, std::string_view& name, int& k) {
-    if (seg.size() < 4 || seg.back() != ']') return false;
-    std::size_t open = seg.rfind('[');
-    if (open == std::string_view::npos || open == 0) return false;
-    std::string_view digits = seg.substr(open + 1, seg.size() - open - 2);
-    if (digits.empty() || digits.size() > 6) return false;
-    int v = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    name = seg.substr(0, open);
-    k = v;
-    return true;
-}
 
 bool validName(std::string_view name, bool slashes) {
     if (name.empty() || name.size() > 200) return false;
@@ -450,29 +434,22 @@ private:
         if (path.front() == '/') escaped = true;
         int cur = atRoots ? -1 : scope;
         int depthBelowScope = 0;
-        std::string_view rest = path;
-        while (!rest.empty()) {
-            std::size_t slash = rest.find('/');
-            std::string_view seg = rest.substr(0, slash);
-            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-            if (seg.empty() || seg == ".") continue;
-            if (seg == "..") {
-                if (atRoots) return -1;
+        bool found = forEachPathSegment(path, [&](const PathSegment& s) {
+            if (s.parent) {
+                if (atRoots) return false;
                 if (--depthBelowScope < 0) escaped = true;
                 cur = nodes[static_cast<std::size_t>(cur)].parent;
                 atRoots = cur < 0;
-                continue;
+                return true;
             }
-            std::string_view name = seg;
-            int k = 0;
-            splitIndexed(seg, name, k);
-            auto it = byName_.find({atRoots ? -1 : cur, name});
-            if (it == byName_.end() || k >= static_cast<int>(it->second.size())) return -1;
-            cur = it->second[static_cast<std::size_t>(k)];
+            auto it = byName_.find({atRoots ? -1 : cur, s.name});
+            if (it == byName_.end() || s.index >= static_cast<int>(it->second.size())) return false;
+            cur = it->second[static_cast<std::size_t>(s.index)];
             atRoots = false;
             ++depthBelowScope;
-        }
-        return atRoots ? -1 : cur;
+            return true;
+        });
+        return found && !atRoots ? cur : -1;
     }
 
     // Where a reference that leaves its template was met: the copy that placed the template.

@@ -1,12 +1,15 @@
+// Over 600 lines and kept whole: the object store, the shown/start rules, parenting, copies and
+// destruction all keep the same slot-and-generation invariants, and reading them in one place is
+// what keeps a reference from ever reaching a reused slot.
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/ObjectPath.h"
 
 namespace cl {
 
@@ -339,16 +342,7 @@ std::vector<SceneObject> Engine::roots() const {
     return out;
 }
 
-SceneObject Engine::childNamed(const std::vector<ObjectId>& among, std::string_view segment) const {
-    // "name[k]" is the k-th of that name (from 0); a plain name the first.
-    std::string_view name = segment;
-    int wanted = 0;
-    if (auto open = segment.find('['); open != std::string_view::npos && segment.back() == ']') {
-        name = segment.substr(0, open);
-        std::string_view digits = segment.substr(open + 1, segment.size() - open - 2);
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), wanted);
-        if (ec != std::errc() || end != digits.data() + digits.size() || wanted < 0) return {};
-    }
+SceneObject Engine::childNamed(const std::vector<ObjectId>& among, std::string_view name, int wanted) const {
     for (ObjectId id : among) {
         const ObjectData* d = objectData(id);
         if (!d || d->name != name) continue;
@@ -363,7 +357,10 @@ SceneObject Engine::find(std::string_view path) const {
     if (path.empty()) return {};
     std::size_t slash = path.find('/');
     std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
-    SceneObject root = childNamed(rootOrder_, path.substr(0, slash));
+    std::string_view name = path.substr(0, slash);
+    int k = 0;
+    splitIndexed(name, name, k);
+    SceneObject root = childNamed(rootOrder_, name, k);
     if (!root.alive() || rest.empty()) return root;
     return root.find(rest);
 }

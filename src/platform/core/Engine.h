@@ -65,8 +65,8 @@ public:
     std::vector<SceneObject> roots() const;
     // "/Root/Child/Leaf" from the scene roots (a leading "/" is optional). None if missing.
     SceneObject find(std::string_view path) const;
-    // The object named `segment` ("Stop" or "Stop[2]") among these, or none.
-    SceneObject childNamed(const std::vector<ObjectId>& among, std::string_view segment) const;
+    // The INDEX-th object (from 0) named NAME among these, or none.
+    SceneObject childNamed(const std::vector<ObjectId>& among, std::string_view name, int index) const;
     std::vector<SceneObject> findWithTag(std::string_view tag) const;
     template <class T>
     T* findComponent(bool includeHidden = false) const;

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/ObjectPath.h"
 
 namespace cl {
 
@@ -137,21 +138,11 @@ int SceneObject::siblingIndex() const {
 
 SceneObject SceneObject::find(std::string_view path) const {
     SceneObject cur = *this;
-    while (!path.empty()) {
-        std::size_t slash = path.find('/');
-        std::string_view seg = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (seg.empty() || seg == ".") continue;
-        if (seg == "..") {
-            cur = cur.parent();
-            if (!cur.alive()) return {};
-            continue;
-        }
-        SceneObject next = engine_->childNamed(cur.data().children, seg);
-        if (!next.alive()) return {};
-        cur = next;
-    }
-    return cur;
+    bool found = forEachPathSegment(path, [&](const PathSegment& s) {
+        cur = s.parent ? cur.parent() : engine_->childNamed(cur.data().children, s.name, s.index);
+        return cur.alive();
+    });
+    return found ? cur : SceneObject{};
 }
 
 std::string SceneObject::path() const {

@@ -118,6 +118,11 @@ private:
     ObjectId id_;
 };
 
+// Shows or hides an object that the designer may have left unset (or that is gone): nothing then.
+inline void setShownIfSet(const SceneObject& o, bool shown) {
+    if (o.alive()) o.setShown(shown);
+}
+
 // References kept by a copy of a template: old → new, for components to rewrite their fields.
 struct CloneMap {
     Engine* engine = nullptr;

@@ -14,7 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/vehicle/VehicleController.h"
 #include "setup/GameSetup.h"
-#include "setup/ScriptRunner.h"
+#include "players/ScriptRunner.h"
 #include "state/GameManager.h"
 #include "support/TempDir.h"
 

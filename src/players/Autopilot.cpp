@@ -1,4 +1,4 @@
-#include "autopilot/Autopilot.h"
+#include "players/Autopilot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "autopilot/AutopilotRoute.h"
+#include "level/AutopilotRoute.h"
 #include "level/GamePlayScript_.h"
 #include "level/LevelManager.h"
 #include "level/ParkingBay.h"

@@ -1,4 +1,4 @@
-#include "autopilot/AutopilotRoute.h"
+#include "level/AutopilotRoute.h"
 
 #include "platform/content/TypeRegistry.h"
 

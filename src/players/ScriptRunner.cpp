@@ -1,4 +1,4 @@
-#include "setup/ScriptRunner.h"
+#include "players/ScriptRunner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "platform/ads/Ads.h"
 #include "platform/core/Log.h"
-#include "setup/ScriptRunner.h"
+#include "players/ScriptRunner.h"
 #include "state/ModeSelected.h"
 
 namespace cl {
