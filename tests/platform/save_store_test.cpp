@@ -392,10 +392,17 @@ TEST_F(SaveStoreTest, ChangesReachTheDiskByThemselvesAfterAboutTwoSeconds) {
     SaveStore store(dir_.path(), &counted);
     // Written every frame, like the level countdown: the save must not wait for a quiet moment.
     double t = 0.0;
+    bool checkedBefore = false;
     for (int frame = 0; t < SaveStore::kPersistDelaySeconds + 0.1; ++frame) {
         store.WriteInt("Time", 100 - frame / 60);
         store.tick(1.0 / 60.0);
         t += 1.0 / 60.0;
+        if (!checkedBefore && t >= SaveStore::kPersistDelaySeconds - 0.2) {
+            checkedBefore = true;
+            // Give a writer that was handed the change too early the time to show it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(counted.count("open"), 0u) << "saved before the change had waited its two seconds";
+        }
     }
     ASSERT_TRUE(eventually([&] { return fs::exists(mainFile()); })) << "nothing was saved";
     EXPECT_GE(store.ReadInt("Time"), 0);
