@@ -3,6 +3,7 @@
 
 #include "frontend/SceneLoading.h"
 #include "platform/anim/AnimationController.h"
+#include "frontend/Panels.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,12 +19,6 @@ namespace cl {
 
 Ref<LevelSelectionScript_> LevelSelectionScript_::instance;
 
-namespace {
-void showIfSet(const SceneObject& o, bool shown) {
-    if (o.alive()) o.setShown(shown);
-}
-}  // namespace
-
 void LevelSelectionScript_::awake() { instance = this; }
 
 void LevelSelectionScript_::onDestroy() {
@@ -32,7 +27,7 @@ void LevelSelectionScript_::onDestroy() {
 
 void LevelSelectionScript_::start() {
     if (totalEarningTxt)
-        totalEarningTxt->text = "$" + std::to_string(engine().service<SaveStore>().ReadInt("TotalEarning")) + " ";
+        totalEarningTxt->text = balanceText(engine().service<SaveStore>().ReadInt("TotalEarning"));
     startSequence(AnimatorOff());
     CheckLocking();
 }
@@ -125,22 +120,18 @@ void LevelSelectionScript_::LoadLevel(int LvlIndex) {
         AnalyticsEvents::LevelSelect(std::to_string(LvlIndex));
 }
 
-TimedSequence LevelSelectionScript_::LoadGamePlay() {
-    co_await waitSeconds(2.0f);
-    AdService& a = ads(*this);
-    a.ShowInterstitial();
-    a.ShowBanner(1);
-    co_await waitSeconds(2.0f);
-    LoadScene("Game_PlayScene");
-}
+TimedSequence LevelSelectionScript_::LoadGamePlay() { return loadAfterAds("Game_PlayScene"); }
 
-TimedSequence LevelSelectionScript_::LoadGamePlayCity() {
+TimedSequence LevelSelectionScript_::LoadGamePlayCity() { return loadAfterAds("Game_PlayCity"); }
+
+// Two seconds behind the loading panel, the interstitial and banner 1, two more, then the load.
+TimedSequence LevelSelectionScript_::loadAfterAds(std::string sceneName) {
     co_await waitSeconds(2.0f);
     AdService& a = ads(*this);
     a.ShowInterstitial();
     a.ShowBanner(1);
     co_await waitSeconds(2.0f);
-    LoadScene("Game_PlayCity");
+    LoadScene(sceneName);
 }
 
 void LevelSelectionScript_::LoadScene(const std::string& sceneName) { startSequence(LoadSceneAsync(sceneName)); }

@@ -60,6 +60,7 @@ protected:
 
 private:
     TimedSequence LoadSceneAsync(std::string sceneName);
+    TimedSequence loadAfterAds(std::string sceneName);
     // The current mode's button list and unlocked-count field; null for a mode that is not one.
     std::vector<SceneObject>* buttons(ModeSelected mode);
     int* unlockedField(ModeSelected mode);

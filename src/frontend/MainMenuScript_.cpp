@@ -2,6 +2,7 @@
 // links.
 #include "frontend/MainMenuScript_.h"
 
+#include "frontend/Panels.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -17,12 +18,6 @@
 #include "state/GameManager.h"
 
 namespace cl {
-
-namespace {
-void showIfSet(const SceneObject& o, bool shown) {
-    if (o.alive()) o.setShown(shown);
-}
-}  // namespace
 
 // Runs as the scene's objects come into being, before the scene-start sequence.
 void MainMenuScript_::awake() { AutoDetectGraphicSetting(); }

@@ -1,6 +1,7 @@
 #include "frontend/ModeSelectionScript_.h"
 
 #include "frontend/LevelSelectionScript_.h"
+#include "frontend/Panels.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -12,16 +13,10 @@
 
 namespace cl {
 
-namespace {
-void showIfSet(const SceneObject& o, bool shown) {
-    if (o.alive()) o.setShown(shown);
-}
-}  // namespace
-
 // Set once: the label is not refreshed when the panel comes back.
 void ModeSelectionScript_::start() {
     if (totalEarningTxt)
-        totalEarningTxt->text = "$" + std::to_string(engine().service<SaveStore>().ReadInt("TotalEarning")) + " ";
+        totalEarningTxt->text = balanceText(engine().service<SaveStore>().ReadInt("TotalEarning"));
 }
 
 void ModeSelectionScript_::SelectMode(int ModeIndex) {

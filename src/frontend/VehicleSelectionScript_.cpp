@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frontend/Panels.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -16,9 +17,6 @@ namespace cl {
 Ref<VehicleSelectionScript_> VehicleSelectionScript_::instance;
 
 namespace {
-void showIfSet(const SceneObject& o, bool shown) {
-    if (o.alive()) o.setShown(shown);
-}
 std::string ownershipKey(int index) { return "Vehicle" + std::to_string(index + 1); }
 }  // namespace
 
@@ -56,7 +54,7 @@ void VehicleSelectionScript_::onShown() {
 
 void VehicleSelectionScript_::showBalance() {
     if (totalEarningTxt)
-        totalEarningTxt->text = "$" + std::to_string(engine().service<SaveStore>().ReadInt("TotalEarning")) + " ";
+        totalEarningTxt->text = balanceText(engine().service<SaveStore>().ReadInt("TotalEarning"));
 }
 
 void VehicleSelectionScript_::update() {

@@ -29,6 +29,15 @@ std::string levelButton(const char* grid, int index) {
     return std::string(menu::levels) + "/" + grid + "/Level" + std::to_string(index + 1);
 }
 
+// The level buttons level selection holds for the mode of a grid.
+int buttonCount(MenuGame& g, M mode) {
+    auto* ls = g.find("/LevelSelection").getComponent<LevelSelectionScript_>();
+    const auto& list = mode == M::OffroadWorld ? ls->TotalLevels
+                       : mode == M::Parking    ? ls->TotalParkingLevels
+                                               : ls->TotalLevelsCity;
+    return static_cast<int>(list.size());
+}
+
 bool locked(MenuGame& g, const char* grid, int index) {
     return g.find(levelButton(grid, index)).child(0).shownSelf();
 }
@@ -113,7 +122,7 @@ TEST(LevelSelection, TheUnlockedCountIsKeptInsideEveryGridAfterItsLastLevel) {
         SCOPED_TRACE(std::string(c.mode.button) + " " + std::to_string(c.stored));
         MenuGame g({.ints = {{c.mode.unlockedKey, c.stored}}});
         g.openLevels(c.mode.button);
-        int buttons = g.find(std::string(menu::levels) + "/" + c.mode.grid).childCount();
+        int buttons = buttonCount(g, c.mode.mode);
         int want = c.after < 0 ? buttons - 1 : c.after;
         EXPECT_EQ(g.store().ReadInt(c.mode.unlockedKey), want);
         for (int i = 0; i < buttons; ++i) EXPECT_EQ(locked(g, c.mode.grid, i), i > want) << i;
@@ -128,7 +137,9 @@ TEST(LevelSelection, TheGridsHoldAsManyLevelsAsTheGameplaySceneLists) {
         std::string problem;
         auto choices = levelChoices(content, c.mode, problem);
         ASSERT_TRUE(choices) << problem;
-        EXPECT_EQ(g.find(std::string(menu::levels) + "/" + c.grid).childCount(), choices->levels) << c.grid;
+        EXPECT_EQ(buttonCount(g, c.mode), choices->levels) << c.grid;
+        // Each of them a button of that grid, its lock overlay first.
+        for (int i = 0; i < choices->levels; ++i) EXPECT_EQ(g.find(levelButton(c.grid, i)).child(0).name(), "Lock");
     }
 }
 

@@ -381,7 +381,7 @@ def mode_panel():
 LS = "/LevelSelection"
 
 
-def level_grid(name, count, color, shown=False, animated=False):
+def level_grid(name, title, count, color, shown=False, animated=False):
     per_row = 5
     bw, bh, gap = 160, 130, 30
     buttons = []
@@ -403,10 +403,13 @@ def level_grid(name, count, color, shown=False, animated=False):
             at([0.5, 0.5], [0.5, 0.5], [x, y], [bw, bh]), {"type": "Image", "color": color},
             {"type": "Button", "highlightedColor": "#F2F2F2", "pressedColor": "#C8C8C8",
              "onClick": [call(LS, "LevelSelectionScript_.LoadLevel", i)]},
+            # The number is drawn with the button itself, so the lock covers it.
+            {"type": "Label", "text": str(i + 1), "fontSize": 56, "color": "#FFFFFF", "wrap": False,
+             "raycastTarget": False},
             {"type": "ShineEffect", "enabled": False, "color": "#FFFFFF80"}], children=[
             lock,
-            image("Lip", rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 8]), "#00000040"),
-            text("Number", str(i + 1), fill(), 56)]))
+            image("Lip", rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 8]), "#00000040")]))
+    buttons.append(text("Title", title, at([0.5, 0.5], [0.5, 0.5], [0, 200], [900, 60]), 40, "#FFFFFF"))
     comps = [fill()]
     if animated:
         comps.append({"type": "AnimationController", "defaultState": "In", "states": [
@@ -428,9 +431,9 @@ def level_panel(counts):
     lock["components"] = [{"type": "ShowHide"}]
     return obj("LevelPanel", comps=[fill()], shown=False, children=[
         top_bar("CHOOSE A LEVEL", ls("BackBtn"), "totalEarningTxt"),
-        level_grid("OffroadGrid", counts["offroad"], "#6B8E23", animated=True),
-        level_grid("ParkingGrid", counts["parking"], "#3C7BD6"),
-        level_grid("CityGrid", counts["city"], "#8E44AD"),
+        level_grid("OffroadGrid", "OFF-ROAD", counts["offroad"], "#6B8E23", animated=True),
+        level_grid("ParkingGrid", "PARKING", counts["parking"], "#3C7BD6"),
+        level_grid("CityGrid", "CITY", counts["city"], "#8E44AD"),
         lock,
         cover("LoadingPanel", "Loading\u2026", bar=True),
     ])
