@@ -184,6 +184,11 @@ def show_bus(b):
 def garage_room():
     spots = [obj(f"Spot{i}", (0, 0.25, 0), (0, 35, 0), children=[show_bus(b)], shown=i == 0)
              for i, b in enumerate(BUSES)]
+    # The turntable turns the bus on show round once every 40 seconds.
+    turn = {"type": "AnimationController", "defaultState": "Turn", "states": [
+        {"name": "Turn", "loop": True, "tracks": [{"target": "", "property": "rotation",
+                                                  "keys": [{"time": 0, "value": [0, 0, 0]},
+                                                           {"time": 40, "value": [0, 360, 0]}]}]}]}
     walls = [
         part("Floor", "Box", (0, -0.1, 0), (26, 0.2, 30), "#5B6470"),
         part("Turntable", "Cylinder", (0, 0.05, 0), (16, 0.2, 16), "#7D8794"),
@@ -207,7 +212,7 @@ def garage_room():
         part("Apron", "Box", (0, -0.12, 30), (60, 0.2, 30), "#3F6F3A"),
         part("Drive", "Box", (0, -0.05, 25), (10, 0.2, 20), "#6E6E6E"),
     ]
-    return obj("Garage", children=walls + [obj("Spots", children=spots)])
+    return obj("Garage", children=walls + [obj("Spots", comps=[turn], children=spots)])
 
 
 def garage_camera():
