@@ -141,6 +141,20 @@ TEST(Garage, TheBusesAfterTheThirdAreSoldAtTheirShownPriceAndKeepTheirOwnership)
     EXPECT_FALSE(g.store().Contains("Vehicle5"));
 }
 
+TEST(Garage, ACarouselIndexOutsideTheBusListsIsLoggedAndTheFirstBusShown) {
+    MenuGame g;
+    auto* vs = g.find("/VehicleSelection").getComponent<VehicleSelectionScript_>();
+    vs->activeObjectIdx = 7;  // a designer's value past the three buses
+    g.openGarage();
+    EXPECT_TRUE(log::contains("bus 7 is outside the garage's 3 buses; showing bus 0"));
+    EXPECT_EQ(vs->activeObjectIdx, 0);
+    EXPECT_TRUE(g.shown("/Garage/Spots/Spot0/Bus"));
+    EXPECT_EQ(g.store().ReadInt("texture"), 0);
+    EXPECT_EQ(g.press(menu::right), PressOutcome::Pressed);
+    g.driver.step(1);
+    EXPECT_EQ(vs->activeObjectIdx, 1);
+}
+
 TEST(Garage, BackReturnsToTheMenuAndTheControlsComeBackOnlyAfterTheCameraMovesInAgain) {
     MenuGame g;
     g.openGarage();
