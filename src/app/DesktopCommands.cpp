@@ -56,6 +56,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         double at = 10.0;
         std::vector<std::string> presses;
         double after = 1.5;
+        double gap = 1.5;
     };
     auto args = std::make_shared<Args>();
 
@@ -63,7 +64,8 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     play->add_flag("--fullscreen", args->fullscreen, "Start in fullscreen (F11 toggles)");
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     play->add_flag("--offline", options.offline, "Behave as if the device had no network");
-    play->add_option("--mode", args->mode, "Open straight into a level of this mode: offroad, parking or city")
+    play->add_option("--mode", args->mode,
+                     "Open straight into a level of this mode (offroad, parking or city) instead of the splash")
         ->check(CLI::IsMember(modeChoices()))
         ->capture_default_str();
     play->add_option("--level", args->level, "Level index from 0")->check(CLI::Range(0, 99))->capture_default_str();
@@ -77,8 +79,11 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     shot->add_option("--bus", args->bus, "With --mode: the bus index")->check(CLI::Range(0, 99));
     shot->add_option("--at", args->at, "With --mode: seconds of play before the picture")->check(CLI::Range(0.0, 900.0));
     shot->add_option("--press", args->presses,
-                     "With --mode: press these buttons (scene paths) at --at, 1.5 s apart, and take the picture "
-                     "--after seconds after the last");
+                     "Press these buttons (scene paths) one after another, 1.5 s apart (--gap), and take the "
+                     "picture --after seconds after the last: with --mode from --at on, with --scene after --frames");
+    shot->add_option("--gap", args->gap, "With --press: seconds between two presses")
+        ->check(CLI::Range(0.0, 600.0))
+        ->capture_default_str();
     shot->add_option("--after", args->after, "With --press: seconds of play after the last press")
         ->check(CLI::Range(0.0, 600.0))
         ->capture_default_str();
@@ -88,13 +93,15 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     shot->add_option("--quality", args->quality, "Quality level 0 to 3 (default: the device's)")->check(CLI::Range(0, 3));
 
     std::vector<Command> out;
-    out.push_back({play, [&options, args] {
+    out.push_back({play, [&options, args, play] {
         int w = 0, h = 0;
         if (!parseSize(args->size, w, h)) {
             std::cerr << kBadSize;
             return 2;
         }
-        if (!levelAvailable(options, parseModeName(args->mode).value(), args->level, -1)) return 2;
+        // Without --mode or --level the game starts at its first scene, the splash.
+        bool intoLevel = play->count("--mode") > 0 || play->count("--level") > 0;
+        if (intoLevel && !levelAvailable(options, parseModeName(args->mode).value(), args->level, -1)) return 2;
         if (!Window::displayAvailable()) {
             // Headless, the autopilot shows the game instead, in a folder of its own so that the
             // player's progress stays as it was.
@@ -105,7 +112,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             return runAutoplayCommand(demo, ModeSelected::OffroadWorld, 0, -1, false);
         }
         DesktopGameOptions o{options, w, h, args->fullscreen};
-        o.straightIntoLevel = true;
+        o.straightIntoLevel = intoLevel;
         o.mode = parseModeName(args->mode).value();
         o.level = args->level;
         return runDesktopGame(o);
@@ -122,7 +129,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             if (int code = data.open(options)) return code;
             DesktopGameOptions o{options, w, h, false};
             return runLevelScreenshot(o, *mode, args->shotLevel, args->bus, args->at, args->out,
-                                      args->quality, args->presses, args->after);
+                                      args->quality, args->presses, args->after, args->gap);
         }
         if (args->scene.empty()) {
             std::cerr << "coachline: screenshot needs --scene NAME or --mode MODE\n";
@@ -130,7 +137,8 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         }
         if (int code = openDataDir(options)) return code;
         DesktopGameOptions o{options, w, h, false};
-        return runScreenshot(o, args->scene, args->frames, args->out, args->quality);
+        return runScreenshot(o, args->scene, args->frames, args->out, args->quality, args->presses, args->after,
+                             args->gap);
     }, false});
     return out;
 }

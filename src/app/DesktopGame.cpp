@@ -1,5 +1,6 @@
 #include "app/DesktopGame.h"
 
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -107,8 +108,23 @@ int runDesktopGame(const DesktopGameOptions& options) {
     return code;
 }
 
+// Presses the buttons one after another, `gap` seconds of play apart and `after` seconds after the
+// last; false (with a line on stderr) when one cannot be pressed.
+static bool pressInTurn(Engine& engine, const std::vector<std::string>& presses, double gap, double after,
+                 const std::function<void(double)>& playUntil) {
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        PressResult r = engine.service<UiSystem>().press(presses[i]);
+        if (!r) {
+            std::cerr << "coachline: " << r.message << '\n';
+            return false;
+        }
+        playUntil(engine.time().unscaledTime + (i + 1 < presses.size() ? gap : after));
+    }
+    return true;
+}
+
 int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out,
-                  int quality) {
+                  int quality, const std::vector<std::string>& presses, double afterSeconds, double gapSeconds) {
     Engine engine;
     setUp(engine, options.app, quality);
     return guardedRun([&] {
@@ -118,13 +134,17 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
             return 1;
         }
         runner->runFrames(frames - 1, kFrame);
+        auto playUntil = [&](double seconds) {
+            while (engine.time().unscaledTime + kFrame < seconds && !engine.quitRequested()) runner->runFrames(1, kFrame);
+        };
+        if (!pressInTurn(engine, presses, gapSeconds, afterSeconds, playUntil)) return 1;
         return finishScreenshot(*runner, out, nullptr);
     });
 }
 
 int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
                        const std::string& out, int quality, const std::vector<std::string>& presses,
-                       double afterSeconds) {
+                       double afterSeconds, double gapSeconds) {
     Engine engine;
     setUp(engine, options.app, quality);
     return guardedRun([&] {
@@ -138,14 +158,7 @@ int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int
             }
         };
         playUntil(atSeconds);
-        for (std::size_t i = 0; i < presses.size(); ++i) {
-            PressResult r = engine.service<UiSystem>().press(presses[i]);
-            if (!r) {
-                std::cerr << "coachline: " << r.message << '\n';
-                return 1;
-            }
-            playUntil(engine.time().unscaledTime + (i + 1 < presses.size() ? 1.5 : afterSeconds));
-        }
+        if (!pressInTurn(engine, presses, gapSeconds, afterSeconds, playUntil)) return 1;
         return finishScreenshot(*runner, out, [&] { pilot.update(); });
     });
 }

@@ -20,9 +20,11 @@ struct DesktopGameOptions {
 // The game in a window from its first scene until the player quits; the exit code.
 int runDesktopGame(const DesktopGameOptions& options);
 // Loads `scene`, runs `frames` frames at 60 per second and writes the last as a PNG; the exit code.
-// quality -1 keeps the device's level.
+// quality -1 keeps the device's level. With `presses`, those buttons are pressed after the frames,
+// `gapSeconds` apart, and the picture is taken `afterSeconds` after the last.
 int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out,
-                  int quality = -1);
+                  int quality = -1, const std::vector<std::string>& presses = {}, double afterSeconds = 1.5,
+                  double gapSeconds = 1.5);
 
 // Plays a level with the autopilot in a window (mode, level, bus as `autoplay` takes them) and
 // saves the frame at `atSeconds` of play as a PNG; the exit code. With `presses`, those buttons
@@ -30,6 +32,6 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
 // taken `afterSeconds` after the last, so that what they open or switch has settled.
 int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
                        const std::string& out, int quality = -1, const std::vector<std::string>& presses = {},
-                       double afterSeconds = 1.5);
+                       double afterSeconds = 1.5, double gapSeconds = 1.5);
 
 }  // namespace cl::app

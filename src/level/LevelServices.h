@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/core/InstanceSlot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
@@ -32,20 +33,6 @@ T* itemAt(std::vector<T>& list, int index, std::string_view what) {
         return nullptr;
     }
     return &list[static_cast<std::size_t>(index)];
-}
-
-// Where a controller that others reach keeps itself (its class-level instance): a service of
-// its engine, so one game never reaches another's controller, and a reference, so a destroyed
-// controller reads as none.
-template <class T>
-struct InstanceSlot {
-    Ref<T> ref;
-};
-
-template <class T>
-Ref<T>& instanceSlot(Engine& engine) {
-    if (auto* slot = engine.services().find<InstanceSlot<T>>()) return slot->ref;
-    return engine.services().set(std::make_shared<InstanceSlot<T>>()).ref;
 }
 
 }  // namespace cl

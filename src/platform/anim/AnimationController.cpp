@@ -69,6 +69,7 @@ void AnimationController::enter(const std::string& name) {
     current_ = name;
     stateTime_ = 0.0f;
     entered_ = true;
+    endReported_ = false;
     history_.push_back(name);
     // A walk cycle that flips for hours must not grow this without bound.
     if (history_.size() > 64) history_.erase(history_.begin(), history_.begin() + 32);
@@ -97,6 +98,10 @@ bool AnimationController::takeTransition() {
     return false;
 }
 
+void AnimationController::onShown() {
+    if (!playOnShown.empty()) play(playOnShown);
+}
+
 void AnimationController::start() {
     if (!entered_ && !defaultState.empty()) {
         if (find(defaultState)) {
@@ -117,6 +122,10 @@ void AnimationController::update() {
     if (!s) return;
     stateTime_ += time().deltaTime * s->speed;
     sample();
+    if (!s->loop && !endReported_ && stateTime_ >= lengthOf(*s) && lengthOf(*s) > 0.0f) {
+        endReported_ = true;
+        onStateEnd.invoke();
+    }
 }
 
 void AnimationController::sample() {
@@ -173,6 +182,8 @@ void registerAnimTypes(TypeRegistry& r) {
         .field("states", &AnimationController::states)
         .field("transitions", &AnimationController::transitions)
         .field("defaultState", &AnimationController::defaultState)
+        .field("onStateEnd", &AnimationController::onStateEnd)
+        .field("playOnShown", &AnimationController::playOnShown)
         .op("SetTrigger", &AnimationController::SetTrigger)
         .op("Enable", &AnimationController::Enable)
         .op("Disable", &AnimationController::Disable);

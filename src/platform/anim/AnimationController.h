@@ -21,6 +21,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/content/Event.h"
 #include "platform/core/Object.h"
 
 namespace cl {
@@ -64,6 +65,12 @@ public:
     std::vector<AnimState> states;
     std::vector<AnimTransition> transitions;
     std::string defaultState;
+    // Fires once each time a state that does not loop has played to its end (a camera move
+    // into the garage, say), before any transition out of it is taken.
+    Event onStateEnd;
+    // A state entered afresh each time the object is shown again (a camera move replayed each
+    // time its screen opens); empty: showing changes nothing.
+    std::string playOnShown;
 
     // --- run time ---
     void setTrigger(const std::string& name);
@@ -86,6 +93,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    void onShown() override;
 
 private:
     const AnimState* find(const std::string& name) const;
@@ -99,6 +107,7 @@ private:
     std::string current_;
     float stateTime_ = 0.0f;
     bool entered_ = false;
+    bool endReported_ = false;
     std::vector<std::string> history_;
     std::vector<std::string> warned_;
 };

@@ -150,6 +150,7 @@ void SceneManager::switchTo(Request& r) {
     for (auto& hook : engine_.sceneChangeHooks_) engine_.guarded("scene change", hook);
     engine_.destroyAllObjects(true);
     active_ = r.name;
+    log::debug(str("scene '", r.name, "' starts"));
     engine_.beginBatch();
     engine_.guarded(str("building scene '", r.name, "'"), [&] { r.source->build(engine_, *r.result); });
     engine_.endBatch();

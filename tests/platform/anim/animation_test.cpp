@@ -55,6 +55,34 @@ TEST(AnimationController, ADoorSwingsOpenAndShutOnItsTriggers) {
     EXPECT_EQ(door->history(), (std::vector<std::string>{"Closed", "Open", "Close"}));
 }
 
+// A camera move that says when it has arrived, once per move, and plays again each time its
+// object is shown again.
+TEST(AnimationController, AStateThatEndsSaysSoOnceAndPlayOnShownReplaysIt) {
+    Engine e;
+    HeadlessDriver d(e);
+    AnimationController* door = makeDoor(e);
+    door->playOnShown = "Open";
+    int ends = 0;
+    door->onStateEnd.addListener([&](const OpArg&) { ++ends; });
+    d.step();
+    EXPECT_EQ(ends, 0);  // "Closed" has no length: nothing to arrive at
+    door->setTrigger("DoorOpen");
+    d.runFor(0.4);
+    EXPECT_EQ(ends, 0);
+    d.runFor(0.2);
+    EXPECT_EQ(ends, 1);
+    d.runFor(1.0);
+    EXPECT_EQ(ends, 1);
+
+    door->object().hide();
+    d.step();
+    door->object().show();
+    EXPECT_EQ(door->currentState(), "Open");
+    EXPECT_NEAR(yawDegrees(door->object().find("Leaf")), 0.0f, 0.01f);  // from the start again
+    d.runFor(0.6);
+    EXPECT_EQ(ends, 2);
+}
+
 TEST(AnimationController, IntegerParameterDrivesWalkAndADisabledControllerHoldsStill) {
     Engine e;
     HeadlessDriver d(e);

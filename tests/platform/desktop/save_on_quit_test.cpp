@@ -14,7 +14,7 @@ TEST(SaveOnQuit, TheGameSaysSoAndExitsNonZeroWhenItsLastSaveFailed) {
     TempDir dir;
     bool signalled = false;
     const std::vector<std::string> args = {"--data-dir", dir.path().string(), "--log-level", "debug",
-                                           "play", "--size", "640x360"};
+                                           "play", "--mode", "offroad", "--size", "640x360"};
     CommandResult r = runCoachlineOnAFullDisk(args, 40, [&](const std::string& soFar, int pid) {
             // Once the level is up (its debug line), close the game as the desktop would (SDL turns
             // SIGTERM into quit).
