@@ -118,15 +118,15 @@ ScriptRunner::ScriptRunner(Engine& engine)
     });
     if (AnalyticsSystem* a = engine_.services().find<AnalyticsSystem>()) {
         // The recorder stands in for the game's client while the runner lives.
-        gameAnalytics_ = a->eventsShared();
-        a->setEvents(std::make_shared<RecordingAnalytics>(gameAnalytics_, watch_));
+        ownEvents_ = a->eventsShared();
+        a->setEvents(std::make_shared<RecordingAnalytics>(ownEvents_, watch_));
     }
 }
 
 ScriptRunner::~ScriptRunner() {
     log::removeSink(sink_);
-    if (AnalyticsSystem* a = engine_.services().find<AnalyticsSystem>(); a && gameAnalytics_)
-        a->setEvents(gameAnalytics_);
+    if (AnalyticsSystem* a = engine_.services().find<AnalyticsSystem>(); a && ownEvents_)
+        a->setEvents(ownEvents_);
     if (driving_)
         if (VehicleService* v = findVehicles(engine_)) v->input().clear();
 }

@@ -116,7 +116,7 @@ private:
     int sink_ = 0;
     bool driving_ = false;
     VehicleInput held_;
-    std::shared_ptr<AnalyticsClient> gameAnalytics_;  // given back when the runner goes
+    std::shared_ptr<AnalyticsClient> ownEvents_;  // given back when the runner goes
 };
 
 // The `script` command: reads FILE, parses it (errors: one line each on err, exit 2), runs it on
