@@ -246,7 +246,7 @@ def main_menu_panel():
                               {"type": "Image", "color": "#0B1722C0", "raycastTarget": False}], children=[
             obj("Avatars", comps=[at([0, 0.5], [0, 0.5], [10, 0], [64, 64])], children=[
                 image(f"Avatar{i}", fill(), c) for i, c in enumerate(["#F2B705", "#2E9E5B", "#C0392B", "#3C7BD6"])]),
-            text("Name", "Driver", rect([0, 0], [1, 1], [0, 0.5], [40, 0], [-100, 0]), 28, "#FFFFFF", "MiddleLeft"),
+            text("Name", "Driver", rect([0, 0], [1, 1], [0, 0.5], [88, 0], [-100, 0]), 28, "#FFFFFF", "MiddleLeft"),
         ]),
         obj("Coins", comps=[at([1, 1], [1, 1], [-20, -20], [240, 64]),
                             {"type": "Image", "color": "#0B1722C0", "raycastTarget": False}],
