@@ -107,10 +107,10 @@ TEST(LevelSources, ALevelAndABusAddedInContentAloneArePlayable) {
     const fs::path levels = content / "levels";
     fs::copy_file(levels / "offroad" / "farm-road.json", levels / "offroad" / "farm-road-late.json");
     replaceIn(levels / "offroad" / "farm-road-late.json", "\"timeLimit\": 280", "\"timeLimit\": 300");
-    fs::copy_file(levels / "buses" / "shuttle.json", levels / "buses" / "minibus.json");
-    replaceIn(levels / "buses" / "minibus.json", "\"name\": \"Shuttle\"", "\"name\": \"Minibus\"");
+    fs::copy_file(levels / "buses" / "shuttle.json", levels / "buses" / "shuttle-late.json");
+    replaceIn(levels / "buses" / "shuttle-late.json", "\"name\": \"Shuttle\"", "\"name\": \"ShuttleLate\"");
     replaceIn(levels / "levels.json", "\"ridge-road\"", "\"ridge-road\", \"farm-road-late\"");
-    replaceIn(levels / "levels.json", "\"shuttle\"", "\"shuttle\", \"minibus\"");
+    replaceIn(levels / "levels.json", "\"articulated\"", "\"articulated\", \"shuttle-late\"");
     CommandResult made = levelgen({content.string()});
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
 

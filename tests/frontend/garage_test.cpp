@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuGame.h"
+#include "support/ContentCounts.h"
 
 namespace cl::test {
 namespace {
@@ -35,7 +36,7 @@ TEST(Garage, TheCarouselShowsOneBusPricedWithItsOwnBarsAndStopsAtTheLast) {
     g.openGarage();
     auto* vs = g.garageScript();
     const int n = static_cast<int>(vs->vehicles.size());
-    ASSERT_EQ(n, 3);
+    ASSERT_EQ(n, contentChoices(ModeSelected::OffroadWorld).buses);
     for (int i = 1; i < n; ++i) {
         EXPECT_EQ(g.press(menu::right), PressOutcome::Pressed);
         g.driver.step(1);
@@ -97,33 +98,24 @@ TEST(Garage, ABalanceThatCoversThePriceBuysTheBusAndOneCoinShortDoesNot) {
 }
 
 TEST(Garage, TheBusesAfterTheThirdAreSoldAtTheirShownPriceAndKeepTheirOwnership) {
-    MenuGame g({.ints = {{"TotalEarning", 5000}}});
+    MenuGame g;
     auto* vs = g.find("/VehicleSelection").getComponent<VehicleSelectionScript_>();
-    // A garage with six buses: three more spots, priced and with bars of their own.
-    for (int i = 3; i < 6; ++i) {
-        SceneObject spot = g.engine.createObject("Spot" + std::to_string(i), g.find("/Garage/Spots"));
-        SceneObject bus = g.engine.createObject("Bus", spot);
-        spot.hide();
-        vs->vehicleList.push_back(spot);
-        vs->vehicles.push_back(bus);
-        vs->vehicleprice.push_back(1000 * i);
-        vs->Power.push_back(0.1f * i);
-        vs->Engine.push_back(0.1f * i);
-        vs->BrakeRange.push_back(0.1f * i);
-    }
+    ASSERT_GE(vs->vehicleprice.size(), 5u);
+    // Coins for the fourth bus and all but one coin of the fifth.
+    g.store().WriteInt("TotalEarning", vs->vehicleprice[3] + vs->vehicleprice[4] - 1);
     g.openGarage();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(g.press(menu::right), PressOutcome::Pressed);
         g.driver.step(1);
     }
     EXPECT_EQ(vs->activeObjectIdx, 3);
-    EXPECT_EQ(g.text(menu::price), "$3000 ");
-    EXPECT_FLOAT_EQ(g.fill("/Canvas/GaragePanel/Controls/Stats/Engine/Track/Fill"), 0.3f);
+    EXPECT_EQ(g.text(menu::price), "$" + std::to_string(vs->vehicleprice[3]) + " ");
+    EXPECT_FLOAT_EQ(g.fill("/Canvas/GaragePanel/Controls/Stats/Engine/Track/Fill"), vs->Engine[3]);
     EXPECT_TRUE(vs->isLocked);
     EXPECT_EQ(g.press(menu::buy), PressOutcome::Pressed);
     ASSERT_TRUE(g.shown(menu::unlock));
     EXPECT_EQ(g.press("/Canvas/GaragePanel/UnlockDialog/Card/Yes"), PressOutcome::Pressed);
-    EXPECT_EQ(g.store().ReadInt("TotalEarning"), 2000);
+    EXPECT_EQ(g.store().ReadInt("TotalEarning"), vs->vehicleprice[4] - 1);
     EXPECT_EQ(g.store().ReadInt("Vehicle4"), 1);
     g.driver.step(1);
     EXPECT_FALSE(vs->isLocked);
@@ -144,9 +136,9 @@ TEST(Garage, TheBusesAfterTheThirdAreSoldAtTheirShownPriceAndKeepTheirOwnership)
 TEST(Garage, ACarouselIndexOutsideTheBusListsIsLoggedAndTheFirstBusShown) {
     MenuGame g;
     auto* vs = g.find("/VehicleSelection").getComponent<VehicleSelectionScript_>();
-    vs->activeObjectIdx = 7;  // a designer's value past the three buses
+    vs->activeObjectIdx = 7;  // a designer's value past the six buses
     g.openGarage();
-    EXPECT_TRUE(log::contains("bus 7 is outside the garage's 3 buses; showing bus 0"));
+    EXPECT_TRUE(log::contains("bus 7 is outside the garage's 6 buses; showing bus 0"));
     EXPECT_EQ(vs->activeObjectIdx, 0);
     EXPECT_TRUE(g.shown("/Garage/Spots/Spot0/Bus"));
     EXPECT_EQ(g.store().ReadInt("texture"), 0);

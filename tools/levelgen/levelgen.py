@@ -28,11 +28,11 @@ COMMON = {"about", "timeLimit", "startMessage"}
 # What a source of each kind must set, and what else it may.
 FIELDS = {
     "offroad": ({"road", "pick"}, COMMON | {"passengers", "hills", "cruise", "ground", "roadColor", "bridge",
-                                            "buildings", "fences", "scatter", "zones", "pickAndDrop"}),
+                                            "buildings", "fences", "scatter", "zones"}),
     "parking": ({"path", "bay", "bayWidth", "bayLength", "lot"},
                 COMMON | {"row", "cars", "cones", "barriers", "laneWidth", "cruise"}),
     "buses": ({"name", "length", "width", "height", "body", "stripe", "axles", "mass", "door", "tuning"},
-              {"about", "luggageRack", "cameraView"}),
+              {"about", "luggageRack", "decks", "joint", "cameraView"}),
 }
 
 
@@ -70,11 +70,12 @@ def load_sources(content):
     return sources
 
 
-def level_entry(index, start, src, passengers=None):
+def level_entry(index, start, src, passengers=None, pick_and_drop=False):
     """A level's entry in the level controller's list: where the bus starts, and the level's own
     time limit, start message and (off-road) the passengers who get off at the end. A source
-    without a time limit or message leaves them to the game's defaults for the level's index."""
-    e = {"levelno": f"Level {index + 1}", "PlayerStartPoint": start, "isPickAndDropMission": False}
+    without a time limit or message leaves them to the game's defaults for the level's index.
+    An off-road level is a pick-and-drop mission: its drop-off stop shows once boarding starts."""
+    e = {"levelno": f"Level {index + 1}", "PlayerStartPoint": start, "isPickAndDropMission": pick_and_drop}
     for key in ("timeLimit", "startMessage"):
         if key in src:
             e[key] = src[key]
@@ -119,7 +120,7 @@ def scene(sources):
           "GPSound": "/GamePlay/GPSound", "HornSound": "/GamePlay/Horn",
           "GPSound_Clips_": ["audio:gp-1", "audio:gp-2"], "BusHorn": ["audio:horn-1", "audio:horn-2", "audio:horn-3"],
           "Vehicles": ["/" + b["name"] for b in sources["buses"]],
-          "LevelOffroad": [level_entry(i, s, src, crowds[i]) for i, (s, src) in enumerate(zip(starts, sources["offroad"]))],
+          "LevelOffroad": [level_entry(i, s, src, crowds[i], pick_and_drop=True) for i, (s, src) in enumerate(zip(starts, sources["offroad"]))],
           "ParkingLevel": [level_entry(i, s, src) for i, (s, src) in enumerate(zip(parking_starts, sources["parking"]))],
           "LevelCity": [],
           "DriveCamera": "/CameraRig", "EngineStartBtn": "/Canvas/StartEngineBtn", "AllControlls": "/Canvas/AllControlls",

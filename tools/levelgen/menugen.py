@@ -15,6 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache folder next to the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen.bus import body_extras  # noqa: E402
 from gen.shapes import fill, obj, part, rect  # noqa: E402  (the shared scene helpers)
 from levelgen import load_sources  # noqa: E402
 
@@ -39,6 +40,9 @@ GARAGE = {
     "CityBus": {"title": "City Bus", "price": 0, "power": 0.55, "engine": 0.5, "brake": 0.6},
     "Coach": {"title": "Coach", "price": 400, "power": 0.85, "engine": 0.8, "brake": 0.75},
     "Shuttle": {"title": "Shuttle", "price": 1200, "power": 0.45, "engine": 0.6, "brake": 0.9},
+    "Minibus": {"title": "Minibus", "price": 2000, "power": 0.35, "engine": 0.45, "brake": 0.95},
+    "DoubleDecker": {"title": "Double-Decker", "price": 3000, "power": 0.7, "engine": 0.65, "brake": 0.7},
+    "Articulated": {"title": "Articulated Bus", "price": 4500, "power": 0.95, "engine": 0.9, "brake": 0.65},
 }
 
 
@@ -178,9 +182,7 @@ def show_bus(b):
         for s in (-1, 1):
             kids.append(part(f"Wheel{k}{'L' if s < 0 else 'R'}", "Cylinder", (s * 1.1, 0.5, f), (1.0, 0.38, 1.0),
                              "#1E1E1E", rot=(0, 0, 90)))
-    if b.get("luggageRack"):
-        kids.append(part("Luggage", "Box", (0, 0.9, -1.0), (W + 0.03, 0.6, 5.0), "#9AA5AE"))
-    return obj("Bus", children=kids)
+    return obj("Bus", children=kids + body_extras(b))
 
 
 def garage_room():

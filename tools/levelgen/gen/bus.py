@@ -2,6 +2,20 @@
 from gen.shapes import obj, part
 
 
+def body_extras(b):
+    """What sets a bus's look apart beyond its box: the luggage rack, an upper deck's windows, and
+    the bellows of an articulated bus (drawn on one long rigid body)."""
+    W, H, L = b["width"], b["height"], b["length"]
+    out = []
+    if b.get("luggageRack"):
+        out.append(part("Luggage", "Box", (0, 0.9, -1.0), (W + 0.03, 0.6, 5.0), "#9AA5AE"))
+    if b.get("decks", 1) == 2:
+        out.append(part("LowerWindows", "Box", (0, H / 2 - 0.35, -0.3), (W + 0.04, 0.9, L - 1.8), "#2B4C6F"))
+    if "joint" in b:
+        out.append(part("Bellows", "Box", (0, 0.45 + (H - 0.45) / 2, b["joint"]), (W + 0.06, H - 0.5, 0.9), "#2F2F2F"))
+    return out
+
+
 def bus_object(b):
     n, L, W, H = b["name"], b["length"], b["width"], b["height"]
     p = "/" + n
@@ -48,8 +62,7 @@ def bus_object(b):
         obj("CharacterPoint", (0.9, 0, door_z)),
         obj("BoardPath", comps=[{"type": "WaypointPath"}], children=[obj("W0", (W / 2 + 0.5, 0, door_z))]),
     ] + wheels
-    if b.get("luggageRack"):
-        children.append(part("Luggage", "Box", (0, 0.9, -1.0), (W + 0.03, 0.6, 5.0), "#9AA5AE"))
+    children += body_extras(b)
     for i in range(4):
         children.append(obj(f"Out{i}", comps=[{"type": "WaypointPath"}], children=[
             obj("W0", (W / 2 + 1.0, 0, door_z)),

@@ -86,11 +86,12 @@ def offroad_level(index, plan):
     start = obj("Start", (sx, ground.at(sx, sz) + 0.3, sz), (0, sh, 0))
     children.append(start)
     pick_d, drop_d = plan["pick"], road.length - 14.0
+    # The drop-off stop stays hidden, its trigger asleep, until boarding starts at the pick-up: a
+    # bus that reached it empty would open its door for nobody and stay held there for good.
     drop, _ = stop_object("DropStop", path, road, ground, drop_d, True, 0)
     pick, waiting = stop_object("PickStop", path, road, ground, pick_d, False, plan.get("passengers", 3),
-                                drop_path=f"{path}/DropStop" if plan.get("pickAndDrop") else None)
-    if plan.get("pickAndDrop"):
-        drop["shown"] = False
+                                drop_path=f"{path}/DropStop")
+    drop["shown"] = False
     children += [pick, drop] + waiting
 
     # The autopilot's route: the road's centre line, start to beyond the drop-off stop.
