@@ -94,6 +94,8 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("Power", &V::Power)
         .field("Engine", &V::Engine)
         .field("BrakeRange", &V::BrakeRange)
+        .field("busTitleTxt", &V::busTitleTxt)
+        .field("busTitles", &V::busTitles)
         .op("LeftFun", &V::LeftFun)
         .op("RightFun", &V::RightFun)
         .op("NextBtnFun", &V::NextBtnFun)

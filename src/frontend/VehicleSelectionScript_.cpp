@@ -131,10 +131,11 @@ void VehicleSelectionScript_::showBus() {
     UpadteStats_();
 }
 
-// Every bus with an entry in the three stat lists shows its own bars; one without keeps the bars
-// of the last bus that had them.
+// Every bus with an entry in the three stat lists shows its own bars (and with a title, its name);
+// one without keeps those of the last bus that had them.
 void VehicleSelectionScript_::UpadteStats_() {
     auto i = static_cast<std::size_t>(activeObjectIdx);
+    if (busTitleTxt && activeObjectIdx >= 0 && i < busTitles.size()) busTitleTxt->text = busTitles[i];
     if (activeObjectIdx < 0 || i >= Power.size() || i >= Engine.size() || i >= BrakeRange.size()) return;
     if (PowerCar_img_) PowerCar_img_->setFillAmount(Power[i]);
     if (EngineCar_img_) EngineCar_img_->setFillAmount(Engine[i]);

@@ -56,6 +56,9 @@ public:
     std::vector<float> Power;
     std::vector<float> Engine;
     std::vector<float> BrakeRange;
+    // The stat card's heading and the name it shows per bus index (the garage's own addition).
+    Ref<Label> busTitleTxt;
+    std::vector<std::string> busTitles;
 
     void LeftFun();
     void RightFun();

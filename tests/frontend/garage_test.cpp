@@ -47,7 +47,10 @@ TEST(Garage, TheCarouselShowsOneBusPricedWithItsOwnBarsAndStopsAtTheLast) {
         EXPECT_TRUE(vs->isLocked);
         EXPECT_FLOAT_EQ(g.fill("/Canvas/GaragePanel/Controls/Stats/Power/Track/Fill"), vs->Power[i]);
         EXPECT_FLOAT_EQ(g.fill("/Canvas/GaragePanel/Controls/Stats/Brakes/Track/Fill"), vs->BrakeRange[i]);
+        ASSERT_LT(static_cast<std::size_t>(i), vs->busTitles.size());
+        EXPECT_EQ(g.text("/Canvas/GaragePanel/Controls/Stats/Title"), vs->busTitles[i]);
     }
+    EXPECT_NE(vs->busTitles.front(), vs->busTitles.back()) << "each bus is named on the card";
     EXPECT_FALSE(g.shown(menu::right));  // the last bus
     EXPECT_TRUE(g.shown(menu::left));
     // Next on a locked bus is the purchase flow, and with no coins only the notice.

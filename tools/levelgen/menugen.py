@@ -479,7 +479,8 @@ def controllers(counts):
           "EngineCar_img_": f"{C}/GaragePanel/Controls/Stats/Engine/Track/Fill",
           "BrakeCar_img_": f"{C}/GaragePanel/Controls/Stats/Brakes/Track/Fill",
           "Power": [r["power"] for r in records], "Engine": [r["engine"] for r in records],
-          "BrakeRange": [r["brake"] for r in records]}
+          "BrakeRange": [r["brake"] for r in records],
+          "busTitleTxt": f"{C}/GaragePanel/Controls/Stats/Title", "busTitles": [r["title"] for r in records]}
     ms = {"type": "ModeSelectionScript_", "Click": MS, "VSelecionPanel": f"{C}/GaragePanel",
           "MSelectionPanel": f"{C}/ModePanel", "LSelectionPanel": f"{C}/LevelPanel", "VScript": VS, "MScript": MS,
           "LScript": LS, "PickAndDropLvlPanel": f"{C}/LevelPanel/OffroadGrid",
