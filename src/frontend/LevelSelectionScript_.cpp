@@ -19,10 +19,6 @@ namespace cl {
 
 void LevelSelectionScript_::awake() { instance(engine()) = this; }
 
-void LevelSelectionScript_::onDestroy() {
-    if (instance(engine()).get() == this) instance(engine()) = {};
-}
-
 void LevelSelectionScript_::start() {
     if (totalEarningTxt)
         totalEarningTxt->text = balanceText(engine().service<SaveStore>().ReadInt("TotalEarning"));
@@ -107,11 +103,11 @@ void LevelSelectionScript_::LoadLevel(int LvlIndex) {
         return;
     }
     if (LvlIndex > *field) {
-        showIfSet(LockPanel, true);
+        setShownIfSet(LockPanel, true);
         return;
     }
-    showIfSet(LoadingPanel, true);
-    showIfSet(LockPanel, false);
+    setShownIfSet(LoadingPanel, true);
+    setShownIfSet(LockPanel, false);
     engine().service<SaveStore>().WriteInt(GameManager::Instance(engine()).levelIndexKey(mode), LvlIndex);
     startSequence(mode == ModeSelected::CityMode ? LoadGamePlayCity() : LoadGamePlay());
     if (mode == ModeSelected::OffroadWorld && hasNetwork(engine()))
@@ -141,7 +137,7 @@ TimedSequence LevelSelectionScript_::LoadSceneAsync(std::string sceneName) {
     return followLoad(engine().scenes().loadAsync(sceneName), progressBar, [self, sceneName] {
         log::error(str("LevelSelectionScript_: the scene \"", sceneName,
                        "\" could not be loaded; staying on level selection"));
-        if (LevelSelectionScript_* me = self.get()) showIfSet(me->LoadingPanel, false);
+        if (LevelSelectionScript_* me = self.get()) setShownIfSet(me->LoadingPanel, false);
     });
 }
 
@@ -158,9 +154,9 @@ void LevelSelectionScript_::BackBtn() {
             break;
         }
     }
-    showIfSet(LevelSelectionPanel, false);
-    showIfSet(ModePanel, true);
-    showIfSet(Modescript, true);
+    setShownIfSet(LevelSelectionPanel, false);
+    setShownIfSet(ModePanel, true);
+    setShownIfSet(Modescript, true);
 }
 
 }  // namespace cl

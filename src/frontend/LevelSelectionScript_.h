@@ -57,7 +57,6 @@ public:
 protected:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     TimedSequence LoadSceneAsync(std::string sceneName);

@@ -85,17 +85,17 @@ void MainMenuScript_::applyControlScheme() {
     VehicleService& v = engine().service<VehicleService>();
     if (CIndex == 0) {
         v.setControlScheme(ControlScheme::TouchButtons);
-        showIfSet(TouchControl, true);
-        showIfSet(SteeringControl, false);
+        setShownIfSet(TouchControl, true);
+        setShownIfSet(SteeringControl, false);
     } else if (CIndex == 1) {
         v.setControlScheme(ControlScheme::SteeringWheel);
-        showIfSet(TouchControl, false);
-        showIfSet(SteeringControl, true);
+        setShownIfSet(TouchControl, false);
+        setShownIfSet(SteeringControl, true);
     }
 }
 
 void MainMenuScript_::showAvatar() {
-    for (const SceneObject& o : AvatarSelectionProfile_) showIfSet(o, false);
+    for (const SceneObject& o : AvatarSelectionProfile_) setShownIfSet(o, false);
     if (AvatarSelectionProfile_.empty()) return;
     int chosen = engine().service<SaveStore>().ReadInt(GameManager::Instance(engine()).AvatarSelected_);
     if (chosen < 0 || chosen >= static_cast<int>(AvatarSelectionProfile_.size())) {
@@ -103,14 +103,14 @@ void MainMenuScript_::showAvatar() {
                        " avatars; avatar 0 shown"));
         chosen = 0;
     }
-    showIfSet(AvatarSelectionProfile_[chosen], true);
+    setShownIfSet(AvatarSelectionProfile_[chosen], true);
 }
 
 void MainMenuScript_::update() {
     SaveStore& s = engine().service<SaveStore>();
     if (EarningTxt) EarningTxt->text = "$" + std::to_string(s.ReadInt("TotalEarning"));
     // The device's back key: held, it keeps the dialog up; nothing else happens on this path.
-    if (input().key(Key::Escape)) showIfSet(ExitDialog, true);
+    if (input().key(Key::Escape)) setShownIfSet(ExitDialog, true);
 }
 
 void MainMenuScript_::ClickSound() {
@@ -128,7 +128,7 @@ void MainMenuScript_::ExitButton() {
     a.HideAllBanners();
     a.ShowBanner(1);
     a.ShowBanner(2);
-    showIfSet(ExitDialog, true);
+    setShownIfSet(ExitDialog, true);
 }
 
 void MainMenuScript_::ExitYes() {
@@ -141,44 +141,44 @@ void MainMenuScript_::ExitNo() {
     AdService& a = ads(*this);
     a.HideAllBanners();
     a.ShowBanner(0);
-    showIfSet(fake_Loading_pnl_, true);
+    setShownIfSet(fake_Loading_pnl_, true);
     startSequence(CloseFakePnl_());
-    showIfSet(ExitDialog, false);
+    setShownIfSet(ExitDialog, false);
 }
 
 TimedSequence MainMenuScript_::CloseFakePnl_() {
     co_await waitSeconds(1.0f);
     ads(*this).ShowInterstitial();
-    showIfSet(fake_Loading_pnl_, false);
+    setShownIfSet(fake_Loading_pnl_, false);
 }
 
 // --- play -----------------------------------------------------------------------------------------
 
 void MainMenuScript_::PlayButton() {
-    showIfSet(fake_Loading_pnl_, true);
+    setShownIfSet(fake_Loading_pnl_, true);
     startSequence(PlayButtonCalled_());
 }
 
 TimedSequence MainMenuScript_::PlayButtonCalled_() {
     co_await waitSeconds(2.0f);
     ads(*this).ShowInterstitial();
-    showIfSet(fake_Loading_pnl_, false);
+    setShownIfSet(fake_Loading_pnl_, false);
     startSequence(MainMenuEffect_());
 }
 
 TimedSequence MainMenuScript_::MainMenuEffect_() {
-    showIfSet(VehicleSelectionPanel, true);
+    setShownIfSet(VehicleSelectionPanel, true);
     co_await waitSeconds(0.5f);
-    showIfSet(MainmenuPanel, false);
-    showIfSet(MainmenuScript, false);  // this sequence's own host: the step still runs to its end
-    showIfSet(Vehicleselectionscript, true);
+    setShownIfSet(MainmenuPanel, false);
+    setShownIfSet(MainmenuScript, false);  // this sequence's own host: the step still runs to its end
+    setShownIfSet(Vehicleselectionscript, true);
 }
 
 // --- settings panel ---------------------------------------------------------------------------------
 
 void MainMenuScript_::SettingBtn() {
     ClickSound();
-    showIfSet(SettingsPanel, true);
+    setShownIfSet(SettingsPanel, true);
     AdService& a = ads(*this);
     a.HideAllBanners();
     a.ShowBanner(1);
@@ -187,7 +187,7 @@ void MainMenuScript_::SettingBtn() {
 
 void MainMenuScript_::SettingOffBtn() {
     ClickSound();
-    showIfSet(SettingsPanel, false);
+    setShownIfSet(SettingsPanel, false);
 }
 
 // --- links ------------------------------------------------------------------------------------------

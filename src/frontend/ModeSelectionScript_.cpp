@@ -29,21 +29,21 @@ TimedSequence ModeSelectionScript_::ModeSelected_(int ModeIndex) {
     SelectedMode = ModeIndex;
     GameManager& gm = GameManager::Instance(engine());
     if (SelectedMode == 1) {
-        showIfSet(PickAndDropLvlPanel, true);
+        setShownIfSet(PickAndDropLvlPanel, true);
         gm.SelectedMode_ = ModeSelected::OffroadWorld;
     } else if (SelectedMode == 2) {
-        showIfSet(ParkingLvlPanel, true);
+        setShownIfSet(ParkingLvlPanel, true);
         gm.SelectedMode_ = ModeSelected::Parking;
     } else if (SelectedMode == 3) {
-        showIfSet(CityModePnl_, true);
+        setShownIfSet(CityModePnl_, true);
         gm.SelectedMode_ = ModeSelected::CityMode;
     } else {
         log::warn(str("ModeSelectionScript_: no mode has button number ", SelectedMode, "; no grid shown"));
     }
-    showIfSet(MSelectionPanel, false);
-    showIfSet(MScript, false);  // this sequence's host: the step runs to its end
-    showIfSet(LSelectionPanel, true);
-    showIfSet(LScript, true);
+    setShownIfSet(MSelectionPanel, false);
+    setShownIfSet(MScript, false);  // this sequence's host: the step runs to its end
+    setShownIfSet(LSelectionPanel, true);
+    setShownIfSet(LScript, true);
     if (LevelSelectionScript_* level = LevelSelectionScript_::instance(engine()).get())
         level->CheckLocking();
     else
@@ -58,10 +58,10 @@ void ModeSelectionScript_::BackBtn() {
 TimedSequence ModeSelectionScript_::VehicalSelectionReturn_() {
     co_await waitSeconds(0.5f);
     if (Click) Click->playOneShot(Click->clip);
-    showIfSet(MSelectionPanel, false);
-    showIfSet(MScript, false);
-    showIfSet(VSelecionPanel, true);
-    showIfSet(VScript, true);
+    setShownIfSet(MSelectionPanel, false);
+    setShownIfSet(MScript, false);
+    setShownIfSet(VSelecionPanel, true);
+    setShownIfSet(VScript, true);
 }
 
 void ModeSelectionScript_::InhouseAd() {

@@ -23,10 +23,6 @@ void VehicleSelectionScript_::awake() {
     mainCamera = Ref<Camera>(cl::mainCamera(engine()));
 }
 
-void VehicleSelectionScript_::onDestroy() {
-    if (instance(engine()).get() == this) instance(engine()) = {};
-}
-
 void VehicleSelectionScript_::start() { UpadteStats_(); }
 
 // The carousel index outside the bus lists (a designer's scene value) would show nothing and
@@ -42,7 +38,7 @@ bool VehicleSelectionScript_::indexInLists() {
 
 void VehicleSelectionScript_::onShown() {
     if (transition) transition->play(0.0f);
-    if (indexInLists()) showIfSet(vehicleList[activeObjectIdx], true);
+    if (indexInLists()) setShownIfSet(vehicleList[activeObjectIdx], true);
     showBalance();
     isLocked = false;
     SaveStore& s = engine().service<SaveStore>();
@@ -72,14 +68,14 @@ void VehicleSelectionScript_::playClickSound() {
 }
 
 void VehicleSelectionScript_::setSceneObjectActive(std::vector<SceneObject>& mlist, int n) {
-    if (n >= 0 && n < static_cast<int>(mlist.size())) showIfSet(mlist[n], true);
-    if (n >= 0 && n < static_cast<int>(vehicles.size())) showIfSet(vehicles[n], true);
+    if (n >= 0 && n < static_cast<int>(mlist.size())) setShownIfSet(mlist[n], true);
+    if (n >= 0 && n < static_cast<int>(vehicles.size())) setShownIfSet(vehicles[n], true);
 }
 
 void VehicleSelectionScript_::setAllSceneObjectsFalse(std::vector<SceneObject>& mlist) {
     for (std::size_t i = 0; i < mlist.size(); ++i) {
-        showIfSet(mlist[i], false);
-        if (i < vehicles.size()) showIfSet(vehicles[i], false);
+        setShownIfSet(mlist[i], false);
+        if (i < vehicles.size()) setShownIfSet(vehicles[i], false);
     }
 }
 
@@ -119,7 +115,7 @@ void VehicleSelectionScript_::showBus() {
     setSceneObjectActive(vehicles, activeObjectIdx);
     if (owned(activeObjectIdx)) {
         if (vehiclepricetxt) vehiclepricetxt->text = "Own";
-        showIfSet(Selectbtn, true);
+        setShownIfSet(Selectbtn, true);
     } else if (vehiclepricetxt) {
         if (activeObjectIdx < static_cast<int>(vehicleprice.size())) {
             vehiclepricetxt->text = "$" + std::to_string(vehicleprice[activeObjectIdx]) + " ";
@@ -144,25 +140,25 @@ void VehicleSelectionScript_::UpadteStats_() {
 
 void VehicleSelectionScript_::setLeftRightButtons(int number, int min, int max) {
     if (number != min && number != max) {
-        showIfSet(leftButton, true);
-        showIfSet(rightButton, true);
+        setShownIfSet(leftButton, true);
+        setShownIfSet(rightButton, true);
     }
     if (number == min) {
-        showIfSet(leftButton, false);
-        showIfSet(rightButton, true);
+        setShownIfSet(leftButton, false);
+        setShownIfSet(rightButton, true);
     }
     if (number == max) {
-        showIfSet(rightButton, false);
-        showIfSet(leftButton, true);
+        setShownIfSet(rightButton, false);
+        setShownIfSet(leftButton, true);
     }
 }
 
 void VehicleSelectionScript_::setLocks() {
-    showIfSet(buyBtn, false);
+    setShownIfSet(buyBtn, false);
     isLocked = false;
     if (activeObjectIdx >= 0 && activeObjectIdx < kOwnershipKeys && !owned(activeObjectIdx)) {
-        showIfSet(buyBtn, true);
-        showIfSet(Selectbtn, false);
+        setShownIfSet(buyBtn, true);
+        setShownIfSet(Selectbtn, false);
         isLocked = true;
     }
 }
@@ -176,7 +172,7 @@ void VehicleSelectionScript_::NextBtnFun() {
         return;
     }
     if (transitionNext) transitionNext->play(0.0f);
-    if (indexInLists()) showIfSet(vehicleList[activeObjectIdx], false);
+    if (indexInLists()) setShownIfSet(vehicleList[activeObjectIdx], false);
     startSequence(waitforNext());
 }
 
@@ -185,10 +181,10 @@ TimedSequence VehicleSelectionScript_::waitforNext() {
     SaveStore& s = engine().service<SaveStore>();
     s.WriteInt("Vehicle", activeObjectIdx);
     s.WriteInt("texture", activeObjectIdx);
-    showIfSet(vehcicleselectionPanel, false);
-    showIfSet(vehicleSelectionScript, false);
-    showIfSet(ModeSelectionPanel, true);
-    showIfSet(ModeSelectionScript, true);
+    setShownIfSet(vehcicleselectionPanel, false);
+    setShownIfSet(vehicleSelectionScript, false);
+    setShownIfSet(ModeSelectionPanel, true);
+    setShownIfSet(ModeSelectionScript, true);
 }
 
 // A balance that covers the price buys the bus, equal included; every bus with a price can be
@@ -197,9 +193,9 @@ void VehicleSelectionScript_::showDialogs() {
     int price = priceOf(activeObjectIdx);
     int balance = engine().service<SaveStore>().ReadInt("TotalEarning");
     if (price >= 0 && !owned(activeObjectIdx) && balance >= price)
-        showIfSet(unlockDialog, true);
+        setShownIfSet(unlockDialog, true);
     else
-        showIfSet(insuficientCash, true);
+        setShownIfSet(insuficientCash, true);
 }
 
 void VehicleSelectionScript_::unlockFunction() {
@@ -210,8 +206,8 @@ void VehicleSelectionScript_::unlockFunction() {
     if (balance < price) return;
     s.WriteInt("TotalEarning", balance - price);
     s.WriteInt(ownershipKey(activeObjectIdx), 1);
-    showIfSet(buyBtn, false);
-    showIfSet(Selectbtn, true);
+    setShownIfSet(buyBtn, false);
+    setShownIfSet(Selectbtn, true);
     if (vehiclepricetxt) vehiclepricetxt->text = "Purchased";
 }
 
@@ -219,12 +215,12 @@ void VehicleSelectionScript_::UnlockYesFun() {
     playClickSound();
     unlockFunction();
     showBalance();
-    showIfSet(unlockDialog, false);
+    setShownIfSet(unlockDialog, false);
 }
 
 void VehicleSelectionScript_::UnlockNoBtn() {
     playClickSound();
-    showIfSet(unlockDialog, false);
+    setShownIfSet(unlockDialog, false);
 }
 
 void VehicleSelectionScript_::BackButtonFun() {
@@ -235,10 +231,10 @@ void VehicleSelectionScript_::BackButtonFun() {
 
 TimedSequence VehicleSelectionScript_::MainMenuReturn_() {
     co_await waitSeconds(0.5f);
-    showIfSet(mainMenuPanel, true);
-    showIfSet(mainMenuScript, true);
-    showIfSet(vehcicleselectionPanel, false);
-    showIfSet(vehicleSelectionScript, false);
+    setShownIfSet(mainMenuPanel, true);
+    setShownIfSet(mainMenuScript, true);
+    setShownIfSet(vehcicleselectionPanel, false);
+    setShownIfSet(vehicleSelectionScript, false);
 }
 
 // --- garage camera --------------------------------------------------------------------------------

@@ -83,7 +83,6 @@ protected:
     void start() override;
     void onShown() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     void setLeftRightButtons(int number, int min, int max);
