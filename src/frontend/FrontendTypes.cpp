@@ -4,6 +4,7 @@
 #include "frontend/LevelSelectionScript_.h"
 #include "frontend/MainMenuScript_.h"
 #include "frontend/ModeSelectionScript_.h"
+#include "frontend/Sharing.h"
 #include "frontend/SplashScript_.h"
 #include "frontend/VehicleSelectionScript_.h"
 #include "platform/graphics/Camera.h"
@@ -196,6 +197,19 @@ void registerFrontendTypes(TypeRegistry& r) {
         // Bindable, and do nothing: AfterComplete and AfterFail play the results sounds.
         .op("LevelCompleteSounds", &G::LevelCompleteSounds)
         .op("LevelFailedSounds", &G::LevelFailedSounds);
+
+    r.add<ShareButton>("ShareButton")
+        .field("levelResult", &ShareButton::levelResult)
+        .field("Toast", &ShareButton::Toast)
+        .field("ToastText", &ShareButton::ToastText)
+        .field("toastSeconds", &ShareButton::toastSeconds)
+        .field("copiedText", &ShareButton::copiedText)
+        .field("failedText", &ShareButton::failedText)
+        .op("Share", &ShareButton::Share);
+    r.add<ConsentDialog>("ConsentDialog")
+        .field("Dialog", &ConsentDialog::Dialog)
+        .op("Allow", &ConsentDialog::Allow)
+        .op("Refuse", &ConsentDialog::Refuse);
 }
 
 }  // namespace cl

@@ -42,7 +42,8 @@ public:
     SceneObject fake_Loading_pnl_;
     Ref<Label> displayText;
     SceneObject DailyRewards_pnl_;
-    // The outbound links; only http and https addresses are opened.
+    // The outbound links; only http and https addresses are opened. An empty PrivacyPolicyUrl
+    // opens the privacy page shipped in the content folder.
     std::string MoreAppUrl;
     std::string RateUsUrl;
     std::string PrivacyPolicyUrl;

@@ -6,13 +6,15 @@
 //   level MODE INDEX            load SCENE                  wait SECONDS
 //   frames N                    press PATH                  key down|up KEY
 //   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
-//   teleport PATH X Y Z
+//   teleport PATH X Y Z         consent allow|refuse
 //   expect shown|hidden PATH    expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
 //   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
+//   expect recorded COUNT       expect shared TEXT
 //
 // `level` does what the mode and level screens do: the mode (offroad, parking, city) in memory,
-// the level index in the saved state; a `load` of the gameplay scene then plays it.
+// the level index in the saved state; a `load` of the gameplay scene then plays it. `consent`
+// answers the first-start question about event recording, as the consent dialog's buttons do.
 // TEXT and VALUE are the rest of the line, spaces included. A whole script is parsed before
 // anything runs, so a bad line never leaves the game half played.
 
@@ -36,9 +38,9 @@ class Engine;
 struct GameSetupOptions;
 
 enum class ScriptOp {
-    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport,
+    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, Consent,
     ExpectShown, ExpectHidden, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
-    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner,
+    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner, ExpectRecorded, ExpectShared,
 };
 
 struct ScriptStep {
@@ -49,7 +51,7 @@ struct ScriptStep {
     std::string text;      // the rest of the line for texts and values
     double number = 0.0;   // seconds, a slider's value
     long count = 0;        // frames, an ad count, a banner slot's count, a level index
-    int slot = 0;          // banner slot; the mode of `level`
+    int slot = 0;          // banner slot; the mode of `level`; 1 allow, 2 refuse for `consent`
     Key key = Key::Unknown;
     VehicleInput drive;
     glm::vec3 position{0.0f};
