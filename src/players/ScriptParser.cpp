@@ -92,6 +92,13 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
         out = *v;
         return std::nullopt;
     };
+    // One of two words: 0 for the first, 1 for the second.
+    auto either = [](const std::string& s, const char* what, const char* first, const char* second, int& out)
+        -> std::optional<std::string> {
+        if (s != first && s != second) return str("unknown ", what, " '", s, "' (", first, " or ", second, ")");
+        out = s == first ? 0 : 1;
+        return std::nullopt;
+    };
 #define CL_TRY(expr)                       \
     if (auto e_ = (expr)) return e_;
 
@@ -221,9 +228,7 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
             const char* u = "expect volume effects|music VALUE";
             CL_TRY(words(2, u)) CL_TRY(end(u))
             step.op = ScriptOp::ExpectVolume;
-            if (args[0] == "effects") step.slot = 0;
-            else if (args[0] == "music") step.slot = 1;
-            else return str("unknown sound group '", args[0], "' (effects or music)");
+            CL_TRY(either(args[0], "sound group", "effects", "music", step.slot))
             CL_TRY(number(args[1], "volume", 0.0, 1.0, step.number))
         } else if (*what == "quality") {
             const char* u = "expect quality LEVEL";
@@ -234,9 +239,7 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
             const char* u = "expect controls touch|wheel";
             CL_TRY(words(1, u)) CL_TRY(end(u))
             step.op = ScriptOp::ExpectControls;
-            if (args[0] == "touch") step.slot = 0;
-            else if (args[0] == "wheel") step.slot = 1;
-            else return str("unknown control scheme '", args[0], "' (touch or wheel)");
+            CL_TRY(either(args[0], "control scheme", "touch", "wheel", step.slot))
         } else {
             return str("unknown check 'expect ", *what,
                        "' (shown, hidden, text, key, scene, log, event, ads, volume, quality or controls)");

@@ -57,29 +57,33 @@ void playMusic(AudioSource* src) {
 void setSoundVolume(Engine& engine, float volume) { setGroup(engine, AudioGroup::Effects, volume); }
 void setMusicVolume(Engine& engine, float volume) { setGroup(engine, AudioGroup::Music, volume); }
 
-void activateSound(Engine& engine, const Panel& panel, bool on) {
-    store(engine).WriteInt(kSoundOff, on ? 0 : 1);
-    showFaces(panel.soundOn, panel.soundOff, on);
+namespace {
+
+// One group's switch: the key, the faces, and on the way on the kept volume on the slider.
+void activate(Engine& engine, AudioGroup group, const char* volumeKey, const char* offKey, Slider* slider,
+              const SceneObject& onFace, const SceneObject& offFace, bool on) {
+    store(engine).WriteInt(offKey, on ? 0 : 1);
+    showFaces(onFace, offFace, on);
     if (on) {
-        float v = keptVolume(engine, AudioGroup::Effects, kSoundVolume);
-        moveSlider(panel.sound, v);
-        setSoundVolume(engine, v);
+        float v = keptVolume(engine, group, volumeKey);
+        moveSlider(slider, v);
+        setGroup(engine, group, v);
     }
-    switchGroup(engine, AudioGroup::Effects, on);
+    switchGroup(engine, group, on);
+}
+
+}  // namespace
+
+void activateSound(Engine& engine, const Panel& panel, bool on) {
+    activate(engine, AudioGroup::Effects, kSoundVolume, kSoundOff, panel.sound, panel.soundOn, panel.soundOff, on);
 }
 
 void activateMusic(Engine& engine, const Panel& panel, bool on) {
-    store(engine).WriteInt(kMusicOff, on ? 0 : 1);
-    showFaces(panel.musicOn, panel.musicOff, on);
-    if (on) {
-        float v = keptVolume(engine, AudioGroup::Music, kMusicVolume);
-        moveSlider(panel.music, v);
-        setMusicVolume(engine, v);
+    activate(engine, AudioGroup::Music, kMusicVolume, kMusicOff, panel.music, panel.musicOn, panel.musicOff, on);
+    if (on)
         playMusic(panel.musicSource);
-    } else if (panel.musicSource) {
+    else if (panel.musicSource)
         panel.musicSource->pause();  // its volume stays as it is
-    }
-    switchGroup(engine, AudioGroup::Music, on);
 }
 
 void saveVolumes(Engine& engine) {
