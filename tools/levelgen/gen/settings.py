@@ -128,11 +128,14 @@ def settings_card(parent, target, ctype, save, close=None, header=SLATE):
     for i, page in enumerate(page_list):
         page["children"].insert(0, image("TabMark", at([0.5, 1], [0.5, 0], [(i - 1) * (tab_w + 14), 4], [tab_w, 6]),
                                          AMBER))
-    buttons = [button("Save", "SAVE", at([0.5, 0], [0.5, 0] if not close else [1, 0], [0, 22] if not close else [-12, 22],
-                                         [200, 64]), save, GREEN, 26, keys=["Enter"] + ([] if close else ["Escape"]))]
+    # Escape saves where there is nothing else to close with; in the menu it is the back key,
+    # which opens the exit dialog, so CLOSE leaves it alone.
     if close:
-        buttons.append(button("Close", "CLOSE", at([0.5, 0], [0, 0], [12, 22], [200, 64]), close, SLATE, 26,
-                              keys=["Escape"]))
+        buttons = [button("Save", "SAVE", at([0.5, 0], [1, 0], [-12, 22], [200, 64]), save, GREEN, 26, keys=["Enter"]),
+                   button("Close", "CLOSE", at([0.5, 0], [0, 0], [12, 22], [200, 64]), close, SLATE, 26)]
+    else:
+        buttons = [button("Save", "SAVE", at([0.5, 0], [0.5, 0], [0, 22], [200, 64]), save, GREEN, 26,
+                          keys=["Enter", "Escape"])]
     card = obj("Card", comps=[at([0.5, 0.5], [0.5, 0.5], [0, 0], CARD_SIZE), {"type": "Image", "color": CARD}], children=[
         obj("Header", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 70]),
                              {"type": "Image", "color": header, "raycastTarget": False}],
