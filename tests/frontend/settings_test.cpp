@@ -88,7 +88,7 @@ TEST(MenuSettings, MusicOffPausesTheMenuMusicAndOnPlaysItAgainAtItsVolume) {
 }
 
 TEST(MenuSettings, ClosingWithoutSavingPutsTheVolumesBackAndSaveKeepsThem) {
-    MenuGame g({.ints = {}, .texts = {}});
+    MenuGame g;
     g.store().WriteFloat("SoundVolume", 0.6f);
     Settings s{g};
     s.reloadMenu();
@@ -104,7 +104,15 @@ TEST(MenuSettings, ClosingWithoutSavingPutsTheVolumesBackAndSaveKeepsThem) {
     s.press("/Canvas/SettingsPanel/Card/Save");
     EXPECT_FLOAT_EQ(g.store().ReadFloat("SoundVolume"), 0.1f);
     EXPECT_FLOAT_EQ(s.heard(AudioGroup::Effects), 0.1f);
-    EXPECT_TRUE(g.shown(menu::fake));  // the save's second of cover
+    // The save closes the panel behind a second of cover, then the interstitial; banner 0 is back.
+    EXPECT_FALSE(g.shown("/Canvas/SettingsPanel"));
+    EXPECT_TRUE(g.shown(menu::fake));
+    EXPECT_TRUE(g.house().bannerShown(0));
+    EXPECT_FALSE(g.house().bannerShown(1));
+    long interstitials = g.ads().interstitialRequests;
+    g.driver.runFor(1.1);
+    EXPECT_FALSE(g.shown(menu::fake));
+    EXPECT_EQ(g.ads().interstitialRequests, interstitials + 1);
 }
 
 TEST(MenuSettings, TheChosenSchemeIsKeptByTheSplashTheMenuAndTheSave) {
