@@ -8,6 +8,7 @@
 
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
+#include "services/GameSettings.h"
 
 namespace cl {
 
@@ -42,6 +43,7 @@ public:
     SceneObject fake_Loading_pnl_;
     Ref<Label> displayText;
     SceneObject DailyRewards_pnl_;
+    SceneObject MusicButtonOn, MusicButtonOff, SoundButtonOn, SoundButtonOff;
     // The outbound links; only http and https addresses are opened.
     std::string MoreAppUrl;
     std::string RateUsUrl;
@@ -61,6 +63,15 @@ public:
     void InhouseAd();
     void ClickSound();
 
+    // --- settings panel ---
+    void UpdateSound();
+    void UpdateMusic();
+    void ActivateSound_(bool status_);
+    void ActivateMusic_(bool status_);
+    void SelectGraphics_(int QualityNumber_);
+    void GameControls(int CNum);
+    void SettingSave();
+
     TimedSequence CloseFakePnl_();
     TimedSequence PlayButtonCalled_();
     TimedSequence MainMenuEffect_();
@@ -74,6 +85,7 @@ private:
     void restoreSound();
     void restoreMusic();
     void applyControlScheme();
+    settings::Panel settingsPanel() const;
     void showAvatar();
     void openLink(const std::string& url, const char* which);
 };
