@@ -4,6 +4,9 @@
 #include "frontend/LevelSelectionScript_.h"
 #include "frontend/MainMenuScript_.h"
 #include "frontend/ModeSelectionScript_.h"
+#include "frontend/PrivacyPage.h"
+#include "frontend/QualityMarkers.h"
+#include "frontend/SettingsPnlHandler.h"
 #include "frontend/Sharing.h"
 #include "frontend/SplashScript_.h"
 #include "frontend/VehicleSelectionScript_.h"
@@ -49,6 +52,10 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("RateUsUrl", &M::RateUsUrl)
         .field("PrivacyPolicyUrl", &M::PrivacyPolicyUrl)
         .field("InhouseAdUrl", &M::InhouseAdUrl)
+        .field("MusicButtonOn", &M::MusicButtonOn)
+        .field("MusicButtonOff", &M::MusicButtonOff)
+        .field("SoundButtonOn", &M::SoundButtonOn)
+        .field("SoundButtonOff", &M::SoundButtonOff)
         .op("ExitButton", &M::ExitButton)
         .op("ExitYes", &M::ExitYes)
         .op("ExitNo", &M::ExitNo)
@@ -59,7 +66,20 @@ void registerMenuTypes(TypeRegistry& r) {
         .op("RateUsButton", &M::RateUsButton)
         .op("PrivacyPolicyButton", &M::PrivacyPolicyButton)
         .op("InhouseAd", &M::InhouseAd)
-        .op("ClickSound", &M::ClickSound);
+        .op("ClickSound", &M::ClickSound)
+        .op("UpdateSound", &M::UpdateSound)
+        .op("UpdateMusic", &M::UpdateMusic)
+        .op("ActivateSound_", &M::ActivateSound_)
+        .op("ActivateMusic_", &M::ActivateMusic_)
+        .op("SelectGraphics_", &M::SelectGraphics_)
+        .op("GameControls", &M::GameControls)
+        .op("SettingSave", &M::SettingSave);
+
+    r.add<SettingsPnlHandler>("SettingsPnlHandler")
+        .field("PnlButtons_", &SettingsPnlHandler::PnlButtons_)
+        .field("SettingsBtn_", &SettingsPnlHandler::SettingsBtn_)  // the page buttons; nothing reads them
+        .op("SelectPnl_", &SettingsPnlHandler::SelectPnl_);
+    r.add<QualityMarkers>("QualityMarkers").field("markers", &QualityMarkers::markers);
 
     using V = VehicleSelectionScript_;
     // mainCamera, isLocked and the instance are found or worked out by the controller itself.
@@ -206,6 +226,17 @@ void registerFrontendTypes(TypeRegistry& r) {
         .field("copiedText", &ShareButton::copiedText)
         .field("failedText", &ShareButton::failedText)
         .op("Share", &ShareButton::Share);
+    r.add<PrivacyPage>("PrivacyPage")
+        .field("AllowedMarker", &PrivacyPage::AllowedMarker)
+        .field("RefusedMarker", &PrivacyPage::RefusedMarker)
+        .field("FolderText", &PrivacyPage::FolderText)
+        .field("folderCaption", &PrivacyPage::folderCaption)
+        .field("StatusText", &PrivacyPage::StatusText)
+        .op("AllowEvents", &PrivacyPage::AllowEvents)
+        .op("RefuseEvents", &PrivacyPage::RefuseEvents)
+        .op("OpenDataFolder", &PrivacyPage::OpenDataFolder)
+        .op("DeleteEvents", &PrivacyPage::DeleteEvents)
+        .op("OpenPolicy", &PrivacyPage::OpenPolicy);
     r.add<ConsentDialog>("ConsentDialog")
         .field("Dialog", &ConsentDialog::Dialog)
         .op("Allow", &ConsentDialog::Allow)

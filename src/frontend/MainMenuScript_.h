@@ -8,6 +8,7 @@
 
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
+#include "services/GameSettings.h"
 
 namespace cl {
 
@@ -42,6 +43,7 @@ public:
     SceneObject fake_Loading_pnl_;
     Ref<Label> displayText;
     SceneObject DailyRewards_pnl_;
+    SceneObject MusicButtonOn, MusicButtonOff, SoundButtonOn, SoundButtonOff;
     // The outbound links; only http and https addresses are opened. An empty PrivacyPolicyUrl
     // opens the privacy page shipped in the content folder.
     std::string MoreAppUrl;
@@ -62,6 +64,15 @@ public:
     void InhouseAd();
     void ClickSound();
 
+    // --- settings panel ---
+    void UpdateSound();
+    void UpdateMusic();
+    void ActivateSound_(bool status_);
+    void ActivateMusic_(bool status_);
+    void SelectGraphics_(int QualityNumber_);
+    void GameControls(int CNum);
+    void SettingSave();
+
     TimedSequence CloseFakePnl_();
     TimedSequence PlayButtonCalled_();
     TimedSequence MainMenuEffect_();
@@ -75,6 +86,7 @@ private:
     void restoreSound();
     void restoreMusic();
     void applyControlScheme();
+    settings::Panel settingsPanel() const;
     void showAvatar();
     void openLink(const std::string& url, const char* which);
 };

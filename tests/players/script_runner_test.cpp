@@ -96,6 +96,11 @@ TEST(ScriptParser, BadLinesAreNamedByLineNumberAndNothingElseIsParsed) {
         {"expect ads rewarded x", "bad number for count"},
         {"expect ads banner 4 1", "banner slot 4 is outside 0..3"},
         {"expect ads banner 1", "too few arguments"},
+        {"restart now", "too many arguments: restart"},
+        {"expect volume radio 1", "unknown sound group 'radio' (effects or music)"},
+        {"expect volume music 1.5", "volume 1.5 is outside 0..1"},
+        {"expect quality 4", "quality level 4 is outside 0..3"},
+        {"expect controls joystick", "unknown control scheme 'joystick' (touch or wheel)"},
     };
     for (const Case& c : cases) {
         // Comments and blank lines count as lines: the error names the line in the file.
