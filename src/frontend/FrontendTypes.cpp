@@ -4,8 +4,10 @@
 #include "frontend/LevelSelectionScript_.h"
 #include "frontend/MainMenuScript_.h"
 #include "frontend/ModeSelectionScript_.h"
+#include "frontend/PrivacyPage.h"
 #include "frontend/QualityMarkers.h"
 #include "frontend/SettingsPnlHandler.h"
+#include "frontend/Sharing.h"
 #include "frontend/SplashScript_.h"
 #include "frontend/VehicleSelectionScript_.h"
 #include "platform/graphics/Camera.h"
@@ -215,6 +217,30 @@ void registerFrontendTypes(TypeRegistry& r) {
         // Bindable, and do nothing: AfterComplete and AfterFail play the results sounds.
         .op("LevelCompleteSounds", &G::LevelCompleteSounds)
         .op("LevelFailedSounds", &G::LevelFailedSounds);
+
+    r.add<ShareButton>("ShareButton")
+        .field("levelResult", &ShareButton::levelResult)
+        .field("Toast", &ShareButton::Toast)
+        .field("ToastText", &ShareButton::ToastText)
+        .field("toastSeconds", &ShareButton::toastSeconds)
+        .field("copiedText", &ShareButton::copiedText)
+        .field("failedText", &ShareButton::failedText)
+        .op("Share", &ShareButton::Share);
+    r.add<PrivacyPage>("PrivacyPage")
+        .field("AllowedMarker", &PrivacyPage::AllowedMarker)
+        .field("RefusedMarker", &PrivacyPage::RefusedMarker)
+        .field("FolderText", &PrivacyPage::FolderText)
+        .field("folderCaption", &PrivacyPage::folderCaption)
+        .field("StatusText", &PrivacyPage::StatusText)
+        .op("AllowEvents", &PrivacyPage::AllowEvents)
+        .op("RefuseEvents", &PrivacyPage::RefuseEvents)
+        .op("OpenDataFolder", &PrivacyPage::OpenDataFolder)
+        .op("DeleteEvents", &PrivacyPage::DeleteEvents)
+        .op("OpenPolicy", &PrivacyPage::OpenPolicy);
+    r.add<ConsentDialog>("ConsentDialog")
+        .field("Dialog", &ConsentDialog::Dialog)
+        .op("Allow", &ConsentDialog::Allow)
+        .op("Refuse", &ConsentDialog::Refuse);
 }
 
 }  // namespace cl

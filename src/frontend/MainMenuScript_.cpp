@@ -176,7 +176,11 @@ void MainMenuScript_::openLink(const std::string& url, const char* which) {
 
 void MainMenuScript_::MoreAppButton() { openLink(MoreAppUrl, "MoreAppButton"); }
 void MainMenuScript_::RateUsButton() { openLink(RateUsUrl, "RateUsButton"); }
-void MainMenuScript_::PrivacyPolicyButton() { openLink(PrivacyPolicyUrl, "PrivacyPolicyButton"); }
+// No address set: the privacy policy the game ships, opened from the content folder.
+void MainMenuScript_::PrivacyPolicyButton() {
+    openLink(PrivacyPolicyUrl.empty() ? engine().service<Device>().localPageUrl() : PrivacyPolicyUrl,
+             "PrivacyPolicyButton");
+}
 void MainMenuScript_::InhouseAd() { openLink(InhouseAdUrl, "InhouseAd"); }
 
 }  // namespace cl

@@ -44,7 +44,8 @@ public:
     Ref<Label> displayText;
     SceneObject DailyRewards_pnl_;
     SceneObject MusicButtonOn, MusicButtonOff, SoundButtonOn, SoundButtonOff;
-    // The outbound links; only http and https addresses are opened.
+    // The outbound links; only http and https addresses are opened. An empty PrivacyPolicyUrl
+    // opens the privacy page shipped in the content folder.
     std::string MoreAppUrl;
     std::string RateUsUrl;
     std::string PrivacyPolicyUrl;

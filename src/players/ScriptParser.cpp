@@ -170,13 +170,21 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
         const char* names[3] = {"x", "y", "z"};
         for (int i = 0; i < 3; ++i) CL_TRY(number(args[1 + i], names[i], -1e7, 1e7, c[i]))
         step.position = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+    } else if (command == "consent") {
+        const char* u = "consent allow|refuse";
+        CL_TRY(words(1, u)) CL_TRY(end(u))
+        step.op = ScriptOp::Consent;
+        if (args[0] == "allow") step.slot = 1;
+        else if (args[0] == "refuse") step.slot = 2;
+        else return str("consent: '", args[0], "' is neither allow nor refuse");
     } else if (command == "restart") {
         CL_TRY(end("restart"))
         step.op = ScriptOp::Restart;
     } else if (command == "expect") {
         auto what = w.next();
         if (!what)
-            return std::string("too few arguments: expect shown|hidden|text|key|scene|log|event|ads|volume|quality|controls ...");
+            return std::string(
+                "too few arguments: expect shown|hidden|text|key|scene|log|event|ads|recorded|shared|volume|quality|controls ...");
         if (*what == "shown" || *what == "hidden") {
             const char* u = "expect shown|hidden PATH";
             CL_TRY(words(1, u)) CL_TRY(end(u))
@@ -206,6 +214,15 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
             CL_TRY(words(1, u)) CL_TRY(end(u))
             step.op = ScriptOp::ExpectEvent;
             step.path = args[0];
+        } else if (*what == "recorded") {
+            const char* u = "expect recorded COUNT";
+            CL_TRY(words(1, u)) CL_TRY(end(u))
+            step.op = ScriptOp::ExpectRecorded;
+            CL_TRY(whole(args[0], "count", 0, 1000000000, step.count))
+        } else if (*what == "shared") {
+            step.op = ScriptOp::ExpectShared;
+            step.text = w.rest();
+            if (step.text.empty()) return std::string("too few arguments: expect shared TEXT");
         } else if (*what == "ads") {
             auto kind = w.next();
             const char* u = "expect ads interstitial|rewarded COUNT, or expect ads banner SLOT COUNT";
@@ -242,7 +259,7 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
             CL_TRY(either(args[0], "control scheme", "touch", "wheel", step.slot))
         } else {
             return str("unknown check 'expect ", *what,
-                       "' (shown, hidden, text, key, scene, log, event, ads, volume, quality or controls)");
+                       "' (shown, hidden, text, key, scene, log, event, ads, recorded, shared, volume, quality or controls)");
         }
     } else {
         return str("unknown command '", command, "'");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AnalyticsEvents.h"
+#include "services/EventConsent.h"
 #include "setup/GameSetup.h"
 #include "setup/LevelChoice.h"
 #include "state/GameManager.h"
@@ -263,6 +265,9 @@ std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
             o.setPosition(step.position);  // a rigid body follows its object
             return std::nullopt;
         }
+        case ScriptOp::Consent:
+            setEventConsent(engine_, step.slot == 1 ? EventConsent::Allowed : EventConsent::Refused);
+            return std::nullopt;
         default:
             return str("not a command");
     }
@@ -368,6 +373,23 @@ std::optional<std::string> ScriptRunner::check(const ScriptStep& step) {
                                : step.op == ScriptOp::ExpectAdsRewarded   ? " rewarded requests"
                                                                           : " banner requests";
             return str("expected ", step.count, what, ", found ", found);
+        }
+        case ScriptOp::ExpectRecorded: {
+            // The lines of events.jsonl, as the data folder holds them now.
+            AnalyticsSystem* a = engine_.services().find<AnalyticsSystem>();
+            if (!a || a->eventsFile().empty()) return str("the game's analytics client writes no events file");
+            std::ifstream in(a->eventsFile());
+            long lines = 0;
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty()) ++lines;
+            if (lines == step.count) return std::nullopt;
+            return str("expected ", step.count, " recorded events, found ", lines);
+        }
+        case ScriptOp::ExpectShared: {
+            const std::string& shared = engine_.service<Device>().lastShared();
+            if (shared.find(step.text) != std::string::npos) return std::nullopt;
+            return str("expected the shared text to contain ", inQuotes(step.text), ", found ",
+                       shared.empty() ? std::string("nothing shared") : inQuotes(shared));
         }
         default:
             return str("not a check");

@@ -6,10 +6,11 @@
 //   level MODE INDEX            load SCENE                  wait SECONDS
 //   frames N                    press PATH                  key down|up KEY
 //   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
-//   teleport PATH X Y Z         restart
+//   teleport PATH X Y Z         consent allow|refuse        restart
 //   expect shown|hidden PATH    expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
 //   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
+//   expect recorded COUNT       expect shared TEXT
 //   expect volume effects|music VALUE                       expect quality LEVEL
 //   expect controls touch|wheel
 //
@@ -18,7 +19,8 @@
 // checks of the log and the events see what happened since the last launch.
 //
 // `level` does what the mode and level screens do: the mode (offroad, parking, city) in memory,
-// the level index in the saved state; a `load` of the gameplay scene then plays it.
+// the level index in the saved state; a `load` of the gameplay scene then plays it. `consent`
+// answers the first-start question about event recording, as the consent dialog's buttons do.
 // TEXT and VALUE are the rest of the line, spaces included. A whole script is parsed before
 // anything runs, so a bad line never leaves the game half played.
 
@@ -42,9 +44,10 @@ class Engine;
 struct GameSetupOptions;
 
 enum class ScriptOp {
-    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, Restart,
+    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, Consent, Restart,
     ExpectShown, ExpectHidden, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
-    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner, ExpectVolume, ExpectQuality, ExpectControls,
+    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner, ExpectRecorded, ExpectShared,
+    ExpectVolume, ExpectQuality, ExpectControls,
 };
 
 struct ScriptStep {
@@ -56,7 +59,7 @@ struct ScriptStep {
     double number = 0.0;   // seconds, a slider's value, a volume
     long count = 0;        // frames, an ad count, a banner slot's count, a level index, a quality level
     int slot = 0;          // banner slot; the mode of `level`; the mixer group (0 effects, 1 music);
-                           // the control scheme (0 touch, 1 wheel)
+                           // the control scheme (0 touch, 1 wheel); 1 allow, 2 refuse for `consent`
     Key key = Key::Unknown;
     VehicleInput drive;
     glm::vec3 position{0.0f};

@@ -5,6 +5,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "services/EventConsent.h"
 
 namespace cl {
 
@@ -28,6 +29,8 @@ void AnalyticsEvents::Send(Engine& engine, const std::string& name) {
         log::warn(str("AnalyticsEvents: no analytics client for ", name));
         return;
     }
+    // Not allowed (yet): as if there were no network, so nothing is recorded and nothing logged.
+    if (!eventsAllowed(engine)) return;
     try {
         c->logEvent(name);
         log::line(str("Analytics event : ", name));

@@ -2,6 +2,7 @@
 // The game's named analytics events. Class-level operations: each logs one event by name
 // through the analytics client of the given game's engine and writes a line to the device log.
 // Call sites check hasNetwork() first. A failing or missing client is logged and otherwise ignored.
+// Nothing is sent until the player has allowed event recording (see EventConsent.h).
 
 #include <string>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "services/EventConsent.h"
 
 namespace cl {
 
@@ -12,6 +13,8 @@ void AnalyticsInitializer::Initialize() {
         log::warn("AnalyticsInitializer: the engine has no analytics clients");
         return;
     }
+    // Started when the player allows event recording (now, or later on the consent dialog).
+    if (!eventsAllowed(engine())) return;
     a->second().initialize();
 }
 

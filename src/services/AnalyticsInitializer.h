@@ -1,6 +1,7 @@
 #pragma once
 // Starts the second analytics client when its scene starts. The four answers to a tracking
-// authorisation request each initialise it too; nothing in the game asks that question.
+// authorisation request each initialise it too; nothing in the game asks that question. Either
+// waits for the player to allow event recording.
 
 #include "platform/core/Object.h"
 

@@ -55,7 +55,9 @@ std::shared_ptr<const TypeRegistry> gameTypes() {
 void installGame(Engine& engine, const GameSetupOptions& options) {
     registerGameTypes(typeRegistry(engine));
     installSaveStore(engine, options.dataDir);
-    installDevice(engine, DeviceSettings{.offline = options.offline});
+    Device& device = installDevice(engine, DeviceSettings{.offline = options.offline});
+    // The one page opened from the disk: the privacy policy in the content.
+    if (std::filesystem::exists(options.contentDir / kPrivacyPage)) device.allowLocalPage(options.contentDir / kPrivacyPage);
     installAudio(engine, AudioSettings{.contentDir = options.contentDir});
     installAds(engine);
     AnalyticsSettings analytics;

@@ -17,6 +17,9 @@ struct GameSetupOptions {
     bool offline = false;              // no network reachability, whatever the machine says
 };
 
+// The privacy policy the game ships, in the content folder: the one page opened from the disk.
+inline constexpr const char* kPrivacyPage = "privacy.html";
+
 // Registers every engine and game component type in r.
 void registerGameTypes(TypeRegistry& r);
 // A registry of those types of its own, for content read without a game (checks, level choice).

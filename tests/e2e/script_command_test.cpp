@@ -21,11 +21,11 @@ int countLines(const std::string& s) { return static_cast<int>(std::count(s.begi
 
 TEST(ScriptCommand, APassingScriptPrintsOneLineAndExitsZero) {
     TempDir dir;
-    writeFile(dir / "ok.txt", "# the fixture's first scene\nload ScriptTest\n\npress /Canvas/Go\n"
+    writeFile(dir / "ok.txt", "# the fixture's first scene\nconsent allow\nload ScriptTest\n\npress /Canvas/Go\n"
                               "expect text /Canvas/Status Go pressed\nexpect event level_pause_0\n");
     CommandResult r = runCoachline({"--content", kFixture.string(), "script", (dir / "ok.txt").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "script: 4 lines, 2 checks passed\n");
+    EXPECT_EQ(r.out, "script: 5 lines, 2 checks passed\n");
 }
 
 TEST(ScriptCommand, AWrongExpectationNamesItsFileAndLineAndExitsOne) {
@@ -69,7 +69,7 @@ TEST(ScriptCommand, BadLinesAreListedWithExitTwoBeforeAnythingRuns) {
 
 TEST(ScriptCommand, WithoutADataDirItPlaysInAFreshFolderAndRemovesIt) {
     PlayerFolder dir;  // a player's saved coins must neither be seen nor changed
-    writeFile(dir / "s.txt", "load ScriptTest\npress /Canvas/Go\nexpect event level_pause_0\nwait 3\n");
+    writeFile(dir / "s.txt", "consent allow\nload ScriptTest\npress /Canvas/Go\nexpect event level_pause_0\nwait 3\n");
     CommandResult r = runCoachline({"--content", kFixture.string(), "script", (dir / "s.txt").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(dir.tempEmpty());

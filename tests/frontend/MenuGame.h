@@ -20,6 +20,7 @@
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
+#include "services/EventConsent.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
 #include "support/TempDir.h"
@@ -72,6 +73,8 @@ public:
             opened.push_back(args);
             return true;
         });
+        // The player answered the event-recording question on an earlier start (a test may say otherwise).
+        store().WriteInt(kEventConsentKey, static_cast<int>(EventConsent::Allowed));
         for (const auto& [k, v] : o.ints) store().WriteInt(k, v);
         for (const auto& [k, v] : o.texts) store().WriteString(k, v);
         log::clearRecent();

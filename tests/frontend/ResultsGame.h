@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "services/EventConsent.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
 #include "support/TempDir.h"
@@ -63,6 +64,7 @@ public:
         GameManager& gm = GameManager::Instance(engine);
         gm.SelectedMode_ = o.mode;
         SaveStore& s = store();
+        s.WriteInt(kEventConsentKey, static_cast<int>(EventConsent::Allowed));  // answered on an earlier start
         if (o.gameOver) s.WriteString("GameOver", o.gameOver);
         s.WriteInt("Earning", o.earning);
         if (o.time >= 0) s.WriteInt("Time", o.time);

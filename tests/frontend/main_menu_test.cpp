@@ -140,10 +140,14 @@ TEST(MainMenu, PlayOpensTheGarageTwoSecondsOnAfterTheInterstitialAndHidesTheMenu
 
 TEST(MainMenu, TheLinksGoToTheirAddressesAsOneArgumentAndNothingButHttpIsOpened) {
     MenuGame g;
-    const std::pair<const char*, const char*> links[] = {
+    // The privacy policy is the page shipped in the content: the one file: address opened.
+    const std::string privacy =
+        fileUrl(std::filesystem::absolute(std::filesystem::path(COACHLINE_SOURCE_CONTENT_DIR) / "privacy.html")
+                    .lexically_normal());
+    const std::pair<const char*, std::string> links[] = {
         {"MoreGames", "https://coachline.example.org/more-games"},
         {"RateUs", "https://coachline.example.org/rate"},
-        {"Privacy", "https://coachline.example.org/privacy"},
+        {"Privacy", privacy},
         {"NextTitle", "https://coachline.example.org/next-title"}};
     for (auto [button, url] : links) {
         g.opened.clear();
@@ -155,7 +159,9 @@ TEST(MainMenu, TheLinksGoToTheirAddressesAsOneArgumentAndNothingButHttpIsOpened)
     // An address a designer got wrong is refused, not handed to the opener.
     auto* mm = g.find("/MainMenu").getComponent<MainMenuScript_>();
     g.opened.clear();
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "--help", ""}) {
+    const std::string otherPage = privacy.substr(0, privacy.rfind('/')) + "/build.json";
+    for (const std::string& bad : {std::string("file:///etc/passwd"), otherPage, privacy + "?x", std::string("javascript:alert(1)"),
+                                   std::string("--help"), std::string("")}) {
         mm->RateUsUrl = bad;
         mm->RateUsButton();
     }

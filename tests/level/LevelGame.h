@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/save/SaveStore.h"
 #include "platform/vehicle/VehicleService.h"
+#include "services/EventConsent.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
 #include "support/TempDir.h"
@@ -49,6 +50,7 @@ public:
         engine.service<Device>().overrideReachability(o.online ? NetworkReachability::ViaLocalArea
                                                                : NetworkReachability::NotReachable);
         SaveStore& s = store();
+        s.WriteInt(kEventConsentKey, static_cast<int>(EventConsent::Allowed));  // answered on an earlier start
         GameManager& gm = GameManager::Instance(engine);
         gm.SelectedMode_ = o.mode;
         s.WriteInt(gm.levelIndexKey(o.mode), o.levelIndex);

@@ -152,7 +152,8 @@ TEST(ScriptRunner, AScriptWithABadLineRunsNothing) {
 
 TEST(ScriptRunner, WidgetsArePressedSlidTypedAndChecked) {
     ScriptGame g;
-    ScriptResult r = g.run(R"(load ScriptTest
+    ScriptResult r = g.run(R"(consent allow
+load ScriptTest
 expect scene ScriptTest
 expect text /Canvas/Title Level 1
 expect shown /Canvas/Go
@@ -167,7 +168,7 @@ type /Canvas/Name Sam the driver
 expect text /Canvas/Echo Sam the driver
 )");
     EXPECT_PASSES(r);
-    EXPECT_EQ(r.linesRun, 13);
+    EXPECT_EQ(r.linesRun, 14);
     EXPECT_EQ(r.checksPassed, 9);
     EXPECT_FLOAT_EQ(g.find("/Canvas/Volume").getComponent<Slider>()->value, 7.25f);
     EXPECT_EQ(g.find("/Canvas/Name").getComponent<InputField>()->text, "Sam the driver");

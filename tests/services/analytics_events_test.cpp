@@ -13,9 +13,12 @@
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/save/InstallSaveStore.h"
+#include "platform/save/SaveStore.h"
 #include "services/AnalyticsCall.h"
 #include "services/AnalyticsEvents.h"
 #include "services/AnalyticsInitializer.h"
+#include "services/EventConsent.h"
 #include "services/GameServices.h"
 #include "support/TempDir.h"
 
@@ -34,11 +37,15 @@ struct Game {
     HeadlessDriver driver{engine};
     Device& device = installDevice(engine);
     AnalyticsSystem& analytics = installAnalytics(engine, settingsIn(dir.path()));
-    Game(bool online = true) {
+    SaveStore& store = installSaveStore(engine, dir.path());
+    // A player who allowed event recording when first asked, unless told otherwise.
+    explicit Game(bool online = true, EventConsent consent = EventConsent::Allowed) {
         registerServiceTypes(typeRegistry(engine));
+        if (consent != EventConsent::NotAsked) store.WriteInt(kEventConsentKey, static_cast<int>(consent));
         device.overrideReachability(online ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable);
     }
     std::vector<std::string> events() const {
+        if (!std::filesystem::exists(dir / "events.jsonl")) return {};
         std::istringstream in(test::readFile(dir / "events.jsonl"));
         std::vector<std::string> out;
         for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line)["event"]);
@@ -89,10 +96,10 @@ TEST(AnalyticsEvents, AFailingOrMissingClientIsLoggedAndIgnored) {
     EXPECT_NO_THROW(AnalyticsEvents::MainMenu(bare));
     EXPECT_TRUE(log::contains("no analytics client for main_menu"));
 
-    Engine failing;
-    installAnalytics(failing, AnalyticsSettings{}, std::make_shared<ThrowingClient>());
+    Game failing;
+    failing.analytics.setEvents(std::make_shared<ThrowingClient>());
     log::clearRecent();
-    EXPECT_NO_THROW(AnalyticsEvents::LevelComplete(failing, "0"));
+    EXPECT_NO_THROW(AnalyticsEvents::LevelComplete(failing.engine, "0"));
     EXPECT_TRUE(log::contains("level_complete_0 failed: socket closed"));
 }
 
@@ -150,6 +157,42 @@ TEST(AnalyticsInitializer, InitialisesTheSecondClientWhenItsSceneStartsAndOnEach
     init->OnTrackingNotDetermined();
     EXPECT_EQ(dynamic_cast<LocalSecondAnalyticsClient&>(g.analytics.second()).initializeCalls(), 5);
     EXPECT_TRUE(g.events().empty()) << "the game sends the second client no events";
+}
+
+// Until the player allows it nothing is recorded or logged, the second client stays unstarted, and
+// allowing later starts it at once; a refusal can be taken back on the privacy page.
+TEST(EventConsent, NothingIsRecordedUntilThePlayerAllowsIt) {
+    for (EventConsent answer : {EventConsent::NotAsked, EventConsent::Refused}) {
+        Game g(true, answer);
+        g.engine.createObject("Analytics").addComponent<AnalyticsInitializer>();
+        g.driver.step();
+        log::clearRecent();
+        AnalyticsEvents::MainMenu(g.engine);
+        g.engine.createObject("Pause").addComponent<AnalyticsCall>()->LevelPause();
+        EXPECT_TRUE(g.events().empty());
+        EXPECT_FALSE(log::contains("Analytics event"));
+        EXPECT_FALSE(g.analytics.second().initialized());
+
+        setEventConsent(g.engine, EventConsent::Allowed);
+        EXPECT_EQ(g.store.ReadInt(kEventConsentKey), 1);
+        EXPECT_TRUE(g.analytics.second().initialized());
+        AnalyticsEvents::MainMenu(g.engine);
+        EXPECT_EQ(g.events(), std::vector<std::string>{"main_menu"});
+
+        setEventConsent(g.engine, EventConsent::Refused);
+        AnalyticsEvents::LevelStart(g.engine, "0");
+        EXPECT_EQ(g.events(), std::vector<std::string>{"main_menu"});
+    }
+}
+
+TEST(EventConsent, AnUnknownSavedAnswerCountsAsNotAskedAndIsLogged) {
+    Game g(true, EventConsent::NotAsked);
+    g.store.WriteInt(kEventConsentKey, 7);
+    log::clearRecent();
+    EXPECT_EQ(eventConsent(g.engine), EventConsent::NotAsked);
+    EXPECT_TRUE(log::contains("consent 7 is not 0, 1 or 2"));
+    AnalyticsEvents::MainMenu(g.engine);
+    EXPECT_TRUE(g.events().empty());
 }
 
 }  // namespace

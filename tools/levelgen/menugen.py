@@ -32,7 +32,7 @@ NIGHT = "#12304A"
 LINKS = {  # where the menu's outbound buttons go; only http and https addresses are opened
     "MoreAppUrl": "https://coachline.example.org/more-games",
     "RateUsUrl": "https://coachline.example.org/rate",
-    "PrivacyPolicyUrl": "https://coachline.example.org/privacy",
+    "PrivacyPolicyUrl": "",  # empty: the privacy page shipped in the content (privacy.html)
     "InhouseAdUrl": "https://coachline.example.org/next-title",
 }
 
@@ -268,6 +268,30 @@ def main_menu_panel():
         link("MoreGames", "MORE GAMES", "MoreAppButton", 15),
         link("RateUs", "RATE US", "RateUsButton", -60),
         link("Privacy", "PRIVACY", "PrivacyPolicyButton", -135),
+        button("Share", "SHARE", at([1, 0.5], [1, 0.5], [-20, -210], [200, 60]), [call(MM, "ShareButton.Share")],
+               SLATE, 20),
+    ])
+
+
+def toast(name="ShareToast"):
+    """A short note at the bottom of the screen, above the banner."""
+    return obj(name, comps=[at([0.5, 0], [0.5, 0], [0, 130], [520, 60]),
+                            {"type": "Image", "color": "#0B1722E0", "raycastTarget": False}], shown=False,
+               children=[text("Label", "", fill(), 26, "#FFFFFF")])
+
+
+def consent_dialog():
+    """Asked once, on the first start, before the game records any event."""
+    cd = lambda op: [call(MM, "ConsentDialog." + op)]
+    return card("ConsentDialog", "BEFORE YOU DRIVE", SLATE, [760, 400], [
+        text("Message", "Coachline can keep a list of what happens in the game (menu opened, level started, "
+                        "completed or failed) in events.jsonl in its data folder on this computer. Nothing is "
+                        "sent anywhere. The ads you see are our own house ads either way.",
+             at([0.5, 0.5], [0.5, 0.5], [0, 40], [680, 170]), 24, INK, wrap=True),
+        text("Note", "You can change this later in the settings.", at([0.5, 0.5], [0.5, 0.5], [0, -70], [680, 34]),
+             20, SLATE),
+        button("Allow", "ALLOW", at([0.5, 0], [1, 0], [-12, 24], [240, 70]), cd("Allow"), GREEN, 28),
+        button("Refuse", "NO, THANKS", at([0.5, 0], [0, 0], [12, 24], [240, 70]), cd("Refuse"), SLATE, 26),
     ])
 
 
@@ -491,7 +515,9 @@ def controllers(counts):
           "LoadingPanel": f"{C}/LevelPanel/LoadingPanel",
           "totalEarningTxt": f"{C}/LevelPanel/TopBar/Coins/totalEarningTxt"}
     return [
-        obj("MainMenu", comps=[{"type": "AudioSource"}, mm],
+        obj("MainMenu", comps=[{"type": "AudioSource"}, mm,
+                               {"type": "ShareButton", "Toast": f"{C}/ShareToast", "ToastText": f"{C}/ShareToast/Label"},
+                               {"type": "ConsentDialog", "Dialog": f"{C}/ConsentDialog"}],
             children=[obj("Music", comps=[{"type": "AudioSource", "loop": True, "volume": 0.6, "group": "Music"}])]),
         obj("VehicleSelection", comps=[{"type": "AudioSource"}, vs], children=[garage_camera()], shown=False),
         obj("ModeSelection", comps=[{"type": "AudioSource", "clip": "audio:click"}, ms], shown=False),
@@ -523,7 +549,7 @@ def menu():
     ] + controllers(counts) + [
         obj("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "Expand"}],
             children=[main_menu_panel(), garage_panel(), mode_panel(), level_panel(counts), settings_panel(),
-                      exit_dialog(), cover("FakeLoading", "Loading\u2026")]),
+                      exit_dialog(), cover("FakeLoading", "Loading\u2026"), toast(), consent_dialog()]),
     ]}
 
 

@@ -49,7 +49,9 @@ AnalyticsSystem& installAnalytics(Engine& engine, AnalyticsSettings settings,
     if (!events)
         events = std::make_shared<FileAnalyticsClient>(settings, [&engine] { return engine.time().unscaledTime; });
     if (!second) second = std::make_shared<LocalSecondAnalyticsClient>(settings);
-    return engine.services().set(std::make_shared<AnalyticsSystem>(std::move(events), std::move(second)));
+    auto system = std::make_shared<AnalyticsSystem>(std::move(events), std::move(second));
+    if (!settings.dataDir.empty()) system->setEventsFile(settings.dataDir / settings.eventsFile);
+    return engine.services().set(std::move(system));
 }
 
 }  // namespace cl

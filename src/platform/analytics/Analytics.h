@@ -79,8 +79,12 @@ public:
     std::shared_ptr<AnalyticsClient> eventsShared() const { return events_; }
     // Another client takes the events from now on (a recorder wrapping the first, say).
     void setEvents(std::shared_ptr<AnalyticsClient> events) { events_ = std::move(events); }
+    // Where the embedded client writes (events.jsonl in the data folder); empty when nowhere.
+    const std::filesystem::path& eventsFile() const { return eventsFile_; }
+    void setEventsFile(std::filesystem::path file) { eventsFile_ = std::move(file); }
 
 private:
+    std::filesystem::path eventsFile_;
     std::shared_ptr<AnalyticsClient> events_;
     std::shared_ptr<SecondAnalyticsClient> second_;
 };

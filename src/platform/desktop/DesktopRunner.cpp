@@ -94,6 +94,9 @@ DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::
         ui_->setScreenSize({static_cast<float>(size.x), static_cast<float>(size.y)});
         window_->setEventTap(&DesktopRunner::routeEvent, this);
     }
+    // The desktop's share sheet is the clipboard.
+    if (Device* device = engine_.services().find<Device>())
+        device->setClipboard([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     // Drawing is the last step of the engine's frame.
     engine_.addRenderHook([this] {
         if (Device* device = engine_.services().find<Device>()) {
@@ -195,7 +198,10 @@ bool DesktopRunner::routeEvent(const void* ev, void* selfPtr) {
     return false;
 }
 
-DesktopRunner::~DesktopRunner() = default;
+DesktopRunner::~DesktopRunner() {
+    // The clipboard goes with the window's SDL.
+    if (Device* device = engine_.services().find<Device>()) device->setClipboard({});
+}
 
 void DesktopRunner::frame(float dt) {
     window_->pumpEvents(engine_);

@@ -61,6 +61,23 @@ bool isOpenableUrl(std::string_view url) {
     return true;
 }
 
+std::string fileUrl(const std::filesystem::path& absolutePath) {
+    if (!absolutePath.is_absolute()) return "";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : absolutePath.generic_string()) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::optional<long long> readMemTotalKB(const std::filesystem::path& meminfo) {
     std::ifstream in(meminfo);
     std::string line;
@@ -172,12 +189,50 @@ NetworkReachability Device::reachability() const {
 }
 
 bool Device::openUrl(std::string_view url) {
-    if (!isOpenableUrl(url)) {
+    bool localPage = !localPageUrl_.empty() && url == localPageUrl_;
+    if (!localPage && !isOpenableUrl(url)) {
         log::warn(str("refused to open \"", printable(url), "\": only http and https addresses are opened"));
         return false;
     }
     log::info(str("opening link ", url));
     return launcher_ && launcher_(settings_.linkOpener, {std::string(url)});
+}
+
+void Device::allowLocalPage(const std::filesystem::path& page) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(page, ec);
+    if (ec || !std::filesystem::is_regular_file(full, ec)) {
+        log::warn(str("local page \"", printable(page.string()), "\" is not a file; it will not be opened"));
+        localPageUrl_.clear();
+        return;
+    }
+    localPageUrl_ = fileUrl(full.lexically_normal());
+}
+
+bool Device::openFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(folder, ec);
+    if (ec || !std::filesystem::is_directory(full, ec)) {
+        log::warn(str("cannot open \"", printable(folder.string()), "\": not a folder"));
+        return false;
+    }
+    log::info(str("opening folder ", printable(full.string())));
+    // An absolute path never starts with '-', so the opener cannot take it for an option.
+    return launcher_ && launcher_(settings_.linkOpener, {full.lexically_normal().string()});
+}
+
+bool Device::share(std::string_view subject, std::string_view body) {
+    lastShared_ = str(subject, "\n", body);
+    if (!clipboard_) {
+        log::info(str("shared (no clipboard here): ", printable(subject), " / ", printable(body)));
+        return true;
+    }
+    if (!clipboard_(lastShared_)) {
+        log::warn("sharing failed: the clipboard did not take the text");
+        return false;
+    }
+    log::info("shared: the text is on the clipboard");
+    return true;
 }
 
 void Device::quit() { engine_.requestQuit(); }

@@ -50,6 +50,21 @@ public:
     // log line. True when the opener was started.
     bool openUrl(std::string_view url);
     void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+    // The one local page that openUrl opens as a file: URL (the privacy policy the game ships);
+    // empty until set. localPageUrl is its address, "" while none is set.
+    void allowLocalPage(const std::filesystem::path& page);
+    const std::string& localPageUrl() const { return localPageUrl_; }
+    // Opens a folder of ours (the data folder) in the file manager; false when it is not a folder
+    // or the opener could not be started.
+    bool openFolder(const std::filesystem::path& folder);
+
+    // The system's share sheet. On the desktop it is the clipboard: the subject on the first
+    // line, the body under it. Without a clipboard (headless) the text is only kept and logged.
+    // True when the text reached the clipboard (or was kept, headless).
+    using Clipboard = std::function<bool(const std::string& text)>;
+    bool share(std::string_view subject, std::string_view body);
+    void setClipboard(Clipboard clipboard) { clipboard_ = std::move(clipboard); }
+    const std::string& lastShared() const { return lastShared_; }
 
     void quit();
 
@@ -76,6 +91,9 @@ private:
     int graphicsMemoryMB_ = 0;
     std::optional<NetworkReachability> override_;
     Launcher launcher_;
+    std::string localPageUrl_;
+    Clipboard clipboard_;
+    std::string lastShared_;
     int sleepTimeout_ = sleep_timeout::SystemSetting;
     int quality_ = 2;
     std::vector<std::function<void(int, bool)>> qualityListeners_;
@@ -83,6 +101,10 @@ private:
 
 // True for an http:// or https:// address with a host and only characters a URL may hold.
 bool isOpenableUrl(std::string_view url);
+
+// file:///PATH for an absolute path, each byte outside the unreserved characters and "/" written
+// as %XX; "" for a relative path.
+std::string fileUrl(const std::filesystem::path& absolutePath);
 
 // Reads MemTotal (kB) from a meminfo file; nullopt when absent or malformed.
 std::optional<long long> readMemTotalKB(const std::filesystem::path& meminfo);

@@ -65,6 +65,59 @@ TEST(Device, OpensOnlyHttpAndHttpsAddressesAndPassesThemAsOneArgument) {
     }
 }
 
+// The shipped privacy page is the one file: address opened; its name is written so that nothing in
+// it can reach the opener as anything but one path.
+TEST(Device, TheOneLocalPageOpensAsAFileAddressAndNoOtherFileDoes) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "a b;$(x)");
+    const auto page = dir / "a b;$(x)" / "privacy.html";
+    test::writeFile(page, "<html></html>");
+    test::writeFile(dir / "other.html", "<html></html>");
+    Engine e;
+    Device& dev = installDevice(e);
+    std::vector<Launch> launched;
+    dev.setLauncher([&](const std::string& p, const std::vector<std::string>& a) {
+        launched.push_back({p, a});
+        return true;
+    });
+    EXPECT_EQ(dev.localPageUrl(), "");
+    EXPECT_FALSE(dev.openUrl("file://" + page.string()));
+    dev.allowLocalPage(page);
+    const std::string url = dev.localPageUrl();
+    EXPECT_EQ(url, "file://" + dir.path().string() + "/a%20b%3B%24%28x%29/privacy.html");
+    EXPECT_TRUE(dev.openUrl(url));
+    EXPECT_FALSE(dev.openUrl(fileUrl(dir / "other.html")));
+    EXPECT_FALSE(dev.openUrl(url + "#x"));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].args, std::vector<std::string>{url});
+
+    // A page that is not there is never allowed.
+    dev.allowLocalPage(dir / "missing.html");
+    EXPECT_EQ(dev.localPageUrl(), "");
+    EXPECT_EQ(fileUrl("relative/page.html"), "");
+
+    // Folders open as one absolute path; a file is not a folder.
+    launched.clear();
+    EXPECT_TRUE(dev.openFolder(dir / "a b;$(x)"));
+    EXPECT_FALSE(dev.openFolder(page));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].args, std::vector<std::string>{(dir / "a b;$(x)").string()});
+}
+
+// Headless there is no clipboard: the text is kept; a clipboard that refuses is a failure.
+TEST(Device, ShareHandsTitleAndTextToTheClipboard) {
+    Engine e;
+    Device& dev = installDevice(e);
+    EXPECT_TRUE(dev.share("Title", "Body"));
+    EXPECT_EQ(dev.lastShared(), "Title\nBody");
+    std::string got;
+    dev.setClipboard([&](const std::string& t) { got = t; return true; });
+    EXPECT_TRUE(dev.share("Coachline", "Drive"));
+    EXPECT_EQ(got, "Coachline\nDrive");
+    dev.setClipboard([](const std::string&) { return false; });
+    EXPECT_FALSE(dev.share("Coachline", "Drive"));
+}
+
 TEST(Device, TheOpenerRunsWithoutAShell) {
     test::TempDir dir;
     // A shell would split this at the semicolon and run the rest.

@@ -1,5 +1,5 @@
-"""The settings screens, for the menu scene and every gameplay scene: a card with three pages
-(sound, graphics, controls) switched by tabs, and the pause panel's quick settings (the two
+"""The settings screens, for the menu scene and every gameplay scene: a card with four pages
+(sound, graphics, controls, privacy) switched by tabs, and the pause panel's quick settings (the two
 volumes and the control scheme).
 
     panel, fields = settings_card("/Canvas", "/MainMenu", "MainMenuScript_", save=..., close=...)
@@ -108,7 +108,30 @@ def pages(path, target, ctype):
              button("Wheel", "WHEEL", at([0.5, 0.5], [0.5, 0.5], [130, 0], [240, 68]), scheme(1), SLATE, 24)]),
         text("Note", "The on-screen controls in every level follow this choice.",
              rect([0, 0], [1, 0], [0.5, 0], [0, 10], [-40, 40]), 20, "#5A6675")])
-    return [sound, graphics, controls]
+    return [sound, graphics, controls, privacy_page(f"{path}/Privacy")]
+
+
+def privacy_page(path):
+    """Event recording allowed or not, the data folder, deleting the recorded events, the policy."""
+    pp = lambda op: [call(path, f"PrivacyPage.{op}")]
+    return obj("Privacy", comps=[fill(), {"type": "PrivacyPage", "AllowedMarker": f"{path}/Choices/AllowMarker",
+                                          "RefusedMarker": f"{path}/Choices/RefuseMarker",
+                                          "FolderText": f"{path}/Folder", "StatusText": f"{path}/Status"}],
+               shown=False, children=[
+        text("Caption", "Record the game's events in events.jsonl?", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [-40, 28]),
+             22, INK),
+        obj("Choices", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -28], [0, 84])],
+            children=choice("Allow", "RECORD", -130, 220, pp("AllowEvents"))
+            + choice("Refuse", "DON'T RECORD", 130, 220, pp("RefuseEvents"))),
+        text("Folder", "", rect([0, 1], [1, 1], [0.5, 1], [0, -114], [-40, 24]), 18, INK),
+        obj("Actions", comps=[rect([0, 0], [1, 0], [0.5, 0], [0, 28], [0, 52])], children=[
+            button("OpenFolder", "OPEN FOLDER", at([0.5, 0.5], [0.5, 0.5], [-205, 0], [190, 50]), pp("OpenDataFolder"),
+                   SLATE, 18),
+            button("DeleteEvents", "DELETE EVENTS", at([0.5, 0.5], [0.5, 0.5], [0, 0], [190, 50]), pp("DeleteEvents"),
+                   "#A0392B", 18),
+            button("Policy", "PRIVACY POLICY", at([0.5, 0.5], [0.5, 0.5], [205, 0], [190, 50]), pp("OpenPolicy"),
+                   SLATE, 18)]),
+        text("Status", "", rect([0, 0], [1, 0], [0.5, 0], [0, 0], [-40, 26]), 18, "#5A6675")])
 
 
 def settings_card(parent, target, ctype, save, close=None, header=SLATE):
@@ -118,15 +141,16 @@ def settings_card(parent, target, ctype, save, close=None, header=SLATE):
     P = f"{parent}/SettingsPanel"
     C = f"{P}/Card"
     G = f"{C}/Pages"
-    names = ["Sound", "Graphics", "Controls"]
-    tab_w = 190
+    names = ["Sound", "Graphics", "Controls", "Privacy"]
+    tab_w = 140
+    tab_x = lambda i: (i - (len(names) - 1) / 2) * (tab_w + 12)
     tabs = obj("Tabs", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -80], [0, 60])], children=[
-        button(f"{n}Tab", n.upper(), at([0.5, 0.5], [0.5, 0.5], [(i - 1) * (tab_w + 14), 0], [tab_w, 52]),
+        button(f"{n}Tab", n.upper(), at([0.5, 0.5], [0.5, 0.5], [tab_x(i), 0], [tab_w, 52]),
                [call(G, "SettingsPnlHandler.SelectPnl_", i)], "#5D6D7E", 22) for i, n in enumerate(names)])
     page_list = pages(G, target, ctype)
     # Each page underlines its own tab.
     for i, page in enumerate(page_list):
-        page["children"].insert(0, image("TabMark", at([0.5, 1], [0.5, 0], [(i - 1) * (tab_w + 14), 4], [tab_w, 6]),
+        page["children"].insert(0, image("TabMark", at([0.5, 1], [0.5, 0], [tab_x(i), 4], [tab_w, 6]),
                                          AMBER))
     # Escape saves where there is nothing else to close with; in the menu it is the back key,
     # which opens the exit dialog, so CLOSE leaves it alone.
