@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AnalyticsEvents.h"
@@ -254,6 +255,26 @@ std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
             SceneObject o = engine_.find(step.path);
             if (!o) return str("no object at ", step.path);
             o.setPosition(step.position);  // a rigid body follows its object
+            return std::nullopt;
+        }
+        case ScriptOp::ClockSet:
+        case ScriptOp::ClockAdvance: {
+            DeviceClock& c = deviceClock(engine_);
+            if (step.op == ScriptOp::ClockAdvance) {
+                c.advance(step.number);
+            } else {
+                auto t = parseIso8601(step.text, c.now().offsetMinutes);  // no zone written: the clock's own
+                if (!t) return str("bad date and time '", step.text, "'");
+                c.set(*t);
+            }
+            c.noteResume();
+            return std::nullopt;
+        }
+        case ScriptOp::AdClose: {
+            AdSystem* a = engine_.services().find<AdSystem>();
+            HouseAdClient* house = a ? a->house() : nullptr;
+            if (!house || house->overlay() == AdOverlay::None) return str("no full-screen ad is showing");
+            house->close();
             return std::nullopt;
         }
         default:

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/controls/OnScreenControls.h"
 #include "platform/paths/WaypointPath.h"
@@ -56,6 +57,7 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     registerGameTypes(typeRegistry(engine));
     installSaveStore(engine, options.dataDir);
     installDevice(engine, DeviceSettings{.offline = options.offline});
+    installDeviceClock(engine);
     installAudio(engine, AudioSettings{.contentDir = options.contentDir});
     installAds(engine);
     AnalyticsSettings analytics;

@@ -13,6 +13,7 @@
 #include "platform/desktop/UiRenderer.h"
 #include "platform/ads/Ads.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 
 #include <imgui.h>
 
@@ -133,6 +134,10 @@ bool DesktopRunner::routeEvent(const void* ev, void* selfPtr) {
     auto finger = [&](float x, float y) {
         return glm::vec2(x * static_cast<float>(size.x), (1.0f - y) * static_cast<float>(size.y));
     };
+    // Back in front after a while away: what keeps its own copy of the time of day takes it again.
+    bool restored = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED;
+    if (restored || e.type == SDL_APP_DIDENTERFOREGROUND)
+        if (DeviceClock* clock = self->engine_.services().find<DeviceClock>()) clock->noteResume();
     // A full-screen ad lies over everything: presses go to it, and its X closes it.
     AdSystem* ads = self->engine_.services().find<AdSystem>();
     HouseAdClient* house = ads ? ads->house() : nullptr;
