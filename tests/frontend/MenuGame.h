@@ -52,6 +52,9 @@ struct MenuOptions {
     std::vector<std::pair<std::string, int>> ints{};  // saved before the scene loads
     std::vector<std::pair<std::string, std::string>> texts{};
     const char* scene = "Main_MenuScene";
+    // The daily-rewards window opens by itself at every launch; tests of other screens put it
+    // away (as the player would, without the first-run profile that closing it opens).
+    bool calendar = false;
 };
 
 class MenuGame {
@@ -78,6 +81,7 @@ public:
         engine.scenes().load(o.scene);
         driver.step(1);  // built at the end of this frame
         driver.step(1);  // its first frame
+        if (!o.calendar) setShownIfSet(find("/DailyRewards/Window"), false);
     }
     SaveStore& store() { return engine.service<SaveStore>(); }
     HouseAdClient& house() { return *engine.service<AdSystem>().house(); }
