@@ -192,10 +192,12 @@ void DailyRewardsInterface::SnapToReward() {
     DailyRewardUI* ui = dailyRewardsUI[static_cast<std::size_t>(index)].get();
     SceneObject group = dailyRewardsGroup;
     if (!ui || !group) return;
+    // The list reads from the top (day 1) down, and a vertical position of 1 is its top: the
+    // entry's share of the way down, turned round, brings it into view.
     int children = group.childCount();
     int position = ui->object().siblingIndex();
-    if (children > 0)
-        scrollRect->setVerticalNormalizedPosition(static_cast<float>(position) / static_cast<float>(children));
+    float down = children > 1 ? static_cast<float>(position) / static_cast<float>(children - 1) : 0.0f;
+    scrollRect->setVerticalNormalizedPosition(1.0f - down);
 }
 
 void DailyRewardsInterface::update() {

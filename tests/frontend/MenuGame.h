@@ -4,6 +4,7 @@
 // and a stand-in for the off-road and parking scene that counts its loads.
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -55,6 +57,8 @@ struct MenuOptions {
     // The daily-rewards window opens by itself at every launch; tests of other screens put it
     // away (as the player would, without the first-run profile that closing it opens).
     bool calendar = false;
+    // The device's wall clock from before the scene loads; unset: the machine's.
+    std::optional<WallTime> clock{};
 };
 
 class MenuGame {
@@ -75,6 +79,7 @@ public:
             opened.push_back(args);
             return true;
         });
+        if (o.clock) deviceClock(engine).set(*o.clock);
         for (const auto& [k, v] : o.ints) store().WriteInt(k, v);
         for (const auto& [k, v] : o.texts) store().WriteString(k, v);
         log::clearRecent();
@@ -84,6 +89,7 @@ public:
         if (!o.calendar) setShownIfSet(find("/DailyRewards/Window"), false);
     }
     SaveStore& store() { return engine.service<SaveStore>(); }
+    DeviceClock& clock() { return deviceClock(engine); }
     HouseAdClient& house() { return *engine.service<AdSystem>().house(); }
     const AdCounters& ads() { return house().counters(); }
     SceneObject find(const std::string& path) { return engine.find(path); }

@@ -81,9 +81,9 @@ def avatar_panel(h):
                 children=[h.text("Text", "", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-24, 0]), 28, h.INK, "MiddleLeft"),
                           h.text("Placeholder", "Type your name", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-24, 0]),
                                  28, "#8A94A0", "MiddleLeft")])
-    gender = [h.button(name, words, h.at([0.5, 0], [0.5, 0], [x, 110], [150, 52]), mm(h, "Gender_Buttons_", n),
-                       h.SLATE, 22) for name, words, x, n in (("Male", "MALE", -250, 0), ("Female", "FEMALE", -90, 1))]
-    panel = h.card("AvatarPanel", "YOUR PROFILE", h.GREEN, [760, 580], [
+    gender = [h.button(name, words, h.at([0.5, 0], [0.5, 0], [x, 108], [150, 52]), mm(h, "Gender_Buttons_", n),
+                       h.SLATE, 22) for name, words, x, n in (("Male", "MALE", -85, 0), ("Female", "FEMALE", 85, 1))]
+    panel = h.card("AvatarPanel", "YOUR PROFILE", h.GREEN, [760, 620], [
         h.text("NameCaption", "Name", h.at([0.5, 0.5], [0.5, 0.5], [-250, 170], [120, 56]), 28, h.INK, "MiddleLeft"),
         field,
         h.text("AvatarCaption", "Pick your driver", h.at([0.5, 0.5], [0.5, 0.5], [0, 110], [500, 36]), 24, h.INK),
@@ -168,14 +168,14 @@ def calendar_window(h):
                          keys=["Enter"]),
             ])])
     body = [
-        obj("List", comps=[h.at([0.5, 1], [0.5, 1], [-40, -96], [620, 300]), {"type": "Image", "color": "#FFFFFF"},
+        obj("List", comps=[h.at([0.5, 1], [0.5, 1], [-60, -96], [620, 300]), {"type": "Image", "color": "#FFFFFF"},
                            {"type": "ScrollView", "content": f"{w}/List/Days", "verticalNormalizedPosition": 1.0}],
             children=[obj("Days", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 0]),
                                          {"type": "ListLayout", "spacing": 8, "padding": [10, 10, 10, 10],
                                           "fitContent": True}])]),
-        h.text("TimeDue", "", h.at([0.5, 0], [0.5, 0], [-40, 104], [620, 40]), 24, h.INK),
-        h.button("Claim", "CLAIM", h.at([0.5, 0], [0.5, 0], [-40, 24], [240, 70]), [], h.GREEN, 30, shown=False),
-        h.button("Close", "CLOSE", h.at([0.5, 0], [0.5, 0], [-40, 24], [240, 70]), [], h.SLATE, 26, shown=False),
+        h.text("TimeDue", "", h.at([0.5, 0], [0.5, 0], [-60, 104], [620, 40]), 24, h.INK),
+        h.button("Claim", "CLAIM", h.at([0.5, 0], [0.5, 0], [-60, 24], [240, 70]), [], h.GREEN, 30, shown=False),
+        h.button("Close", "CLOSE", h.at([0.5, 0], [0.5, 0], [-60, 24], [240, 70]), [], h.SLATE, 26, shown=False),
         h.button("X", "X", h.at([1, 1], [1, 1], [-12, -12], [56, 56]), [], h.RED, 26, keys=["Escape"]),
         debug,
         reward_panel,
