@@ -106,6 +106,7 @@ void DailyRewardsInterface::start() {
         for (int day = 1; day <= static_cast<int>(d.rewards.size()); ++day) {
             SceneObject copy = engine().instantiate(dailyRewardTemplate, dailyRewardsGroup);
             if (!copy) break;
+            copy.setName("Day" + std::to_string(day));
             copy.setLocalScale(glm::vec3(1.0f));
             copy.show();
             auto* ui = copy.getComponent<DailyRewardUI>();

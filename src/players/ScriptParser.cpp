@@ -188,11 +188,16 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
         step.op = ScriptOp::AdClose;
     } else if (command == "expect") {
         auto what = w.next();
-        if (!what) return std::string("too few arguments: expect shown|hidden|text|key|scene|log|event|ads ...");
+        if (!what) return std::string("too few arguments: expect shown|hidden|enabled|disabled|text|key|scene|log|event|ads ...");
         if (*what == "shown" || *what == "hidden") {
             const char* u = "expect shown|hidden PATH";
             CL_TRY(words(1, u)) CL_TRY(end(u))
             step.op = *what == "shown" ? ScriptOp::ExpectShown : ScriptOp::ExpectHidden;
+            step.path = args[0];
+        } else if (*what == "enabled" || *what == "disabled") {
+            const char* u = "expect enabled|disabled PATH";
+            CL_TRY(words(1, u)) CL_TRY(end(u))
+            step.op = *what == "enabled" ? ScriptOp::ExpectEnabled : ScriptOp::ExpectDisabled;
             step.path = args[0];
         } else if (*what == "text") {
             CL_TRY(words(1, "expect text PATH TEXT"))
@@ -237,7 +242,7 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
                 return str("unknown ad kind '", *kind, "' (interstitial, rewarded or banner)");
             }
         } else {
-            return str("unknown check 'expect ", *what, "' (shown, hidden, text, key, scene, log, event or ads)");
+            return str("unknown check 'expect ", *what, "' (shown, hidden, enabled, disabled, text, key, scene, log, event or ads)");
         }
     } else {
         return str("unknown command '", command, "'");

@@ -16,6 +16,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/DeviceClock.h"
 #include "platform/save/SaveStore.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AnalyticsEvents.h"
 #include "setup/GameSetup.h"
@@ -292,6 +293,16 @@ std::optional<std::string> ScriptRunner::check(const ScriptStep& step) {
             if (o.shownInHierarchy() == wantShown) return std::nullopt;
             if (wantShown && o.shownSelf()) return str("expected shown, found hidden (a parent is hidden)");
             return str("expected ", wantShown ? "shown" : "hidden", ", found ", wantShown ? "hidden" : "shown");
+        }
+        case ScriptOp::ExpectEnabled:
+        case ScriptOp::ExpectDisabled: {
+            SceneObject o = engine_.find(step.path);
+            if (!o) return str("no object at ", step.path);
+            auto* widget = o.getComponent<Selectable>();
+            if (!widget) return str(step.path, " has no button, toggle, slider or field");
+            bool want = step.op == ScriptOp::ExpectEnabled;
+            if (widget->interactable == want) return std::nullopt;
+            return str("expected ", want ? "enabled" : "disabled", ", found ", want ? "disabled" : "enabled");
         }
         case ScriptOp::ExpectText: {
             SceneObject o = engine_.find(step.path);

@@ -8,7 +8,8 @@
 //   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
 //   teleport PATH X Y Z         clock set DATE-TIME         clock advance DURATION
 //   ad close
-//   expect shown|hidden PATH    expect text PATH TEXT       expect key KEY VALUE
+//   expect shown|hidden PATH    expect enabled|disabled PATH
+//   expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
 //   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
 //
@@ -40,7 +41,7 @@ struct GameSetupOptions;
 
 enum class ScriptOp {
     Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, ClockSet, ClockAdvance, AdClose,
-    ExpectShown, ExpectHidden, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
+    ExpectShown, ExpectHidden, ExpectEnabled, ExpectDisabled, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
     ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner,
 };
 
