@@ -19,6 +19,7 @@
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "level/AutopilotRoute.h"
+#include "frontend/DailyRewardsInterface.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "level/DrivingHud.h"
@@ -64,6 +65,7 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     analytics.dataDir = options.dataDir;
     installAnalytics(engine, analytics);
     installGameServices(engine);
+    if (options.debugRewards) engine.services().set(std::make_shared<DailyRewardsDebugSwitch>(DailyRewardsDebugSwitch{true}));
     installUi(engine);
     installPhysics(engine);
     installVehicles(engine);

@@ -48,5 +48,19 @@ TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Player names come in any script: the letters the font has are drawn, anything else (and broken
+// UTF-8) as the replacement glyph, never as a question mark that reads as part of the name.
+TEST(UiRenderer, NamesDrawInTheFontOrAsTheReplacementGlyph) {
+    WindowOptions o;
+    o.width = 64;
+    o.height = 64;
+    o.vsync = false;
+    Window window(o);
+    UiRenderer renderer(window.sdlWindow(), window.glContext(), {});
+    EXPECT_EQ(renderer.fallbackGlyph(), U'\uFFFD');
+    for (char32_t c : {U'Z', U'ë', U'Ł', U'Ø', U'Ω', U'Ж', U'\uFFFD'}) EXPECT_TRUE(renderer.hasGlyph(c)) << int(c);
+    EXPECT_FALSE(renderer.hasGlyph(U'漢'));  // drawn as the replacement glyph
+}
+
 }  // namespace
 }  // namespace cl
