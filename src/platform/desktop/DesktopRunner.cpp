@@ -74,8 +74,11 @@ void DesktopRunner::drawAds(int width, int height) {
         dl->AddText(nullptr, size, ImVec2((w - ts.x) * 0.5f, y), colour, text);
     };
     centred(overlayTitle(o), 34 * k, h * 0.42f, IM_COL32(255, 255, 255, 255));
-    char left[64];
-    std::snprintf(left, sizeof left, "closes in %.0f s", std::max(0.0, house->overlaySecondsLeft()));
+    char left[96];
+    bool rewarded = o == AdOverlay::Rewarded || o == AdOverlay::RewardedInterstitial;
+    // A video pays at its end: say when, and that the X gives it up.
+    std::snprintf(left, sizeof left, rewarded ? "reward in %.0f s - closing it now gives none" : "closes in %.0f s",
+                  std::max(0.0, house->overlaySecondsLeft()));
     centred(left, 22 * k, h * 0.52f, IM_COL32(200, 200, 200, 255));
     // The close button, top right.
     closeRect_ = Box{w - 70 * k, 20 * k, w - 20 * k, 70 * k};

@@ -39,12 +39,13 @@ def choice(h, name, x, y, size, op, number, pic):
 
 def menu_profile(h):
     """Name, avatar and flag on the menu, with the button that opens the avatar panel."""
-    return obj("Profile", comps=[h.at([0, 1], [0, 1], [20, -20], [430, 84]),
+    return obj("Profile", comps=[h.at([0, 1], [0, 1], [20, -20], [560, 84]),
                                  {"type": "Image", "color": "#0B1722C0", "raycastTarget": False}], children=[
         obj("Avatars", comps=[h.at([0, 0.5], [0, 0.5], [10, 0], [64, 64])], children=[
             obj(f"Avatar{i}", comps=[fill(), {"type": "AvatarPicture", "avatar": i, "raycastTarget": False}])
             for i in range(AVATARS)]),
-        h.text("Name", "Driver", rect([0, 0], [1, 1], [0, 0.5], [84, 0], [-250, 0]), 26, "#FFFFFF", "MiddleLeft"),
+        # Room for a full name of 24 characters.
+        h.text("Name", "Driver", rect([0, 0], [1, 1], [0, 0.5], [84, 0], [-236, 0]), 22, "#FFFFFF", "MiddleLeft"),
         obj("Flags", comps=[h.at([1, 0.5], [1, 0.5], [-96, 0], [54, 36])], children=[
             obj(f"Flag{i}", comps=[fill(), {"type": "FlagPicture", "flag": i, "raycastTarget": False}], shown=False)
             for i in range(FLAGS)]),
