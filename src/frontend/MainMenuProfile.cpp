@@ -25,6 +25,19 @@ void showOnly(const std::vector<SceneObject>& list, int index, const char* what)
         log::error(str("MainMenuScript_: ", what, " ", index, " is outside the ", list.size(), " of the list"));
 }
 
+// A panel of pictures to choose from (avatars, flags): shown with the stored choice highlighted.
+void openChoices(Engine& e, const SceneObject& panel, const std::vector<SceneObject>& highlights,
+                 const std::string& key, const char* what) {
+    setShownIfSet(panel, true);
+    showOnly(highlights, e.service<SaveStore>().ReadInt(key), what);
+}
+
+// A picture chosen: highlighted, and stored at once.
+void choose(Engine& e, const std::vector<SceneObject>& highlights, const std::string& key, int n, const char* what) {
+    showOnly(highlights, n, what);
+    e.service<SaveStore>().WriteInt(key, n);
+}
+
 }  // namespace
 
 // On the menu the flag appears once the first profile has passed the flag step; until then no
@@ -41,14 +54,13 @@ void MainMenuScript_::showFlag() {
 }
 
 void MainMenuScript_::OnAvatarPnl_Open_() {
-    setShownIfSet(AvatarPnl_, true);
-    showOnly(AvatarSelectionButton_HighLight_,
-             engine().service<SaveStore>().ReadInt(GameManager::Instance(engine()).AvatarSelected_), "avatar");
+    openChoices(engine(), AvatarPnl_, AvatarSelectionButton_HighLight_, GameManager::Instance(engine()).AvatarSelected_,
+                "avatar");
 }
 
 void MainMenuScript_::AvatarSelected_(int AvatarNumber_) {
-    showOnly(AvatarSelectionButton_HighLight_, AvatarNumber_, "avatar button");
-    engine().service<SaveStore>().WriteInt(GameManager::Instance(engine()).AvatarSelected_, AvatarNumber_);
+    choose(engine(), AvatarSelectionButton_HighLight_, GameManager::Instance(engine()).AvatarSelected_, AvatarNumber_,
+           "avatar button");
 }
 
 void MainMenuScript_::Gender_Buttons_(int Genderstatus) {
@@ -98,14 +110,13 @@ TimedSequence MainMenuScript_::AdOnDataCreat_() {
 }
 
 void MainMenuScript_::OnFlagSelect_Pnl_Open_() {
-    setShownIfSet(FlagSelection_pnl_, true);
-    showOnly(FlagSelection_Button_HighLight_,
-             engine().service<SaveStore>().ReadInt(GameManager::Instance(engine()).FlagSelected_), "flag");
+    openChoices(engine(), FlagSelection_pnl_, FlagSelection_Button_HighLight_,
+                GameManager::Instance(engine()).FlagSelected_, "flag");
 }
 
 void MainMenuScript_::OnFlag_Selected_(int AvatarNumber_) {
-    showOnly(FlagSelection_Button_HighLight_, AvatarNumber_, "flag button");
-    engine().service<SaveStore>().WriteInt(GameManager::Instance(engine()).FlagSelected_, AvatarNumber_);
+    choose(engine(), FlagSelection_Button_HighLight_, GameManager::Instance(engine()).FlagSelected_, AvatarNumber_,
+           "flag button");
 }
 
 void MainMenuScript_::FinalDataSave_Flag_() {

@@ -153,6 +153,27 @@ TEST(DailyRewards, OneCalendarOutlivesTheMenuSceneAndWorksTheLiveMenu) {
     EXPECT_EQ(c.g.store().ReadInt("TotalEarning"), 100);
 }
 
+#ifndef NDEBUG
+// Debug builds (and --debug-rewards) show buttons that move the calendar's own time.
+TEST(DailyRewards, TheDebugButtonsMoveTheCalendarsTimeAndResetIt) {
+    Calendar c({.ints = {{"AvatarSet_", 1}}});
+    ASSERT_TRUE(c.g.shown(wcard + "/Debug"));
+    c.claim();
+    for (int i = 0; i < 23; ++i) c.g.press(wcard + "/Debug/AdvanceHour");
+    EXPECT_EQ(c.states(), "CUUUUUU");
+    c.g.press(wcard + "/Debug/AdvanceHour");
+    EXPECT_EQ(c.states(), "CAUUUUU");
+    c.claim();
+    EXPECT_EQ(c.g.store().ReadInt("DebugTime"), 24);  // whole hours, kept with the claim
+    c.g.press(wcard + "/Debug/AdvanceDay");
+    EXPECT_EQ(c.states(), "CCAUUUU");
+    c.g.press(wcard + "/Debug/Reset");
+    for (const char* key : {"LastReward", "LastRewardTime", "DebugTime"}) EXPECT_FALSE(c.g.store().Contains(key)) << key;
+    c.g.driver.step(1);
+    EXPECT_EQ(c.states(), "AUUUUUU");
+}
+#endif
+
 TEST(DailyRewards, ADamagedClaimTimeIsLoggedAndDayOneOffered) {
     Calendar c({.ints = {{"LastReward", 3}}, .texts = {{"LastRewardTime", "03/01/2026 12:00"}}});
     EXPECT_EQ(c.states(), "AUUUUUU");
