@@ -22,6 +22,7 @@ bool DailyRewardsCore::claimSingleton() {
     Ref<DailyRewards>& slot = instanceSlot<DailyRewards>(engine());
     if (slot.alive() && slot.get() != this) {
         duplicate_ = true;
+        object().hide();  // never started nor drawn on its way out
         engine().destroy(object());
         return false;
     }
@@ -154,6 +155,8 @@ void DailyRewards::Reset() {
 
 void IntegrationDailyRewards::subscribe() {
     if (subscription_) return;
+    // On a copy of the calendar that removes itself: the live calendar has its own tally.
+    if (auto* own = object().getComponent<DailyRewards>(); own && own->isDuplicate()) return;
     source_ = DailyRewards::instance(engine());
     DailyRewards* d = source_.get();
     if (!d) return;

@@ -151,6 +151,7 @@ TEST(DailyRewards, OneCalendarOutlivesTheMenuSceneAndWorksTheLiveMenu) {
     ASSERT_EQ(c.g.press(wcard + "/Claim"), PressOutcome::Pressed);
     EXPECT_TRUE(c.g.shown("/Canvas/AvatarPanel"));
     EXPECT_EQ(c.g.store().ReadInt("TotalEarning"), 100);
+    EXPECT_EQ(c.g.store().ReadInt("MY_REWARD_KEY"), 100);  // tallied once
 }
 
 #ifndef NDEBUG
