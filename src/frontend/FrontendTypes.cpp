@@ -6,6 +6,8 @@
 #include "frontend/MainMenuScript_.h"
 #include "frontend/ModeSelectionScript_.h"
 #include "frontend/ProfilePictures.h"
+#include "frontend/QualityMarkers.h"
+#include "frontend/SettingsPnlHandler.h"
 #include "frontend/SplashScript_.h"
 #include "frontend/VehicleSelectionScript_.h"
 #include "platform/graphics/Camera.h"
@@ -58,6 +60,10 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("RateUsUrl", &M::RateUsUrl)
         .field("PrivacyPolicyUrl", &M::PrivacyPolicyUrl)
         .field("InhouseAdUrl", &M::InhouseAdUrl)
+        .field("MusicButtonOn", &M::MusicButtonOn)
+        .field("MusicButtonOff", &M::MusicButtonOff)
+        .field("SoundButtonOn", &M::SoundButtonOn)
+        .field("SoundButtonOff", &M::SoundButtonOff)
         .op("ExitButton", &M::ExitButton)
         .op("ExitYes", &M::ExitYes)
         .op("ExitNo", &M::ExitNo)
@@ -81,7 +87,20 @@ void registerMenuTypes(TypeRegistry& r) {
         .op("GetFreeCoins_1000_", &M::GetFreeCoins_1000_)
         .op("GiveReward_", &M::GiveReward_)
         .op("OnButtonPressed", &M::OnButtonPressed)
-        .op("Activate_Daily_Rewards_", &M::Activate_Daily_Rewards_);
+        .op("Activate_Daily_Rewards_", &M::Activate_Daily_Rewards_)
+        .op("UpdateSound", &M::UpdateSound)
+        .op("UpdateMusic", &M::UpdateMusic)
+        .op("ActivateSound_", &M::ActivateSound_)
+        .op("ActivateMusic_", &M::ActivateMusic_)
+        .op("SelectGraphics_", &M::SelectGraphics_)
+        .op("GameControls", &M::GameControls)
+        .op("SettingSave", &M::SettingSave);
+
+    r.add<SettingsPnlHandler>("SettingsPnlHandler")
+        .field("PnlButtons_", &SettingsPnlHandler::PnlButtons_)
+        .field("SettingsBtn_", &SettingsPnlHandler::SettingsBtn_)  // the page buttons; nothing reads them
+        .op("SelectPnl_", &SettingsPnlHandler::SelectPnl_);
+    r.add<QualityMarkers>("QualityMarkers").field("markers", &QualityMarkers::markers);
 
     using V = VehicleSelectionScript_;
     // mainCamera, isLocked and the instance are found or worked out by the controller itself.

@@ -11,7 +11,6 @@
 #include "platform/save/SaveStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
-#include "platform/vehicle/VehicleService.h"
 #include "services/AdService.h"
 #include "services/AnalyticsEvents.h"
 #include "services/NetworkGuard.h"
@@ -22,12 +21,8 @@ namespace cl {
 // Runs as the scene's objects come into being, before the scene-start sequence.
 void MainMenuScript_::awake() { AutoDetectGraphicSetting(); }
 
-void MainMenuScript_::AutoDetectGraphicSetting() {
-    Device& d = engine().service<Device>();
-    int mb = d.systemMemoryMB();
-    // An unreadable size counts as a small device.
-    d.setQualityLevel(mb <= 4096 ? 0 : mb <= 6144 ? 2 : 3);
-}
+// The memory's choice only while the player has not chosen a quality by hand.
+void MainMenuScript_::AutoDetectGraphicSetting() { settings::applyStartQuality(engine()); }
 
 void MainMenuScript_::start() {
     Engine& e = engine();
@@ -38,6 +33,7 @@ void MainMenuScript_::start() {
     d.setSleepTimeout(sleep_timeout::NeverSleep);
     restoreSound();
     restoreMusic();
+    settings::restoreAudio(e, settingsPanel());
     applyControlScheme();
     AdService& a = ads(*this);
     a.HideAllBanners();
@@ -51,50 +47,24 @@ void MainMenuScript_::start() {
     CheckButtonState();
 }
 
+// The mixer, the sliders and the faces follow the stored settings (settings::restoreAudio); the
+// menu's own sources are paused or started here.
 void MainMenuScript_::restoreSound() {
-    SaveStore& s = engine().service<SaveStore>();
-    int turned = s.ReadInt("VolumeTurned");
-    if (turned == 1) {
-        if (ButtonsSound) ButtonsSound->pause();
-    } else if (turned == 0 && SoundSlider) {
-        float fallback = ButtonsSound ? ButtonsSound->volume : SoundSlider->value;
-        SoundSlider->value = s.ReadFloat("SoundVolume", fallback);
-    }
+    if (engine().service<SaveStore>().ReadInt(settings::kSoundOff) == 1 && ButtonsSound) ButtonsSound->pause();
 }
 
 void MainMenuScript_::restoreMusic() {
-    SaveStore& s = engine().service<SaveStore>();
-    int turned = s.ReadInt("MusicTurned");
+    int turned = engine().service<SaveStore>().ReadInt(settings::kMusicOff);
     if (turned == 1) {
         if (MusicSound) MusicSound->pause();
-    } else if (turned == 0) {
-        if (MusicSound) {
-            MusicSound->clip = MainMenuMusic;
-            MusicSound->play();
-        }
-        if (MusicSlider) {
-            float fallback = MusicSound ? MusicSound->volume : MusicSlider->value;
-            MusicSlider->value = s.ReadFloat("MusicVolume", fallback);
-        }
+    } else if (turned == 0 && MusicSound) {
+        MusicSound->clip = MainMenuMusic;
+        MusicSound->play();
     }
 }
 
-// The menu always starts on the steering wheel: the key is written before it is read back.
-void MainMenuScript_::applyControlScheme() {
-    SaveStore& s = engine().service<SaveStore>();
-    s.WriteInt("ControlIndex", 1);
-    CIndex = s.ReadInt("ControlIndex");
-    VehicleService& v = engine().service<VehicleService>();
-    if (CIndex == 0) {
-        v.setControlScheme(ControlScheme::TouchButtons);
-        setShownIfSet(TouchControl, true);
-        setShownIfSet(SteeringControl, false);
-    } else if (CIndex == 1) {
-        v.setControlScheme(ControlScheme::SteeringWheel);
-        setShownIfSet(TouchControl, false);
-        setShownIfSet(SteeringControl, true);
-    }
-}
+// The scheme the player chose, as stored; the key is not written here.
+void MainMenuScript_::applyControlScheme() { CIndex = settings::applyStoredScheme(engine(), settingsPanel()); }
 
 void MainMenuScript_::showAvatar() {
     for (const SceneObject& o : AvatarSelectionProfile_) setShownIfSet(o, false);
@@ -187,9 +157,12 @@ void MainMenuScript_::SettingBtn() {
     a.ShowBanner(2);
 }
 
+// Closed without saving: volumes moved since the last save go back to the saved ones. The
+// switches, the scheme and the quality were kept as they were chosen.
 void MainMenuScript_::SettingOffBtn() {
     ClickSound();
     setShownIfSet(SettingsPanel, false);
+    settings::restoreAudio(engine(), settingsPanel());
 }
 
 // --- links ------------------------------------------------------------------------------------------

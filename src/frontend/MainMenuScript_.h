@@ -11,6 +11,7 @@
 
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
+#include "services/GameSettings.h"
 
 namespace cl {
 
@@ -53,6 +54,7 @@ public:
     Ref<InputField> inputField;
     Ref<Label> displayText;
     SceneObject DailyRewards_pnl_;
+    SceneObject MusicButtonOn, MusicButtonOff, SoundButtonOn, SoundButtonOff;
     int rewardCounter_ = 0;  // free-coins presses since the last cooldown, this load of the scene
     Ref<Button> myButton;    // the free-coins button
     // The outbound links; only http and https addresses are opened.
@@ -73,6 +75,15 @@ public:
     void PrivacyPolicyButton();
     void InhouseAd();
     void ClickSound();
+
+    // --- settings panel ---
+    void UpdateSound();
+    void UpdateMusic();
+    void ActivateSound_(bool status_);
+    void ActivateMusic_(bool status_);
+    void SelectGraphics_(int QualityNumber_);
+    void GameControls(int CNum);
+    void SettingSave();
 
     TimedSequence CloseFakePnl_();
     TimedSequence PlayButtonCalled_();
@@ -106,6 +117,7 @@ private:
     void restoreSound();
     void restoreMusic();
     void applyControlScheme();
+    settings::Panel settingsPanel() const;
     void showAvatar();
     void showFlag();
     void openLink(const std::string& url, const char* which);

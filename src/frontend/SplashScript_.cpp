@@ -7,6 +7,7 @@
 #include "platform/save/SaveStore.h"
 #include "platform/ui/Widgets.h"
 #include "services/AdService.h"
+#include "services/GameSettings.h"
 
 namespace cl {
 
@@ -15,7 +16,8 @@ void SplashScript_::start() {
     engine().service<Device>().setSleepTimeout(sleep_timeout::NeverSleep);
     SaveStore& s = engine().service<SaveStore>();
     s.WriteInt("SoundSetting", 0);
-    s.WriteInt("ControlIndex", 1);
+    // The default scheme for a first launch only: a later launch keeps the player's choice.
+    if (!s.Contains(settings::kControlIndex)) s.WriteInt(settings::kControlIndex, settings::kDefaultScheme);
     // The ad shows over whatever is up; the menu does not wait for it.
     ads(*this).ShowAppOpen();
     LoadScene("Main_MenuScene");

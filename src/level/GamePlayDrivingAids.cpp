@@ -66,18 +66,12 @@ TimedSequence GamePlayScript_::GPSoundOnStart() {
     }
 }
 
+// The other scheme than the one in use, kept as the player's choice: the next level and the next
+// launch start with it.
 void GamePlayScript_::SwitchControlls() {
     ClickSound();
-    SaveStore& s = store(*this);
-    VehicleService* v = vehicleService(*this);
-    int stored = s.ReadInt("ControlIndex");
-    if (stored == 1) {
-        if (v) v->setControlScheme(ControlScheme::SteeringWheel);
-        s.WriteInt("ControlIndex", 0);
-    } else if (stored == 0) {
-        if (v) v->setControlScheme(ControlScheme::TouchButtons);
-        s.WriteInt("ControlIndex", 1);
-    }
+    int next = settings::schemeInUse(engine()) == settings::kWheelScheme ? settings::kTouchScheme : settings::kWheelScheme;
+    settings::chooseScheme(engine(), settingsPanel(), next);
 }
 
 void GamePlayScript_::switchCameraFunction() {

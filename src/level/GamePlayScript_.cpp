@@ -154,7 +154,9 @@ void GamePlayScript_::start() {
     if (LevelNoTxt) LevelNoTxt->text = std::to_string(LevelIndex + 1);
     if (auto* vc = ActiveVehicle.getComponent<VehicleController>()) vc->setFuelConsumption(true);
     cameraPosition = 1;
-    SwitchControlls();
+    // The scheme the player chose, as stored; the panel shows it and the mixer's volumes.
+    CIndex = settings::applyStoredScheme(engine(), settingsPanel());
+    settings::showAudio(engine(), settingsPanel());
     switchCameraFunction();
     setShownIfSet(AllControlls, false);
     ads(*this).HideAllBanners();

@@ -13,6 +13,7 @@
 #include "platform/core/Object.h"
 #include "state/ModeSelected.h"
 #include "level/LevelServices.h"
+#include "services/GameSettings.h"
 
 namespace cl {
 
@@ -111,6 +112,17 @@ public:
     void ResetBusPos_();
     TimedSequence ResetPositionDone_();
     void Activate_Reset_pnl_(bool status_);
+
+    // --- the level's settings panel ---
+    void UpdateSound();
+    void UpdateMusic();
+    void ActivateSound_(bool status_);
+    void ActivateMusic_(bool status_);
+    void SelectGraphics_(int QualityNumber_);
+    void GameControls(int CNum);
+    void SettingSave();
+    // The panel's widgets, for the operations above and the scheme switch.
+    settings::Panel settingsPanel() const;
 
     // --- pause, restart, home ---
     void PauseClick();

@@ -7,6 +7,7 @@
 #include "level/FailureReason.h"
 #include "level/CinematicPoints.h"
 #include "level/GamePlayScript_.h"
+#include "level/PausePnlSettings.h"
 #include "level/LevelManager.h"
 #include "level/Player.h"
 #include "level/charcterAssignation.h"
@@ -79,8 +80,7 @@ void registerLevelTypes(TypeRegistry& r) {
         .field("CharacterLvl10", &G::CharacterLvl10)
         .field("EndCityMode_", &G::EndCityMode_)
         .field("FakeLoading_", &G::FakeLoading_)
-        // The level's settings panel (volumes, sound and music on and off, control scheme markers):
-        // placed by the designer, read by that panel's operations once they are bound.
+        // The level's settings panel: volumes, sound and music on and off, control scheme markers.
         .field("MusicButtonOn", &G::MusicButtonOn)
         .field("MusicButtonOff", &G::MusicButtonOff)
         .field("SoundButtonOn", &G::SoundButtonOn)
@@ -113,7 +113,28 @@ void registerLevelTypes(TypeRegistry& r) {
         .op("PauseClick", &G::PauseClick)
         .op("Resume", &G::Resume)
         .op("Restart", &G::Restart)
-        .op("Home", &G::Home);
+        .op("Home", &G::Home)
+        .op("UpdateSound", &G::UpdateSound)
+        .op("UpdateMusic", &G::UpdateMusic)
+        .op("ActivateSound_", &G::ActivateSound_)
+        .op("ActivateMusic_", &G::ActivateMusic_)
+        .op("SelectGraphics_", &G::SelectGraphics_)
+        .op("GameControls", &G::GameControls)
+        .op("SettingSave", &G::SettingSave);
+
+    using P = PausePnlSettings;
+    r.add<P>("PausePnlSettings")
+        .field("SoundSlider", &P::SoundSlider)
+        .field("MusicSlider", &P::MusicSlider)
+        .field("ButtonsSound", &P::ButtonsSound)
+        .field("MusicSound", &P::MusicSound)
+        .field("Click", &P::Click)
+        .field("TouchControl", &P::TouchControl)
+        .field("SteeringControl", &P::SteeringControl)
+        .op("UpdateSound", &P::UpdateSound)
+        .op("UpdateMusic", &P::UpdateMusic)
+        .op("GameControls", &P::GameControls)
+        .op("SettingSave", &P::SettingSave);
 
     r.add<LevelManager>("LevelManager")
         .field("StartEngineBtn_", &LevelManager::StartEngineBtn_)

@@ -94,6 +94,13 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
         out = *v;
         return std::nullopt;
     };
+    // One of two words: 0 for the first, 1 for the second.
+    auto either = [](const std::string& s, const char* what, const char* first, const char* second, int& out)
+        -> std::optional<std::string> {
+        if (s != first && s != second) return str("unknown ", what, " '", s, "' (", first, " or ", second, ")");
+        out = s == first ? 0 : 1;
+        return std::nullopt;
+    };
 #define CL_TRY(expr)                       \
     if (auto e_ = (expr)) return e_;
 
@@ -165,6 +172,9 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
         const char* names[3] = {"x", "y", "z"};
         for (int i = 0; i < 3; ++i) CL_TRY(number(args[1 + i], names[i], -1e7, 1e7, c[i]))
         step.position = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+    } else if (command == "restart") {
+        CL_TRY(end("restart"))
+        step.op = ScriptOp::Restart;
     } else if (command == "clock") {
         const char* u = "clock set DATE-TIME, or clock advance DURATION";
         CL_TRY(words(2, u)) CL_TRY(end(u))
@@ -188,7 +198,9 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
         step.op = ScriptOp::AdClose;
     } else if (command == "expect") {
         auto what = w.next();
-        if (!what) return std::string("too few arguments: expect shown|hidden|enabled|disabled|text|key|scene|log|event|ads ...");
+        if (!what)
+            return std::string(
+                "too few arguments: expect shown|hidden|enabled|disabled|text|key|scene|log|event|ads|volume|quality|controls ...");
         if (*what == "shown" || *what == "hidden") {
             const char* u = "expect shown|hidden PATH";
             CL_TRY(words(1, u)) CL_TRY(end(u))
@@ -241,8 +253,25 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
             } else {
                 return str("unknown ad kind '", *kind, "' (interstitial, rewarded or banner)");
             }
+        } else if (*what == "volume") {
+            const char* u = "expect volume effects|music VALUE";
+            CL_TRY(words(2, u)) CL_TRY(end(u))
+            step.op = ScriptOp::ExpectVolume;
+            CL_TRY(either(args[0], "sound group", "effects", "music", step.slot))
+            CL_TRY(number(args[1], "volume", 0.0, 1.0, step.number))
+        } else if (*what == "quality") {
+            const char* u = "expect quality LEVEL";
+            CL_TRY(words(1, u)) CL_TRY(end(u))
+            step.op = ScriptOp::ExpectQuality;
+            CL_TRY(whole(args[0], "quality level", 0, 3, step.count))
+        } else if (*what == "controls") {
+            const char* u = "expect controls touch|wheel";
+            CL_TRY(words(1, u)) CL_TRY(end(u))
+            step.op = ScriptOp::ExpectControls;
+            CL_TRY(either(args[0], "control scheme", "touch", "wheel", step.slot))
         } else {
-            return str("unknown check 'expect ", *what, "' (shown, hidden, enabled, disabled, text, key, scene, log, event or ads)");
+            return str("unknown check 'expect ", *what,
+                       "' (shown, hidden, enabled, disabled, text, key, scene, log, event, ads, volume, quality or controls)");
         }
     } else {
         return str("unknown command '", command, "'");

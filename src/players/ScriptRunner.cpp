@@ -9,6 +9,7 @@
 
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/audio/Audio.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -143,14 +144,20 @@ void ScriptRunner::frames(long n) {
     }
 }
 
-ScriptResult ScriptRunner::run(const Script& script) {
+ScriptResult ScriptRunner::run(const Script& script, std::size_t first) {
     ScriptResult result;
     if (!script.errors.empty()) {
         result.line = script.errors.front().line;
         result.message = str(script.file, ":", result.line, ": ", script.errors.front().message);
         return result;
     }
-    for (const ScriptStep& step : script.steps) {
+    for (std::size_t i = first; i < script.steps.size(); ++i) {
+        const ScriptStep& step = script.steps[i];
+        if (step.op == ScriptOp::Restart) {
+            ++result.linesRun;
+            result.resumeAt = i + 1;
+            break;
+        }
         std::optional<std::string> failure;
         try {
             failure = step.isCheck() ? check(step) : runStep(step);
@@ -356,6 +363,28 @@ std::optional<std::string> ScriptRunner::check(const ScriptStep& step) {
             for (const std::string& e : watch_->events) sent += (sent.empty() ? "" : ", ") + e;
             return str("no analytics event ", inQuotes(step.path), " was sent (sent: ", sent.empty() ? "none" : sent, ")");
         }
+        case ScriptOp::ExpectVolume: {
+            AudioSystem* audio = engine_.services().find<AudioSystem>();
+            if (!audio) return str("the game has no sound");
+            AudioGroup g = step.slot == 1 ? AudioGroup::Music : AudioGroup::Effects;
+            float found = audio->heardGroupVolume(g);
+            if (std::abs(found - static_cast<float>(step.number)) <= 1e-4f) return std::nullopt;
+            return str("expected ", step.slot == 1 ? "music" : "effects", " heard at ", floatText(step.number), ", found ",
+                       floatText(found), audio->groupOn(g) ? "" : " (switched off)");
+        }
+        case ScriptOp::ExpectQuality: {
+            int found = engine_.service<Device>().qualityLevel();
+            if (found == step.count) return std::nullopt;
+            return str("expected quality level ", step.count, ", found ", found);
+        }
+        case ScriptOp::ExpectControls: {
+            VehicleService* v = findVehicles(engine_);
+            if (!v) return str("the game has no vehicle package");
+            bool wheel = v->controlScheme() == ControlScheme::SteeringWheel;
+            if (wheel == (step.slot == 1)) return std::nullopt;
+            return str("expected the ", step.slot == 1 ? "wheel" : "touch buttons", ", found the ",
+                       wheel ? "wheel" : "touch buttons");
+        }
         case ScriptOp::ExpectAdsInterstitial:
         case ScriptOp::ExpectAdsRewarded:
         case ScriptOp::ExpectAdsBanner: {
@@ -392,18 +421,33 @@ int runScriptFile(const std::filesystem::path& file, const GameSetupOptions& opt
         return 2;
     }
     ScriptResult result;
-    std::string unsaved;  // why the final save failed, if it did
-    {
+    std::string unsaved;  // why the last save failed, if it did
+    // A clock the script set is the device's: it runs on across a restart of the game.
+    std::optional<WallTime> deviceTime;
+    // One game per launch: a `restart` ends this one and the script goes on in the next.
+    for (std::size_t from = 0;;) {
         Engine engine;
         installGame(engine, options);
+        if (deviceTime) deviceClock(engine).set(*deviceTime);
         // Whatever this machine's network does, a script sees the same game every time.
         engine.service<Device>().overrideReachability(options.offline ? NetworkReachability::NotReachable
                                                                       : NetworkReachability::ViaLocalArea);
-        ScriptRunner runner(engine);
-        result = runner.run(script);
+        ScriptResult part;
+        {
+            ScriptRunner runner(engine);
+            part = runner.run(script, from);
+        }
+        if (const DeviceClock& clock = deviceClock(engine); clock.isSet()) deviceTime = clock.now();
         engine.shutdown();
         if (SaveStore& store = engine.service<SaveStore>(); !store.allSaved())
             unsaved = "coachline: the saved state could not be written: " + store.lastSaveError();
+        result.passed = part.passed;
+        result.line = part.line;
+        result.message = part.message;
+        result.linesRun += part.linesRun;
+        result.checksPassed += part.checksPassed;
+        if (!part.passed || !part.resumeAt || !unsaved.empty()) break;
+        from = *part.resumeAt;
     }
     if (!result.passed) {
         err << printable(result.message) << '\n';

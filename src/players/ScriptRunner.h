@@ -6,12 +6,18 @@
 //   level MODE INDEX            load SCENE                  wait SECONDS
 //   frames N                    press PATH                  key down|up KEY
 //   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
-//   teleport PATH X Y Z         clock set DATE-TIME         clock advance DURATION
-//   ad close
+//   teleport PATH X Y Z         restart
+//   clock set DATE-TIME         clock advance DURATION      ad close
 //   expect shown|hidden PATH    expect enabled|disabled PATH
 //   expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
 //   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
+//   expect volume effects|music VALUE                       expect quality LEVEL
+//   expect controls touch|wheel
+//
+// `restart` quits the game as a player would (the saved state is written) and launches it again
+// on the same data folder, with nothing loaded: the script loads the first scene itself. The
+// checks of the log and the events see what happened since the last launch.
 //
 // `level` does what the mode and level screens do: the mode (offroad, parking, city) in memory,
 // the level index in the saved state; a `load` of the gameplay scene then plays it.
@@ -40,9 +46,10 @@ class Engine;
 struct GameSetupOptions;
 
 enum class ScriptOp {
-    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, ClockSet, ClockAdvance, AdClose,
+    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, Restart, ClockSet, ClockAdvance,
+    AdClose,
     ExpectShown, ExpectHidden, ExpectEnabled, ExpectDisabled, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
-    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner,
+    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner, ExpectVolume, ExpectQuality, ExpectControls,
 };
 
 struct ScriptStep {
@@ -51,9 +58,10 @@ struct ScriptStep {
     std::string source;    // the line as written, for messages
     std::string path;      // object path, scene, key or event name
     std::string text;      // the rest of the line for texts and values
-    double number = 0.0;   // seconds, a slider's value
-    long count = 0;        // frames, an ad count, a banner slot's count, a level index
-    int slot = 0;          // banner slot; the mode of `level`
+    double number = 0.0;   // seconds, a slider's value, a volume
+    long count = 0;        // frames, an ad count, a banner slot's count, a level index, a quality level
+    int slot = 0;          // banner slot; the mode of `level`; the mixer group (0 effects, 1 music);
+                           // the control scheme (0 touch, 1 wheel)
     Key key = Key::Unknown;
     VehicleInput drive;
     glm::vec3 position{0.0f};
@@ -87,6 +95,8 @@ struct ScriptResult {
     std::string message;   // "FILE:LINE: what was expected, what was found"
     int linesRun = 0;      // commands run (checks included)
     int checksPassed = 0;
+    // Where the script goes on after a `restart` it stopped at: on a new game, from this step.
+    std::optional<std::size_t> resumeAt;
 };
 
 // Runs scripts on an engine that has the game installed (installGame). It watches the log and
@@ -100,9 +110,10 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Runs every step in order and stops at the first failure. A script with parse errors
+    // Runs the steps from FIRST on in order and stops at the first failure, or after a `restart`
+    // (passed so far, with resumeAt set: the rest is for a new game). A script with parse errors
     // fails at its first bad line without running anything.
-    ScriptResult run(const Script& script);
+    ScriptResult run(const Script& script, std::size_t first = 0);
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     // Fails a load that has not finished after this long.

@@ -40,6 +40,17 @@ TEST(ScriptCommand, AWrongExpectationNamesItsFileAndLineAndExitsOne) {
         << r.err;
 }
 
+// A restart ends the running game, keeps what it saved, and the script goes on in the next one.
+TEST(ScriptCommand, ARestartKeepsTheSavedStateButNotTheRunningGame) {
+    TempDir dir;
+    const std::string file = (dir / "restart.txt").string();
+    writeFile(file, "level city 1\nload ScriptTest\nexpect shown /Canvas/Go\nrestart\n"
+                    "expect key CityModeLevelIndex 1\nexpect shown /Canvas/Go\n");
+    CommandResult r = runCoachline({"script", file, "--content", kFixture.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, file + ":6: expect shown /Canvas/Go: no object at /Canvas/Go\n");
+}
+
 TEST(ScriptCommand, BadLinesAreListedWithExitTwoBeforeAnythingRuns) {
     TempDir dir;
     const std::string file = (dir / "bad.txt").string();

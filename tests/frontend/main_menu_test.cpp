@@ -12,8 +12,8 @@ namespace cl::test {
 namespace {
 
 TEST(Splash, WritesTheLaunchSettingsAsksForTheAppOpenAdAndLoadsTheMenuBehindItsBar) {
-    MenuGame g({.ints = {{"ControlIndex", 0}, {"SoundSetting", 7}}, .scene = "SplashScene"});
-    EXPECT_EQ(g.store().ReadInt("ControlIndex"), 1);
+    MenuGame g({.ints = {{"SoundSetting", 7}}, .scene = "SplashScene"});
+    EXPECT_EQ(g.store().ReadInt("ControlIndex"), 1);  // the default, on a first launch
     EXPECT_EQ(g.store().ReadInt("SoundSetting"), 0);
     EXPECT_EQ(g.ads().appOpenRequests, 1);
     EXPECT_EQ(g.engine.service<Device>().sleepTimeout(), sleep_timeout::NeverSleep);
@@ -29,7 +29,9 @@ TEST(Splash, TheBarFillsAsTheLoadGoesAndIsFullFromNinetyPercent) {
 }
 
 TEST(MainMenu, AFreshInstallStartsOnTheSceneNameAvatarZeroMusicBannerZeroAndTheWheel) {
-    MenuGame g;
+    MenuGame g({.scene = "SplashScene"});
+    ASSERT_TRUE(g.driver.runUntil([&] { return g.engine.scenes().activeScene() == "Main_MenuScene"; }, 5.0));
+    g.driver.step(1);
     EXPECT_EQ(g.text(menu::coins), "$0");
     EXPECT_EQ(g.text("/Canvas/MainMenuPanel/Profile/Name"), "Driver");
     EXPECT_TRUE(g.shown("/Canvas/MainMenuPanel/Profile/Avatars/Avatar0"));
@@ -39,6 +41,8 @@ TEST(MainMenu, AFreshInstallStartsOnTheSceneNameAvatarZeroMusicBannerZeroAndTheW
     EXPECT_EQ(g.events(), std::vector<std::string>{"main_menu"});
     EXPECT_EQ(g.store().ReadInt("ControlIndex"), 1);
     EXPECT_EQ(g.engine.service<VehicleService>().controlScheme(), ControlScheme::SteeringWheel);
+    EXPECT_TRUE(g.find("/Canvas/SettingsPanel/Card/Pages/Controls/Choices/SteeringControl").shownSelf());
+    EXPECT_FALSE(g.find("/Canvas/SettingsPanel/Card/Pages/Controls/Choices/TouchControl").shownSelf());
     EXPECT_EQ(g.engine.time().targetFrameRate, 60);
     auto* music = g.find("/MainMenu/Music").getComponent<AudioSource>();
     EXPECT_TRUE(music->isPlaying());

@@ -39,28 +39,29 @@ TEST(EngineStart, ShowsTheControlsShakesTheCameraAndShowsTheHelpOnlyTheFirstTime
 struct SchemeCase {
     int stored;
     ControlScheme atStart;
-    int storedAfterStart;
     ControlScheme afterPress;
     int storedAfterPress;
 };
 
-TEST(ControlScheme, TheStoredValueNamesTheSchemeTheNextSwitchApplies) {
+// The level starts with the scheme the player chose and leaves the key alone; the switch goes to
+// the other scheme and keeps that as the choice. A stored value that names no scheme leaves the
+// package's scheme at start, and the switch still goes to the other one.
+TEST(ControlScheme, TheLevelStartsWithTheStoredChoiceAndTheSwitchStoresTheNewOne) {
     const SchemeCase cases[] = {
-        {1, ControlScheme::SteeringWheel, 0, ControlScheme::TouchButtons, 1},
-        {0, ControlScheme::TouchButtons, 1, ControlScheme::SteeringWheel, 0},
-        {2, ControlScheme::TouchButtons, 2, ControlScheme::TouchButtons, 2},
+        {1, ControlScheme::SteeringWheel, ControlScheme::TouchButtons, 0},
+        {0, ControlScheme::TouchButtons, ControlScheme::SteeringWheel, 1},
+        {2, ControlScheme::TouchButtons, ControlScheme::SteeringWheel, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         LevelGame g({.controlIndex = c.stored});
         EXPECT_EQ(g.vehicles().controlScheme(), c.atStart);
-        EXPECT_EQ(g.store().ReadInt("ControlIndex"), c.storedAfterStart);
-        int clicks = g.engine.service<AudioSystem>().playCount("click");
-        EXPECT_EQ(clicks, 1);  // the scene start's switch clicks
+        EXPECT_EQ(g.store().ReadInt("ControlIndex"), c.stored);
+        EXPECT_EQ(g.engine.service<AudioSystem>().playCount("click"), 0);
         g.gp()->SwitchControlls();
         EXPECT_EQ(g.vehicles().controlScheme(), c.afterPress);
         EXPECT_EQ(g.store().ReadInt("ControlIndex"), c.storedAfterPress);
-        EXPECT_EQ(g.engine.service<AudioSystem>().playCount("click"), 2);
+        EXPECT_EQ(g.engine.service<AudioSystem>().playCount("click"), 1);
     }
 }
 

@@ -18,6 +18,7 @@ from gen.bus import bus_object  # noqa: E402
 from gen.interface import canvas, drawn_controls, with_keys  # noqa: E402
 from gen.offroad import PASSENGER_TEMPLATES, offroad_level  # noqa: E402
 from gen.parking import parking_level, plan_from_source  # noqa: E402
+from gen.settings import music_player, with_level_settings  # noqa: E402
 from gen.shapes import obj, pretty, read_source, write  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -128,15 +129,18 @@ def scene(sources):
           "AdvertisementPanel": "/Canvas/AdvertisementPanel", "timeRemaning": "/Canvas/TopBar/Time",
           "LevelNoTxt": "/Canvas/TopBar/LevelNo", "ResetBtn_pnl_": "/Canvas/ResetBtn_pnl_",
           "FakeLoading_": "/Canvas/FakeLoading_", "EndCityMode_": "/Canvas/EndCityMode_",
-          "ButtonsSound": "/GamePlay", "MusicSound": "/GamePlay/GPSound"}
+          "ButtonsSound": "/GamePlay", "MusicSound": "/GamePlay/Music"}
+    screen = drawn_controls(with_keys(canvas()))
+    gp.update(with_level_settings(screen))
     objects += [
         obj("GamePlay", comps=[{"type": "AudioSource"}, gp, {"type": "VehicleControls"}],
-            children=[obj("GPSound", comps=[{"type": "AudioSource"}]), obj("Horn", comps=[{"type": "AudioSource"}])]),
+            children=[obj("GPSound", comps=[{"type": "AudioSource"}]), obj("Horn", comps=[{"type": "AudioSource"}]),
+                      music_player()]),
         # The intro hides the start-engine button while it plays; with no intro cut scene yet,
         # LevelManager leaves it as it is.
         obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
         rig,
-        drawn_controls(with_keys(canvas())),
+        screen,
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in sources["buses"]]

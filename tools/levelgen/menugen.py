@@ -17,6 +17,7 @@ sys.dont_write_bytecode = True  # no cache folder next to the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen.bus import body_extras  # noqa: E402
 from gen import profile_menu  # noqa: E402
+from gen.settings import settings_card  # noqa: E402
 from gen.shapes import fill, obj, part, rect  # noqa: E402  (the shared scene helpers)
 from levelgen import load_sources  # noqa: E402
 
@@ -255,8 +256,7 @@ def main_menu_panel():
              28, "#FFFFFF"),
         button("Play", "PLAY", at([0.5, 0.5], [0.5, 0.5], [0, -40], [320, 100]), mm("PlayButton"), GREEN, 48,
                keys=["Enter"]),
-        # Settings come with their panel; placed, not yet bound.
-        button("Settings", "SETTINGS", at([0, 0], [0, 0], [20, 20], [190, 64]), [], SLATE, 24),
+        button("Settings", "SETTINGS", at([0, 0], [0, 0], [20, 20], [190, 64]), mm("SettingBtn"), SLATE, 24),
     ] + profile_menu.menu_buttons(HERE) + [
         button("Exit", "EXIT", at([0, 0], [0, 0], [230, 20], [130, 64]), mm("ExitButton"), RED, 24),
         link("NextTitle", "NEW GAME!", "InhouseAd", 90),
@@ -267,18 +267,11 @@ def main_menu_panel():
 
 
 def settings_panel():
-    """The settings panel's frame; its controls come with the settings screen."""
-    return card("SettingsPanel", "SETTINGS", SLATE, [560, 340], [
-        text("Note", "Controls", at([0.5, 0.5], [0.5, 0.5], [0, 30], [480, 40]), 28, INK),
-        obj("TouchControl", comps=[at([0.5, 0.5], [1, 0.5], [-10, -30], [200, 50]),
-                                   {"type": "Image", "color": CARD_DARK, "raycastTarget": False}],
-            children=[text("Label", "BUTTONS", fill(), 22, INK)]),
-        obj("SteeringControl", comps=[at([0.5, 0.5], [0, 0.5], [10, -30], [200, 50]),
-                                      {"type": "Image", "color": GREEN, "raycastTarget": False}],
-            children=[text("Label", "WHEEL", fill(), 22)]),
-        button("Close", "CLOSE", at([0.5, 0], [0.5, 0], [0, 20], [180, 60]), [call(MM, "MainMenuScript_.SettingOffBtn")],
-               SLATE, 24, keys=["Escape"]),
-    ])
+    """The settings card: sound, graphics and controls pages; SAVE keeps the volumes, CLOSE goes
+    back to the saved ones."""
+    mm = lambda op: [call(MM, "MainMenuScript_." + op)]
+    panel, _ = settings_card("/Canvas", MM, "MainMenuScript_", save=mm("SettingSave"), close=mm("SettingOffBtn"))
+    return panel
 
 
 def exit_dialog():
@@ -451,14 +444,13 @@ def controllers(counts):
     records = [GARAGE[b["name"]] for b in BUSES]
     mm = {"type": "MainMenuScript_", "Click": "audio:click", "MainMenuMusic": "audio:music-menu",
           "EarningTxt": f"{C}/MainMenuPanel/Coins/EarningTxt", "ExitDialog": f"{C}/ExitDialog",
-          "SettingsPanel": f"{C}/SettingsPanel", "MainmenuPanel": f"{C}/MainMenuPanel",
+          "MainmenuPanel": f"{C}/MainMenuPanel",
           "VehicleSelectionPanel": f"{C}/GaragePanel", "MainmenuScript": MM, "Vehicleselectionscript": VS,
-          "TouchControl": f"{C}/SettingsPanel/Card/TouchControl",
-          "SteeringControl": f"{C}/SettingsPanel/Card/SteeringControl",
           "ButtonsSound": MM, "MusicSound": f"{MM}/Music",
           "fake_Loading_pnl_": f"{C}/FakeLoading"}
     mm.update(profile_menu.menu_fields(HERE))
     mm.update(LINKS)
+    mm.update(settings_card("/Canvas", MM, "MainMenuScript_", save=[])[1])
     vs = {"type": "VehicleSelectionScript_", "click": "audio:click", "clickEngine_": "audio:engine-start",
           "totalEarningTxt": f"{C}/GaragePanel/TopBar/Coins/totalEarningTxt",
           "vehiclepricetxt": f"{C}/GaragePanel/Controls/Price/Label",
@@ -495,7 +487,7 @@ def controllers(counts):
           "totalEarningTxt": f"{C}/LevelPanel/TopBar/Coins/totalEarningTxt"}
     return [
         obj("MainMenu", comps=[{"type": "AudioSource"}, mm],
-            children=[obj("Music", comps=[{"type": "AudioSource", "loop": True, "volume": 0.6}])]),
+            children=[obj("Music", comps=[{"type": "AudioSource", "loop": True, "volume": 0.6, "group": "Music"}])]),
         obj("VehicleSelection", comps=[{"type": "AudioSource"}, vs], children=[garage_camera()], shown=False),
         obj("ModeSelection", comps=[{"type": "AudioSource", "clip": "audio:click"}, ms], shown=False),
         obj("LevelSelection", comps=[{"type": "AudioSource"}, ls], shown=False),

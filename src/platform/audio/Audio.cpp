@@ -118,7 +118,40 @@ void AudioSystem::setMasterVolume(float volume) {
 
 double AudioSystem::now() const { return engine_.time().unscaledTime; }
 
-VoiceId AudioSystem::start(const AudioClip& clip, float volume, bool loop, bool oneShot, SceneObject source) {
+void AudioSystem::setGroupVolume(AudioGroup group, float volume) {
+    groups_[index(group)].volume = std::clamp(std::isfinite(volume) ? volume : 1.0f, 0.0f, 1.0f);
+    applyGroup(group);
+}
+
+void AudioSystem::setGroupOn(AudioGroup group, bool on) {
+    groups_[index(group)].on = on;
+    applyGroup(group);
+}
+
+float AudioSystem::heardGroupVolume(AudioGroup group) const {
+    const Group& g = groups_[index(group)];
+    return g.on ? g.volume : 0.0f;
+}
+
+void AudioSystem::applyGroup(AudioGroup group) {
+    forgetEnded();
+    if (!backend_) return;
+    float heard = heardGroupVolume(group);
+    for (const auto& [v, voice] : voices_)
+        if (voice.group == group) backend_->setVolume(v, voice.volume * heard);
+}
+
+// Voices of a known length are dropped once over; loops and unknown lengths stay until stopped,
+// but never more than a few hundred of them.
+void AudioSystem::forgetEnded() {
+    double t = now();
+    std::erase_if(voices_, [t](const auto& e) { return e.second.endsAt >= 0.0 && e.second.endsAt <= t; });
+    constexpr std::size_t kMaxVoices = 512;
+    while (voices_.size() > kMaxVoices) voices_.erase(voices_.begin());
+}
+
+VoiceId AudioSystem::start(const AudioClip& clip, float volume, bool loop, bool oneShot, SceneObject source,
+                           AudioGroup group) {
     const ClipInfo& info = library_.info(clip.name);
     VoiceId v = nextVoice_++;
     PlayRecord r;
@@ -127,15 +160,21 @@ VoiceId AudioSystem::start(const AudioClip& clip, float volume, bool loop, bool 
     r.time = now();
     r.volume = volume;
     r.master = master_;
+    r.group = group;
+    r.groupVolume = heardGroupVolume(group);
     r.oneShot = oneShot;
     r.loop = loop;
     played_.push_back(std::move(r));
     while (played_.size() > settings_.recordLimit) played_.pop_front();
-    if (backend_) backend_->play(PlayRequest{v, &info, volume, loop});
+    forgetEnded();
+    double endsAt = loop || info.lengthSeconds < 0.0 ? -1.0 : now() + info.lengthSeconds;
+    voices_[v] = Voice{group, volume, endsAt};
+    if (backend_) backend_->play(PlayRequest{v, &info, volume * heardGroupVolume(group), loop});
     return v;
 }
 
 void AudioSystem::stop(VoiceId v) {
+    voices_.erase(v);
     if (backend_ && v) backend_->stop(v);
 }
 void AudioSystem::pause(VoiceId v) {
@@ -145,7 +184,13 @@ void AudioSystem::resume(VoiceId v) {
     if (backend_ && v) backend_->resume(v);
 }
 void AudioSystem::setVolume(VoiceId v, float volume) {
-    if (backend_ && v) backend_->setVolume(v, volume);
+    auto it = voices_.find(v);
+    float heard = volume;
+    if (it != voices_.end()) {
+        it->second.volume = volume;
+        heard = volume * heardGroupVolume(it->second.group);
+    }
+    if (backend_ && v) backend_->setVolume(v, heard);
 }
 
 int AudioSystem::playCount(std::string_view clip) const {
@@ -160,7 +205,7 @@ AudioSystem& installAudio(Engine& engine, AudioSettings settings) {
 // --- source -------------------------------------------------------------------------------------
 
 AudioSource::AudioSource(const AudioSource& o)
-    : Behaviour(o), clip(o.clip), volume(o.volume), loop(o.loop), playOnShown(o.playOnShown) {}
+    : Behaviour(o), clip(o.clip), volume(o.volume), loop(o.loop), playOnShown(o.playOnShown), group(o.group) {}
 
 AudioSystem* AudioSource::audio() const {
     AudioSystem* a = engine().services().find<AudioSystem>();
@@ -179,7 +224,7 @@ void AudioSource::play() {
         log::warn(str("AudioSource on ", object().path(), ": play with no clip"));
         return;
     }
-    voice_ = a->start(clip, volume, loop, false, object());
+    voice_ = a->start(clip, volume, loop, false, object(), group);
     length_ = a->library().info(clip.name).lengthSeconds;
     startedAt_ = a->now();
     state_ = State::Playing;
@@ -230,7 +275,7 @@ void AudioSource::playOneShot(const AudioClip& oneShot, float volumeScale) {
     AudioSystem* a = audio();
     if (!a) return;
     pruneOneShots();
-    VoiceId v = a->start(oneShot, volume * volumeScale, false, true, object());
+    VoiceId v = a->start(oneShot, volume * volumeScale, false, true, object(), group);
     double len = a->library().info(oneShot.name).lengthSeconds;
     oneShots_.push_back({v, len < 0.0 ? -1.0 : a->now() + len});
 }
@@ -263,6 +308,7 @@ void registerAudioTypes(TypeRegistry& r) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnShown", &AudioSource::playOnShown)
+        .field("group", &AudioSource::group)
         .op("Play", &AudioSource::Play)
         .op("Pause", &AudioSource::Pause)
         .op("UnPause", &AudioSource::UnPause)

@@ -20,6 +20,7 @@
 
 #include "platform/content/Asset.h"
 #include "platform/core/Object.h"
+#include "platform/graphics/EnumField.h"
 
 namespace cl {
 
@@ -53,6 +54,15 @@ private:
 
 using VoiceId = std::uint64_t;
 
+// The mixer's two groups: every source is heard through its group's volume, which the player's
+// settings set (0..1) and switch off and on. Off keeps the volume, so on brings it back.
+enum class AudioGroup { Effects, Music };
+template <>
+struct EnumNames<AudioGroup> {
+    static constexpr std::pair<AudioGroup, std::string_view> values[] = {{AudioGroup::Effects, "Effects"},
+                                                                         {AudioGroup::Music, "Music"}};
+};
+
 struct PlayRequest {
     VoiceId voice = 0;
     const ClipInfo* clip = nullptr;
@@ -79,6 +89,10 @@ struct PlayRecord {
     double time = 0.0;   // unscaled seconds of the engine
     float volume = 1.0f; // source volume times one-shot scale
     float master = 1.0f;
+    AudioGroup group = AudioGroup::Effects;
+    float groupVolume = 1.0f;  // what the group was heard at: 0 while it is off
+    // What reached the ear: volume, group and master together.
+    float heard() const { return volume * groupVolume * master; }
     bool oneShot = false;
     bool loop = false;
 };
@@ -100,8 +114,17 @@ public:
     void setMasterVolume(float volume);
     float masterVolume() const { return master_; }
 
+    // A group's volume, 0..1, kept while the group is off; and the group on or off.
+    void setGroupVolume(AudioGroup group, float volume);
+    float groupVolume(AudioGroup group) const { return groups_[index(group)].volume; }
+    void setGroupOn(AudioGroup group, bool on);
+    bool groupOn(AudioGroup group) const { return groups_[index(group)].on; }
+    // What the group is heard at: its volume, or 0 while it is off.
+    float heardGroupVolume(AudioGroup group) const;
+
     // --- for AudioSource ---
-    VoiceId start(const AudioClip& clip, float volume, bool loop, bool oneShot, SceneObject source);
+    VoiceId start(const AudioClip& clip, float volume, bool loop, bool oneShot, SceneObject source,
+                  AudioGroup group = AudioGroup::Effects);
     void stop(VoiceId v);
     void pause(VoiceId v);
     void resume(VoiceId v);
@@ -118,7 +141,24 @@ private:
     AudioSettings settings_;
     AudioLibrary library_;
     std::shared_ptr<AudioBackend> backend_;
+    static std::size_t index(AudioGroup g) { return g == AudioGroup::Music ? 1 : 0; }
+    void applyGroup(AudioGroup g);
+    void forgetEnded();
+
+    struct Group {
+        float volume = 1.0f;
+        bool on = true;
+    };
+    // What a group change must reach: the voices still sounding, at their own volume.
+    struct Voice {
+        AudioGroup group;
+        float volume;
+        double endsAt;  // < 0: until stopped (loops) or not known
+    };
+
     float master_ = 1.0f;
+    Group groups_[2];
+    std::map<VoiceId, Voice> voices_;
     VoiceId nextVoice_ = 1;
     std::deque<PlayRecord> played_;
 };
@@ -135,6 +175,7 @@ public:
     float volume = 1.0f;
     bool loop = false;
     bool playOnShown = false;
+    AudioGroup group = AudioGroup::Effects;  // the mixer group it is heard through
 
     // --- run time ---
     void play();

@@ -128,6 +128,42 @@ TEST(AudioSystem, TheBackEndHearsPlaysPausesVolumesAndTheMasterVolume) {
     EXPECT_FLOAT_EQ(r.audio.played().back().master, 0.5f);
 }
 
+// The settings' volumes are the groups': a change reaches what is already sounding in that group
+// only, and a group switched off is silent yet keeps its volume for when it comes back.
+TEST(AudioSystem, AGroupsVolumeAndSwitchReachItsVoicesOnly) {
+    Rig r;
+    auto be = std::make_shared<RecordingBackend>();
+    r.audio.setBackend(be);
+    r.source->loop = true;
+    r.source->volume = 0.5f;
+    r.source->group = AudioGroup::Music;
+    r.source->play();  // voice 1
+    auto* horn = r.engine.createObject("Horn").addComponent<AudioSource>();
+    horn->clip = AudioClip{"door"};
+    horn->play();  // voice 2, an effect
+
+    r.audio.setGroupVolume(AudioGroup::Music, 0.5f);
+    r.audio.setGroupOn(AudioGroup::Music, false);
+    EXPECT_FLOAT_EQ(r.audio.groupVolume(AudioGroup::Music), 0.5f);
+    EXPECT_FLOAT_EQ(r.audio.heardGroupVolume(AudioGroup::Music), 0.0f);
+    r.source->setVolume(1.0f);  // the source's own volume still counts, under the group's
+    r.audio.setGroupOn(AudioGroup::Music, true);
+    EXPECT_EQ(be->calls, (std::vector<std::string>{"play music loop", "play door", "volume 1 0.250000",
+                                                   "volume 1 0.000000", "volume 1 0.000000", "volume 1 0.500000"}));
+
+    r.audio.setGroupVolume(AudioGroup::Effects, 0.2f);
+    r.source->playOneShot(AudioClip{"click"});  // a one-shot goes through its source's group
+    horn->playOneShot(AudioClip{"click"});
+    const auto& rec = r.audio.played();
+    ASSERT_EQ(rec.size(), 4u);
+    EXPECT_EQ(rec[2].group, AudioGroup::Music);
+    EXPECT_FLOAT_EQ(rec[2].heard(), 0.5f);
+    EXPECT_EQ(rec[3].group, AudioGroup::Effects);
+    EXPECT_FLOAT_EQ(rec[3].heard(), 0.2f);
+    r.audio.setGroupVolume(AudioGroup::Music, 7.0f);  // clamped
+    EXPECT_FLOAT_EQ(r.audio.groupVolume(AudioGroup::Music), 1.0f);
+}
+
 TEST(AudioLibrary, FindsClipsUnderTheContentFolderAndReadsTheirLength) {
     test::TempDir dir;
     std::filesystem::create_directories(dir.path() / "audio" / "ui");

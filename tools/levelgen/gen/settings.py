@@ -1,0 +1,214 @@
+"""The settings screens, for the menu scene and every gameplay scene: a card with three pages
+(sound, graphics, controls) switched by tabs, and the pause panel's quick settings (the two
+volumes and the control scheme).
+
+    panel, fields = settings_card("/Canvas", "/MainMenu", "MainMenuScript_", save=..., close=...)
+    controller.update(fields)        # SoundSlider, MusicSlider, the faces and the scheme markers
+
+A gameplay scene takes all of it through with_level_settings(canvas, controller_fields): the
+card behind a SETTINGS button of the pause panel, and the pause panel's own block.
+"""
+from gen.shapes import fill, obj, rect
+
+INK, CARD, CARD_DARK, GREEN, AMBER, SLATE, GREY = "#243447", "#F7F4EC", "#ECE6D8", "#2FA84F", "#D08A1E", "#37474F", "#8A8F96"
+CARD_SIZE = [660, 470]  # clear of the 300 x 250 banners in the top corners that show with it
+
+
+def at(anchor, pivot, pos, size):
+    return rect(anchor, anchor, pivot, pos, size)
+
+
+def call(target, op, arg=None):
+    c = {"target": target, "call": op}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def text(name, words, r, size=26, color=INK, align="MiddleCenter"):
+    return obj(name, comps=[r, {"type": "Label", "text": words, "fontSize": size, "color": color, "alignment": align,
+                                "wrap": False, "raycastTarget": False}])
+
+
+def image(name, r, color, shown=None):
+    o = obj(name, comps=[r, {"type": "Image", "color": color, "raycastTarget": False}])
+    if shown is not None:
+        o["shown"] = shown
+    return o
+
+
+def button(name, words, r, calls, color=GREEN, size=24, shown=None, keys=()):
+    comps = [r, {"type": "Image", "color": color},
+             {"type": "Button", "highlightedColor": "#F2F2F2", "pressedColor": "#C8C8C8", "onClick": calls}]
+    comps += [{"type": "KeyShortcut", "key": k} for k in keys]
+    o = obj(name, comps=comps, children=[
+        image("Lip", rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 6]), "#00000040"),
+        text("Label", words, rect([0, 0], [1, 1], [0.5, 0.5], [0, 2], [-12, -6]), size, "#FFFFFF")])
+    if shown is not None:
+        o["shown"] = shown
+    return o
+
+
+def slider(name, path, r, calls, value=1.0):
+    """A 0..1 volume slider: a dark track, an amber fill up to the value and a round-ish handle."""
+    return obj(name, comps=[r, {"type": "Image", "color": "#C9C2B2"}, {
+        "type": "Slider", "minValue": 0, "maxValue": 1, "value": value, "fillRect": f"{path}/Fill",
+        "handleRect": f"{path}/Handle", "onValueChanged": calls}], children=[
+        image("Fill", fill(), AMBER),
+        image("Handle", at([0, 0.5], [0.5, 0.5], [0, 0], [30, 46]), SLATE)])
+
+
+def switch(name, path, target, op):
+    """The two faces of an on/off button: ON shown while on (a press turns it off), OFF while off."""
+    return obj(name, comps=[at([0, 0.5], [0, 0.5], [500, 0], [130, 56])], children=[
+        button("On", "ON", fill(), [call(target, op, False)], GREEN, 24),
+        button("Off", "OFF", fill(), [call(target, op, True)], GREY, 24, shown=False)])
+
+
+def volume_row(name, caption, path, y, target, ctype, update, activate):
+    return obj(name, comps=[rect([0, 1], [1, 1], [0.5, 1], [0, y], [0, 64])], children=[
+        text("Caption", caption, at([0, 0.5], [0, 0.5], [30, 0], [150, 50]), 26, INK, "MiddleLeft"),
+        slider("Slider", f"{path}/Slider", at([0, 0.5], [0, 0.5], [190, 0], [280, 34]),
+               [call(target, f"{ctype}.{update}")]),
+        switch("Switch", f"{path}/Switch", target, f"{ctype}.{activate}"),
+    ])
+
+
+def choice(name, words, x, width, calls, marker_shown=False):
+    """A choice button with the marker behind it that says it is the one in force."""
+    return [image(f"{name}Marker", at([0.5, 0.5], [0.5, 0.5], [x, 0], [width + 16, 84]), AMBER, shown=marker_shown),
+            button(name, words, at([0.5, 0.5], [0.5, 0.5], [x, 0], [width, 68]), calls, SLATE, 24)]
+
+
+def pages(path, target, ctype):
+    """The three pages; PATH is the Pages object's path."""
+    sound = obj("Sound", comps=[fill()], children=[
+        volume_row("Effects", "EFFECTS", f"{path}/Sound/Effects", -20, target, ctype, "UpdateSound", "ActivateSound_"),
+        volume_row("Music", "MUSIC", f"{path}/Sound/Music", -100, target, ctype, "UpdateMusic", "ActivateMusic_"),
+        text("Note", "Off keeps the volume for when you turn it on again.",
+             rect([0, 0], [1, 0], [0.5, 0], [0, 10], [-40, 40]), 20, "#5A6675")])
+    quality = lambda q: [call(target, f"{ctype}.SelectGraphics_", q)]
+    graphics = obj("Graphics", comps=[fill(), {"type": "QualityMarkers", "markers": [
+        f"{path}/Graphics/Choices/LowMarker", f"{path}/Graphics/Choices/MediumMarker",
+        f"{path}/Graphics/Choices/HighMarker", f"{path}/Graphics/Ultra"]}], shown=False, children=[
+        obj("Choices", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -30], [0, 90])],
+            children=choice("Low", "LOW", -200, 180, quality(0)) + choice("Medium", "MEDIUM", 0, 180, quality(1))
+            + choice("High", "HIGH", 200, 180, quality(2))),
+        text("Ultra", "ULTRA: the best this device can do", rect([0, 1], [1, 1], [0.5, 1], [0, -130], [-40, 36]), 22,
+             AMBER),
+        text("Note", "Your choice is kept; until you choose, the game picks for this device.",
+             rect([0, 0], [1, 0], [0.5, 0], [0, 10], [-40, 40]), 20, "#5A6675")])
+    scheme = lambda i: [call(target, f"{ctype}.GameControls", i)]
+    controls = obj("Controls", comps=[fill()], shown=False, children=[
+        text("Caption", "Steer with", rect([0, 1], [1, 1], [0.5, 1], [0, -10], [-40, 40]), 26, INK),
+        obj("Choices", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -60], [0, 90])], children=
+            [image("TouchControl", at([0.5, 0.5], [0.5, 0.5], [-130, 0], [256, 84]), AMBER, shown=False),
+             button("Buttons", "< >  BUTTONS", at([0.5, 0.5], [0.5, 0.5], [-130, 0], [240, 68]), scheme(0), SLATE, 24),
+             image("SteeringControl", at([0.5, 0.5], [0.5, 0.5], [130, 0], [256, 84]), AMBER, shown=False),
+             button("Wheel", "WHEEL", at([0.5, 0.5], [0.5, 0.5], [130, 0], [240, 68]), scheme(1), SLATE, 24)]),
+        text("Note", "The on-screen controls in every level follow this choice.",
+             rect([0, 0], [1, 0], [0.5, 0], [0, 10], [-40, 40]), 20, "#5A6675")])
+    return [sound, graphics, controls]
+
+
+def settings_card(parent, target, ctype, save, close=None, header=SLATE):
+    """The settings panel under PARENT (a canvas path), bound to the controller TARGET of type
+    CTYPE. SAVE: the calls of the save button; CLOSE: those of a close-without-saving button, if
+    the screen has one. Returns the panel and the controller's settings fields."""
+    P = f"{parent}/SettingsPanel"
+    C = f"{P}/Card"
+    G = f"{C}/Pages"
+    names = ["Sound", "Graphics", "Controls"]
+    tab_w = 190
+    tabs = obj("Tabs", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -80], [0, 60])], children=[
+        button(f"{n}Tab", n.upper(), at([0.5, 0.5], [0.5, 0.5], [(i - 1) * (tab_w + 14), 0], [tab_w, 52]),
+               [call(G, "SettingsPnlHandler.SelectPnl_", i)], "#5D6D7E", 22) for i, n in enumerate(names)])
+    page_list = pages(G, target, ctype)
+    # Each page underlines its own tab.
+    for i, page in enumerate(page_list):
+        page["children"].insert(0, image("TabMark", at([0.5, 1], [0.5, 0], [(i - 1) * (tab_w + 14), 4], [tab_w, 6]),
+                                         AMBER))
+    # Escape saves where there is nothing else to close with; in the menu it is the back key,
+    # which opens the exit dialog, so CLOSE leaves it alone.
+    if close:
+        buttons = [button("Save", "SAVE", at([0.5, 0], [1, 0], [-12, 22], [200, 64]), save, GREEN, 26, keys=["Enter"]),
+                   button("Close", "CLOSE", at([0.5, 0], [0, 0], [12, 22], [200, 64]), close, SLATE, 26)]
+    else:
+        buttons = [button("Save", "SAVE", at([0.5, 0], [0.5, 0], [0, 22], [200, 64]), save, GREEN, 26,
+                          keys=["Enter", "Escape"])]
+    card = obj("Card", comps=[at([0.5, 0.5], [0.5, 0.5], [0, 0], CARD_SIZE), {"type": "Image", "color": CARD}], children=[
+        obj("Header", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 70]),
+                             {"type": "Image", "color": header, "raycastTarget": False}],
+            children=[text("Title", "SETTINGS", fill(), 34, "#FFFFFF")]),
+        tabs,
+        obj("Pages", comps=[rect([0, 0], [1, 1], [0.5, 1], [0, -150], [0, -250]), {
+            "type": "SettingsPnlHandler", "PnlButtons_": [f"{G}/{n}" for n in names],
+            "SettingsBtn_": [f"{C}/Tabs/{n}Tab" for n in names]}], children=page_list),
+    ] + buttons)
+    panel = obj("SettingsPanel", shown=False, comps=[fill(), {"type": "Panel", "color": "#050B1299"},
+                                                      {"type": "ShowHide"}], children=[
+        image("Shadow", at([0.5, 0.5], [0.5, 0.5], [0, -4], CARD_SIZE), "#00000066"), card])
+    fields = {
+        "SettingsPanel": P,
+        "SoundSlider": f"{G}/Sound/Effects/Slider", "MusicSlider": f"{G}/Sound/Music/Slider",
+        "SoundButtonOn": f"{G}/Sound/Effects/Switch/On", "SoundButtonOff": f"{G}/Sound/Effects/Switch/Off",
+        "MusicButtonOn": f"{G}/Sound/Music/Switch/On", "MusicButtonOff": f"{G}/Sound/Music/Switch/Off",
+        "TouchControl": f"{G}/Controls/Choices/TouchControl", "SteeringControl": f"{G}/Controls/Choices/SteeringControl",
+    }
+    return panel, fields
+
+
+# --- gameplay scenes -----------------------------------------------------------------------------
+
+GP = "/GamePlay"
+
+
+def music_player():
+    """The level's music source, heard through the music volume; the settings pause it."""
+    return obj("Music", comps=[{"type": "AudioSource", "loop": True, "group": "Music"}])
+
+
+def pause_block(dialog):
+    """The pause panel's quick settings, bottom left, below the banners of its top corners: the
+    two volumes and the scheme, each change saved at once (PausePnlSettings)."""
+    B = f"{dialog}/QuickSettings"
+    ps = lambda op, arg=None: [call(B, f"PausePnlSettings.{op}", arg)]
+    row = lambda name, caption, y, op: obj(name, comps=[rect([0, 1], [1, 1], [0.5, 1], [0, y], [0, 56])], children=[
+        text("Caption", caption, at([0, 0.5], [0, 0.5], [20, 0], [120, 44]), 24, "#FFFFFF", "MiddleLeft"),
+        slider("Slider", f"{B}/{name}/Slider", at([0, 0.5], [0, 0.5], [150, 0], [240, 30]), ps(op))])
+    block = obj("QuickSettings", comps=[
+        at([0, 0.5], [0, 1], [30, 90], [420, 330]), {"type": "Panel", "color": "#1E2A38E6"},
+        {"type": "AudioSource"},
+        {"type": "PausePnlSettings", "SoundSlider": f"{B}/Effects/Slider", "MusicSlider": f"{B}/Music/Slider",
+         "ButtonsSound": GP, "MusicSound": f"{GP}/Music", "Click": "audio:click",
+         "TouchControl": f"{B}/Scheme/TouchControl", "SteeringControl": f"{B}/Scheme/SteeringControl"}], children=[
+        text("Title", "SOUND AND CONTROLS", rect([0, 1], [1, 1], [0.5, 1], [0, -8], [-20, 40]), 24, "#FFE066"),
+        row("Effects", "EFFECTS", -56, "UpdateSound"),
+        row("Music", "MUSIC", -116, "UpdateMusic"),
+        obj("Scheme", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -190], [0, 90])], children=[
+            text("Caption", "Steer with", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [-20, 30]), 22, "#C0D0E0"),
+            image("TouchControl", at([0.5, 0], [0.5, 0], [-100, 0], [186, 64]), AMBER, shown=False),
+            button("Buttons", "BUTTONS", at([0.5, 0], [0.5, 0], [-100, 6], [170, 52]), ps("GameControls", 0), SLATE, 22),
+            image("SteeringControl", at([0.5, 0], [0.5, 0], [100, 0], [186, 64]), AMBER, shown=False),
+            button("Wheel", "WHEEL", at([0.5, 0], [0.5, 0], [100, 6], [170, 52]), ps("GameControls", 1), SLATE, 22)]),
+    ])
+    return block
+
+
+def with_level_settings(canvas_obj):
+    """Puts the settings card (over everything else of the canvas) and the pause panel's quick
+    settings and SETTINGS button into a gameplay canvas. Returns the level controller's settings
+    fields, for its GamePlayScript_ component."""
+    C = "/Canvas"
+    panel, fields = settings_card(C, GP, "GamePlayScript_", save=[
+        call(GP, "GamePlayScript_.SettingSave"), call(f"{C}/SettingsPanel", "ShowHide.Hide")])
+    kids = canvas_obj["children"]
+    dialog = next(ch for ch in kids if ch["name"] == "pauseDialog")
+    dialog["children"] += [
+        button("Settings", "SETTINGS", at([0.5, 0.5], [0.5, 0.5], [0, -220], [300, 70]),
+               [call(f"{C}/SettingsPanel", "ShowHide.Show")], "#5D6D7E", 28),
+        pause_block(f"{C}/pauseDialog")]
+    kids.append(panel)
+    del fields["SettingsPanel"]  # the level controller has no such field: the panel closes itself
+    fields.update({"ButtonsSound": GP, "MusicSound": f"{GP}/Music"})
+    return fields
