@@ -16,6 +16,7 @@ struct AppOptions {
     std::string logLevelArg = "info";
     LogLevel logLevel = LogLevel::Info;
     bool offline = false;             // --offline: no network reachability
+    bool debugRewards = false;        // --debug-rewards: the calendar's debug buttons in any build
     std::string contentDirArg;        // --content as given (empty: the default)
     std::filesystem::path contentDir; // resolved: the game's own content folder by default
 };

@@ -64,6 +64,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     play->add_flag("--fullscreen", args->fullscreen, "Start in fullscreen (F11 toggles)");
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     play->add_flag("--offline", options.offline, "Behave as if the device had no network");
+    play->add_flag("--debug-rewards", options.debugRewards, "Show the daily-rewards calendar's debug buttons");
     play->add_option("--mode", args->mode,
                      "Open straight into a level of this mode (offroad, parking or city) instead of the splash")
         ->check(CLI::IsMember(modeChoices()))

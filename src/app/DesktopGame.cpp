@@ -28,6 +28,7 @@ void setUp(Engine& engine, const AppOptions& app, int quality = -1) {
     g.dataDir = app.dataDir;
     g.contentDir = app.contentDir;
     g.offline = app.offline;
+    g.debugRewards = app.debugRewards;
     installGame(engine, g);
     if (quality >= 0) engine.service<Device>().setQualityLevel(quality);
 }

@@ -1,10 +1,12 @@
 #include "frontend/FrontendTypes.h"
 
+#include "frontend/DailyRewardsInterface.h"
 #include "frontend/GameOverScript_.h"
 #include "frontend/LevelSelectionScript_.h"
 #include "frontend/MainMenuScript_.h"
 #include "frontend/ModeSelectionScript_.h"
 #include "frontend/PrivacyPage.h"
+#include "frontend/ProfilePictures.h"
 #include "frontend/QualityMarkers.h"
 #include "frontend/SettingsPnlHandler.h"
 #include "frontend/Sharing.h"
@@ -44,10 +46,18 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("ButtonsSound", &M::ButtonsSound)
         .field("MusicSound", &M::MusicSound)
         .field("AvatarPnl_", &M::AvatarPnl_)
+        .field("AvatarSelectionButton_HighLight_", &M::AvatarSelectionButton_HighLight_)
         .field("AvatarSelectionProfile_", &M::AvatarSelectionProfile_)
         .field("fake_Loading_pnl_", &M::fake_Loading_pnl_)
+        .field("FlagSelection_pnl_", &M::FlagSelection_pnl_)
+        .field("FlagSelection_Button_HighLight_", &M::FlagSelection_Button_HighLight_)
+        .field("FlagSelectionProfile_", &M::FlagSelectionProfile_)
+        .field("GenderButtons_", &M::GenderButtons_)
+        .field("inputField", &M::inputField)
         .field("displayText", &M::displayText)
         .field("DailyRewards_pnl_", &M::DailyRewards_pnl_)
+        .field("rewardCounter_", &M::rewardCounter_)
+        .field("myButton", &M::myButton)
         .field("MoreAppUrl", &M::MoreAppUrl)
         .field("RateUsUrl", &M::RateUsUrl)
         .field("PrivacyPolicyUrl", &M::PrivacyPolicyUrl)
@@ -67,6 +77,19 @@ void registerMenuTypes(TypeRegistry& r) {
         .op("PrivacyPolicyButton", &M::PrivacyPolicyButton)
         .op("InhouseAd", &M::InhouseAd)
         .op("ClickSound", &M::ClickSound)
+        .op("OnAvatarPnl_Open_", &M::OnAvatarPnl_Open_)
+        .op("AvatarSelected_", &M::AvatarSelected_)
+        .op("Gender_Buttons_", &M::Gender_Buttons_)
+        .op("FinalDataSave_", &M::FinalDataSave_)
+        .op("OnFlagSelect_Pnl_Open_", &M::OnFlagSelect_Pnl_Open_)
+        .op("OnFlag_Selected_", &M::OnFlag_Selected_)
+        .op("FinalDataSave_Flag_", &M::FinalDataSave_Flag_)
+        .op("SaveInput", &M::SaveInput)
+        .op("LoadInput", &M::LoadInput)
+        .op("GetFreeCoins_1000_", &M::GetFreeCoins_1000_)
+        .op("GiveReward_", &M::GiveReward_)
+        .op("OnButtonPressed", &M::OnButtonPressed)
+        .op("Activate_Daily_Rewards_", &M::Activate_Daily_Rewards_)
         .op("UpdateSound", &M::UpdateSound)
         .op("UpdateMusic", &M::UpdateMusic)
         .op("ActivateSound_", &M::ActivateSound_)
@@ -180,6 +203,8 @@ void registerMenuTypes(TypeRegistry& r) {
 
 void registerFrontendTypes(TypeRegistry& r) {
     registerMenuTypes(r);
+    registerProfilePictureTypes(r);
+    registerDailyRewardsTypes(r);
     using G = GameOverScript_;
     // `async` is a load handle, not something a designer sets: it stays out of content.
     r.add<G>("GameOverScript_")

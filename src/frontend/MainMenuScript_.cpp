@@ -42,7 +42,9 @@ void MainMenuScript_::start() {
     const std::string& nameKey = GameManager::Instance(engine()).playerPrefKey;
     if (s.Contains(nameKey) && displayText) displayText->text = s.ReadString(nameKey);
     showAvatar();
+    showFlag();
     if (hasNetwork(e)) AnalyticsEvents::MainMenu(engine());
+    CheckButtonState();
 }
 
 // The mixer, the sliders and the faces follow the stored settings (settings::restoreAudio); the

@@ -5,6 +5,7 @@
 
 #include "platform/ads/Ads.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceClock.h"
 #include "players/ScriptRunner.h"
 #include "state/ModeSelected.h"
 
@@ -14,6 +15,7 @@ namespace {
 // Longer than any sensible scripted run: a typo such as `wait 6000` must not hang CI for days.
 constexpr double kMaxWaitSeconds = 3600.0;
 constexpr long kMaxFrames = 216000;
+constexpr double kMaxClockSeconds = 10 * 366 * 86400.0;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -180,15 +182,41 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
     } else if (command == "restart") {
         CL_TRY(end("restart"))
         step.op = ScriptOp::Restart;
+    } else if (command == "clock") {
+        const char* u = "clock set DATE-TIME, or clock advance DURATION";
+        CL_TRY(words(2, u)) CL_TRY(end(u))
+        if (args[0] == "set") {
+            step.op = ScriptOp::ClockSet;
+            if (!parseIso8601(args[1])) return str("bad date and time '", args[1], "' (ISO 8601, e.g. 2026-03-01T09:00:00)");
+            step.text = args[1];
+        } else if (args[0] == "advance") {
+            step.op = ScriptOp::ClockAdvance;
+            auto d = parseDuration(args[1]);
+            if (!d) return str("bad duration '", args[1], "' (e.g. 24h, 90m, 30s, 1d, 1h30m, -2h)");
+            if (std::abs(*d) > kMaxClockSeconds) return str("duration ", args[1], " is more than ten years");
+            step.number = *d;
+        } else {
+            return str("clock: '", args[0], "' is neither set nor advance");
+        }
+    } else if (command == "ad") {
+        const char* u = "ad close";
+        CL_TRY(words(1, u)) CL_TRY(end(u))
+        if (args[0] != "close") return str("ad: '", args[0], "' is not close");
+        step.op = ScriptOp::AdClose;
     } else if (command == "expect") {
         auto what = w.next();
         if (!what)
             return std::string(
-                "too few arguments: expect shown|hidden|text|key|scene|log|event|ads|recorded|shared|volume|quality|controls ...");
+                "too few arguments: expect shown|hidden|enabled|disabled|text|key|scene|log|event|ads|recorded|shared|volume|quality|controls ...");
         if (*what == "shown" || *what == "hidden") {
             const char* u = "expect shown|hidden PATH";
             CL_TRY(words(1, u)) CL_TRY(end(u))
             step.op = *what == "shown" ? ScriptOp::ExpectShown : ScriptOp::ExpectHidden;
+            step.path = args[0];
+        } else if (*what == "enabled" || *what == "disabled") {
+            const char* u = "expect enabled|disabled PATH";
+            CL_TRY(words(1, u)) CL_TRY(end(u))
+            step.op = *what == "enabled" ? ScriptOp::ExpectEnabled : ScriptOp::ExpectDisabled;
             step.path = args[0];
         } else if (*what == "text") {
             CL_TRY(words(1, "expect text PATH TEXT"))
@@ -259,7 +287,7 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
             CL_TRY(either(args[0], "control scheme", "touch", "wheel", step.slot))
         } else {
             return str("unknown check 'expect ", *what,
-                       "' (shown, hidden, text, key, scene, log, event, ads, recorded, shared, volume, quality or controls)");
+                       "' (shown, hidden, enabled, disabled, text, key, scene, log, event, ads, recorded, shared, volume, quality or controls)");
         }
     } else {
         return str("unknown command '", command, "'");

@@ -16,7 +16,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/save/SaveStore.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AnalyticsEvents.h"
 #include "services/EventConsent.h"
@@ -268,6 +270,26 @@ std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
         case ScriptOp::Consent:
             setEventConsent(engine_, step.slot == 1 ? EventConsent::Allowed : EventConsent::Refused);
             return std::nullopt;
+        case ScriptOp::ClockSet:
+        case ScriptOp::ClockAdvance: {
+            DeviceClock& c = deviceClock(engine_);
+            if (step.op == ScriptOp::ClockAdvance) {
+                c.advance(step.number);
+            } else {
+                auto t = parseIso8601(step.text, c.now().offsetMinutes);  // no zone written: the clock's own
+                if (!t) return str("bad date and time '", step.text, "'");
+                c.set(*t);
+            }
+            c.noteResume();
+            return std::nullopt;
+        }
+        case ScriptOp::AdClose: {
+            AdSystem* a = engine_.services().find<AdSystem>();
+            HouseAdClient* house = a ? a->house() : nullptr;
+            if (!house || house->overlay() == AdOverlay::None) return str("no full-screen ad is showing");
+            house->close();
+            return std::nullopt;
+        }
         default:
             return str("not a command");
     }
@@ -283,6 +305,16 @@ std::optional<std::string> ScriptRunner::check(const ScriptStep& step) {
             if (o.shownInHierarchy() == wantShown) return std::nullopt;
             if (wantShown && o.shownSelf()) return str("expected shown, found hidden (a parent is hidden)");
             return str("expected ", wantShown ? "shown" : "hidden", ", found ", wantShown ? "hidden" : "shown");
+        }
+        case ScriptOp::ExpectEnabled:
+        case ScriptOp::ExpectDisabled: {
+            SceneObject o = engine_.find(step.path);
+            if (!o) return str("no object at ", step.path);
+            auto* widget = o.getComponent<Selectable>();
+            if (!widget) return str(step.path, " has no button, toggle, slider or field");
+            bool want = step.op == ScriptOp::ExpectEnabled;
+            if (widget->interactable == want) return std::nullopt;
+            return str("expected ", want ? "enabled" : "disabled", ", found ", want ? "disabled" : "enabled");
         }
         case ScriptOp::ExpectText: {
             SceneObject o = engine_.find(step.path);
@@ -412,10 +444,13 @@ int runScriptFile(const std::filesystem::path& file, const GameSetupOptions& opt
     }
     ScriptResult result;
     std::string unsaved;  // why the last save failed, if it did
+    // A clock the script set is the device's: it runs on across a restart of the game.
+    std::optional<WallTime> deviceTime;
     // One game per launch: a `restart` ends this one and the script goes on in the next.
     for (std::size_t from = 0;;) {
         Engine engine;
         installGame(engine, options);
+        if (deviceTime) deviceClock(engine).set(*deviceTime);
         // Whatever this machine's network does, a script sees the same game every time.
         engine.service<Device>().overrideReachability(options.offline ? NetworkReachability::NotReachable
                                                                       : NetworkReachability::ViaLocalArea);
@@ -424,6 +459,7 @@ int runScriptFile(const std::filesystem::path& file, const GameSetupOptions& opt
             ScriptRunner runner(engine);
             part = runner.run(script, from);
         }
+        if (const DeviceClock& clock = deviceClock(engine); clock.isSet()) deviceTime = clock.now();
         engine.shutdown();
         if (SaveStore& store = engine.service<SaveStore>(); !store.allSaved())
             unsaved = "coachline: the saved state could not be written: " + store.lastSaveError();

@@ -7,7 +7,9 @@
 //   frames N                    press PATH                  key down|up KEY
 //   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
 //   teleport PATH X Y Z         consent allow|refuse        restart
-//   expect shown|hidden PATH    expect text PATH TEXT       expect key KEY VALUE
+//   clock set DATE-TIME         clock advance DURATION      ad close
+//   expect shown|hidden PATH    expect enabled|disabled PATH
+//   expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
 //   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
 //   expect recorded COUNT       expect shared TEXT
@@ -21,6 +23,8 @@
 // `level` does what the mode and level screens do: the mode (offroad, parking, city) in memory,
 // the level index in the saved state; a `load` of the gameplay scene then plays it. `consent`
 // answers the first-start question about event recording, as the consent dialog's buttons do.
+// `clock` moves the device's wall clock, as though the game came back to the front at that time;
+// `ad close` is the player's tap on the full-screen ad's close button.
 // TEXT and VALUE are the rest of the line, spaces included. A whole script is parsed before
 // anything runs, so a bad line never leaves the game half played.
 
@@ -44,8 +48,9 @@ class Engine;
 struct GameSetupOptions;
 
 enum class ScriptOp {
-    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, Consent, Restart,
-    ExpectShown, ExpectHidden, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
+    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, Consent, Restart, ClockSet,
+    ClockAdvance, AdClose,
+    ExpectShown, ExpectHidden, ExpectEnabled, ExpectDisabled, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
     ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner, ExpectRecorded, ExpectShared,
     ExpectVolume, ExpectQuality, ExpectControls,
 };

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/controls/OnScreenControls.h"
 #include "platform/paths/WaypointPath.h"
@@ -18,6 +19,7 @@
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "level/AutopilotRoute.h"
+#include "frontend/DailyRewardsInterface.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "level/DrivingHud.h"
@@ -58,12 +60,14 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     Device& device = installDevice(engine, DeviceSettings{.offline = options.offline});
     // The one page opened from the disk: the privacy policy in the content.
     if (std::filesystem::exists(options.contentDir / kPrivacyPage)) device.allowLocalPage(options.contentDir / kPrivacyPage);
+    installDeviceClock(engine);
     installAudio(engine, AudioSettings{.contentDir = options.contentDir});
     installAds(engine);
     AnalyticsSettings analytics;
     analytics.dataDir = options.dataDir;
     installAnalytics(engine, analytics);
     installGameServices(engine);
+    if (options.debugRewards) engine.services().set(std::make_shared<DailyRewardsDebugSwitch>(DailyRewardsDebugSwitch{true}));
     installUi(engine);
     installPhysics(engine);
     installVehicles(engine);

@@ -20,10 +20,10 @@ TEST(Consent, TheAnswerIsAskedOnceAndKeptAcrossStartsAndOfflineStillRecordsNothi
     TempDir dir;
     const std::string data = (dir / "data").string();
     writeFile(dir / "first.txt",
-              "load SplashScene\nwait 0.5\nframes 1\nexpect shown /Canvas/ConsentDialog\n"
-              "press /Canvas/ConsentDialog/Card/Allow\nexpect recorded 0\n");
+              "load SplashScene\nwait 0.5\nframes 1\nexpect shown /ConsentCanvas/ConsentDialog\n"
+              "press /ConsentCanvas/ConsentDialog/Card/Allow\nexpect recorded 0\n");
     writeFile(dir / "later.txt",
-              "load Main_MenuScene\nframes 2\nexpect hidden /Canvas/ConsentDialog\nexpect event main_menu\n");
+              "load Main_MenuScene\nframes 2\nexpect hidden /ConsentCanvas/ConsentDialog\nexpect event main_menu\n");
     CommandResult first = runCoachline({"--data-dir", data, "script", (dir / "first.txt").string()});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     CommandResult later = runCoachline({"--data-dir", data, "script", (dir / "later.txt").string()});
@@ -31,7 +31,7 @@ TEST(Consent, TheAnswerIsAskedOnceAndKeptAcrossStartsAndOfflineStillRecordsNothi
     const auto events = std::filesystem::path(data) / "events.jsonl";
     EXPECT_EQ(lines(events), 1);
 
-    writeFile(dir / "offline.txt", "load Main_MenuScene\nframes 2\nexpect hidden /Canvas/ConsentDialog\nexpect recorded 1\n");
+    writeFile(dir / "offline.txt", "load Main_MenuScene\nframes 2\nexpect hidden /ConsentCanvas/ConsentDialog\nexpect recorded 1\n");
     CommandResult offline = runCoachline({"--data-dir", data, "script", (dir / "offline.txt").string(), "--offline"});
     EXPECT_EQ(offline.exitCode, 0) << offline.err;
     EXPECT_EQ(lines(events), 1);

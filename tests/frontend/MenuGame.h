@@ -4,6 +4,7 @@
 // and a stand-in for the off-road and parking scene that counts its loads.
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -53,6 +55,11 @@ struct MenuOptions {
     std::vector<std::pair<std::string, int>> ints{};  // saved before the scene loads
     std::vector<std::pair<std::string, std::string>> texts{};
     const char* scene = "Main_MenuScene";
+    // The daily-rewards window opens by itself at every launch; tests of other screens put it
+    // away (as the player would, without the first-run profile that closing it opens).
+    bool calendar = false;
+    // The device's wall clock from before the scene loads; unset: the machine's.
+    std::optional<WallTime> clock{};
 };
 
 class MenuGame {
@@ -75,14 +82,17 @@ public:
         });
         // The player answered the event-recording question on an earlier start (a test may say otherwise).
         store().WriteInt(kEventConsentKey, static_cast<int>(EventConsent::Allowed));
+        if (o.clock) deviceClock(engine).set(*o.clock);
         for (const auto& [k, v] : o.ints) store().WriteInt(k, v);
         for (const auto& [k, v] : o.texts) store().WriteString(k, v);
         log::clearRecent();
         engine.scenes().load(o.scene);
         driver.step(1);  // built at the end of this frame
         driver.step(1);  // its first frame
+        if (!o.calendar) setShownIfSet(find("/DailyRewards/Window"), false);
     }
     SaveStore& store() { return engine.service<SaveStore>(); }
+    DeviceClock& clock() { return deviceClock(engine); }
     HouseAdClient& house() { return *engine.service<AdSystem>().house(); }
     const AdCounters& ads() { return house().counters(); }
     SceneObject find(const std::string& path) { return engine.find(path); }

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/Controls.h"
@@ -101,6 +102,14 @@ TEST(ScriptParser, BadLinesAreNamedByLineNumberAndNothingElseIsParsed) {
         {"expect volume music 1.5", "volume 1.5 is outside 0..1"},
         {"expect quality 4", "quality level 4 is outside 0..3"},
         {"expect controls joystick", "unknown control scheme 'joystick' (touch or wheel)"},
+        {"clock", "too few arguments: clock set DATE-TIME, or clock advance DURATION"},
+        {"clock stop now", "'stop' is neither set nor advance"},
+        {"clock set tomorrow", "bad date and time 'tomorrow'"},
+        {"clock set 2026-02-30T09:00:00", "bad date and time"},
+        {"clock advance 3w", "bad duration '3w'"},
+        {"clock advance 20000d", "more than ten years"},
+        {"ad open", "'open' is not close"},
+        {"expect enabled", "too few arguments: expect enabled|disabled PATH"},
     };
     for (const Case& c : cases) {
         // Comments and blank lines count as lines: the error names the line in the file.
@@ -317,6 +326,26 @@ TEST(ScriptRunner, AdRequestsAreCountedBySlot) {
     ScriptResult r = g.run("expect ads banner 1 1\n");
     EXPECT_FALSE(r.passed);
     EXPECT_NE(r.message.find("expected 1 banner requests, found 2"), std::string::npos) << r.message;
+}
+
+TEST(ScriptRunner, TheClockIsSetAndAdvancedAsAReturnToTheGameAndAdCloseNeedsAnAdUp) {
+    ScriptGame g;
+    DeviceClock& clock = deviceClock(g.engine);
+    auto resumes = clock.resumes();
+    EXPECT_PASSES(g.run("clock set 2026-03-01T09:00:00+01:00\n"));
+    EXPECT_DOUBLE_EQ(clock.unixNow(), 1772352000.0);
+    EXPECT_EQ(clock.now().offsetMinutes, 60);
+    // No zone written: the clock's own; then a day and a half later, as a return to the game.
+    EXPECT_PASSES(g.run("clock set 2026-03-02T09:00:00\nclock advance 1d12h\nframes 60\n"));
+    EXPECT_NEAR(clock.unixNow(), 1772352000.0 + 86400.0 * 2.5 + 1.0, 1e-6);
+    EXPECT_EQ(clock.resumes(), resumes + 3);
+
+    ScriptResult r = g.run("ad close\n");
+    EXPECT_FALSE(r.passed);
+    EXPECT_NE(r.message.find("no full-screen ad is showing"), std::string::npos) << r.message;
+    g.engine.service<AdSystem>().client().showAppOpen();  // embedded: shown at once
+    EXPECT_PASSES(g.run("ad close\n"));
+    EXPECT_EQ(g.engine.service<AdSystem>().house()->overlay(), AdOverlay::None);
 }
 
 TEST(ScriptRunner, LogAndEventChecksSeeOnlyWhatHappenedSinceTheScriptStarted) {

@@ -16,6 +16,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache folder next to the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen.bus import body_extras  # noqa: E402
+from gen import profile_menu  # noqa: E402
 from gen.settings import settings_card  # noqa: E402
 from gen.shapes import fill, obj, part, rect  # noqa: E402  (the shared scene helpers)
 from levelgen import load_sources  # noqa: E402
@@ -24,6 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content")
 BUSES = load_sources(CONTENT)["buses"]  # the gameplay scene's buses, in its order
 CITY_LEVELS = 5
+HERE = sys.modules[__name__]  # this tool's helpers, for the parts written in gen/
 
 # The look of the results screen: a night-blue backdrop, cream cards with a coloured header.
 INK, CARD, CARD_DARK, GREEN, AMBER, SLATE, RED = "#243447", "#F7F4EC", "#ECE6D8", "#2FA84F", "#D08A1E", "#37474F", "#C0392B"
@@ -245,12 +247,7 @@ def main_menu_panel():
     # A column on the right: the bottom middle is the banner's.
     link = lambda name, words, op, y: button(name, words, at([1, 0.5], [1, 0.5], [-20, y], [200, 60]), mm(op), SLATE, 20)
     return obj("MainMenuPanel", comps=[fill()], children=[
-        obj("Profile", comps=[at([0, 1], [0, 1], [20, -20], [330, 84]),
-                              {"type": "Image", "color": "#0B1722C0", "raycastTarget": False}], children=[
-            obj("Avatars", comps=[at([0, 0.5], [0, 0.5], [10, 0], [64, 64])], children=[
-                image(f"Avatar{i}", fill(), c) for i, c in enumerate(["#F2B705", "#2E9E5B", "#C0392B", "#3C7BD6"])]),
-            text("Name", "Driver", rect([0, 0], [1, 1], [0, 0.5], [88, 0], [-100, 0]), 28, "#FFFFFF", "MiddleLeft"),
-        ]),
+        profile_menu.menu_profile(HERE),
         obj("Coins", comps=[at([1, 1], [1, 1], [-20, -20], [240, 64]),
                             {"type": "Image", "color": "#0B1722C0", "raycastTarget": False}],
             children=[text("EarningTxt", "$0", fill(), 34, "#FFE066")]),
@@ -260,9 +257,7 @@ def main_menu_panel():
         button("Play", "PLAY", at([0.5, 0.5], [0.5, 0.5], [0, -40], [320, 100]), mm("PlayButton"), GREEN, 48,
                keys=["Enter"]),
         button("Settings", "SETTINGS", at([0, 0], [0, 0], [20, 20], [190, 64]), mm("SettingBtn"), SLATE, 24),
-        # Free coins and daily rewards come with their panels; placed, not yet bound.
-        button("FreeCoins", "FREE COINS", at([0, 0.5], [0, 0.5], [20, 40], [220, 70]), [], AMBER, 24),
-        button("DailyRewards", "DAILY REWARDS", at([0, 0.5], [0, 0.5], [20, -50], [220, 70]), [], AMBER, 22),
+    ] + profile_menu.menu_buttons(HERE) + [
         button("Exit", "EXIT", at([0, 0], [0, 0], [230, 20], [130, 64]), mm("ExitButton"), RED, 24),
         link("NextTitle", "NEW GAME!", "InhouseAd", 90),
         link("MoreGames", "MORE GAMES", "MoreAppButton", 15),
@@ -476,8 +471,8 @@ def controllers(counts):
           "MainmenuPanel": f"{C}/MainMenuPanel",
           "VehicleSelectionPanel": f"{C}/GaragePanel", "MainmenuScript": MM, "Vehicleselectionscript": VS,
           "ButtonsSound": MM, "MusicSound": f"{MM}/Music",
-          "AvatarSelectionProfile_": [f"{C}/MainMenuPanel/Profile/Avatars/Avatar{i}" for i in range(4)],
-          "fake_Loading_pnl_": f"{C}/FakeLoading", "displayText": f"{C}/MainMenuPanel/Profile/Name"}
+          "fake_Loading_pnl_": f"{C}/FakeLoading"}
+    mm.update(profile_menu.menu_fields(HERE))
     mm.update(LINKS)
     mm.update(settings_card("/Canvas", MM, "MainMenuScript_", save=[])[1])
     vs = {"type": "VehicleSelectionScript_", "click": "audio:click", "clickEngine_": "audio:engine-start",
@@ -517,7 +512,7 @@ def controllers(counts):
     return [
         obj("MainMenu", comps=[{"type": "AudioSource"}, mm,
                                {"type": "ShareButton", "Toast": f"{C}/ShareToast", "ToastText": f"{C}/ShareToast/Label"},
-                               {"type": "ConsentDialog", "Dialog": f"{C}/ConsentDialog"}],
+                               {"type": "ConsentDialog", "Dialog": "/ConsentCanvas/ConsentDialog"}],
             children=[obj("Music", comps=[{"type": "AudioSource", "loop": True, "volume": 0.6, "group": "Music"}])]),
         obj("VehicleSelection", comps=[{"type": "AudioSource"}, vs], children=[garage_camera()], shown=False),
         obj("ModeSelection", comps=[{"type": "AudioSource", "clip": "audio:click"}, ms], shown=False),
@@ -549,7 +544,12 @@ def menu():
     ] + controllers(counts) + [
         obj("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "Expand"}],
             children=[main_menu_panel(), garage_panel(), mode_panel(), level_panel(counts), settings_panel(),
-                      exit_dialog(), cover("FakeLoading", "Loading\u2026"), toast(), consent_dialog()]),
+                      exit_dialog(), profile_menu.avatar_panel(HERE), profile_menu.flag_panel(HERE),
+                      cover("FakeLoading", "Loading\u2026"), toast()]),
+        profile_menu.calendar(HERE),
+        # Asked before anything else on the first start: over the menu and the calendar.
+        obj("ConsentCanvas", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "Expand",
+                                     "sortOrder": 10}], children=[consent_dialog()]),
     ]}
 
 

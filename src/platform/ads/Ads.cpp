@@ -104,6 +104,9 @@ void HouseAdClient::showRewarded(std::function<void()> onRewarded) {
         return;  // nothing shown, and the action is dropped: it never runs
     }
     ad->ready = false;
+    // The next video loads while this one plays, as a network's client does, so that a player
+    // who asks again finds one ready.
+    if (settings_.preload) load(*ad, settings_.rewardedLoadSeconds);
     ++counters_.rewardedShown;
     pendingReward_ = std::move(onRewarded);
     open(ad == &rewarded_ ? AdOverlay::Rewarded : AdOverlay::RewardedInterstitial, settings_.rewardedSeconds);

@@ -13,6 +13,7 @@
 #include "platform/desktop/UiRenderer.h"
 #include "platform/ads/Ads.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 
 #include <imgui.h>
 
@@ -73,8 +74,11 @@ void DesktopRunner::drawAds(int width, int height) {
         dl->AddText(nullptr, size, ImVec2((w - ts.x) * 0.5f, y), colour, text);
     };
     centred(overlayTitle(o), 34 * k, h * 0.42f, IM_COL32(255, 255, 255, 255));
-    char left[64];
-    std::snprintf(left, sizeof left, "closes in %.0f s", std::max(0.0, house->overlaySecondsLeft()));
+    char left[96];
+    bool rewarded = o == AdOverlay::Rewarded || o == AdOverlay::RewardedInterstitial;
+    // A video pays at its end: say when, and that the X gives it up.
+    std::snprintf(left, sizeof left, rewarded ? "reward in %.0f s - closing it now gives none" : "closes in %.0f s",
+                  std::max(0.0, house->overlaySecondsLeft()));
     centred(left, 22 * k, h * 0.52f, IM_COL32(200, 200, 200, 255));
     // The close button, top right.
     closeRect_ = Box{w - 70 * k, 20 * k, w - 20 * k, 70 * k};
@@ -136,6 +140,10 @@ bool DesktopRunner::routeEvent(const void* ev, void* selfPtr) {
     auto finger = [&](float x, float y) {
         return glm::vec2(x * static_cast<float>(size.x), (1.0f - y) * static_cast<float>(size.y));
     };
+    // Back in front after a while away: what keeps its own copy of the time of day takes it again.
+    bool restored = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED;
+    if (restored || e.type == SDL_APP_DIDENTERFOREGROUND)
+        if (DeviceClock* clock = self->engine_.services().find<DeviceClock>()) clock->noteResume();
     // A full-screen ad lies over everything: presses go to it, and its X closes it.
     AdSystem* ads = self->engine_.services().find<AdSystem>();
     HouseAdClient* house = ads ? ads->house() : nullptr;

@@ -77,9 +77,11 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
-    // Latin with accents (player names), arrows and shapes (controls, ratings).
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2013, 0x2026, 0x2190, 0x21FF,
-                                     0x2500, 0x25FF, 0x2600, 0x26FF, 0};
+    // Latin with accents, Greek and Cyrillic (player names), arrows and shapes (controls,
+    // ratings), and the replacement character: ImGui draws any character the atlas lacks, and
+    // any broken UTF-8, as U+FFFD once the font has it, instead of a plain "?".
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2013, 0x2026,
+                                     0x2190, 0x21FF, 0x2500, 0x25FF, 0x2600, 0x26FF, 0xFFFD, 0xFFFD, 0};
     cfg.GlyphRanges = ranges;
     ImFont* regular = nullptr;
     if (std::filesystem::exists(kFontFile)) regular = io.Fonts->AddFontFromFileTTF(kFontFile, kAtlasFontPx, &cfg);
@@ -94,6 +96,16 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     ImGui_ImplOpenGL3_CreateFontsTexture();
     log::debug(str("UI font atlas ", io.Fonts->TexWidth, "x", io.Fonts->TexHeight));
     io.Fonts->ClearTexData();
+}
+
+bool UiRenderer::hasGlyph(char32_t c) const {
+    auto* font = static_cast<ImFont*>(fonts_[0]);
+    return font && c <= IM_UNICODE_CODEPOINT_MAX && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr;
+}
+
+char32_t UiRenderer::fallbackGlyph() const {
+    auto* font = static_cast<ImFont*>(fonts_[0]);
+    return font ? static_cast<char32_t>(font->FallbackChar) : 0;
 }
 
 UiRenderer::~UiRenderer() {

@@ -31,6 +31,10 @@ public:
     // The GL texture of a sprite (0 when it has no picture: drawn as its colour).
     unsigned texture(const std::string& sprite);
 
+    // Whether the labels' font draws this character itself, and what it draws for one it lacks.
+    bool hasGlyph(char32_t c) const;
+    char32_t fallbackGlyph() const;
+
 private:
     std::filesystem::path spriteDir_;
     std::unordered_map<std::string, unsigned> textures_;

@@ -96,12 +96,24 @@ TEST(HouseAds, ARewardedInterstitialStandsInForAMissingVideo) {
     Rig r;
     r.driver.runFor(1.1);
     r.ads->showRewarded([] {});
-    r.driver.runFor(20.0);
+    r.ads->close();
     int paid = 0;
-    r.ads->showRewarded([&] { ++paid; });  // the video is used; the rewarded interstitial is next
+    r.ads->showRewarded([&] { ++paid; });  // the next video is still loading; the rewarded interstitial is next
     EXPECT_EQ(r.ads->overlay(), AdOverlay::RewardedInterstitial);
     r.driver.runFor(20.0);
     EXPECT_EQ(paid, 1);
+}
+
+TEST(HouseAds, TheNextVideoLoadsWhileOneIsWatchedSoEveryLaterRequestFindsOne) {
+    Rig r;
+    r.driver.runFor(1.1);
+    int paid = 0;
+    for (int i = 0; i < 3; ++i) {
+        r.ads->showRewarded([&] { ++paid; });
+        EXPECT_EQ(r.ads->overlay(), AdOverlay::Rewarded) << i;
+        r.driver.runFor(r.ads->settings().rewardedSeconds + 0.1);
+    }
+    EXPECT_EQ(paid, 3);
 }
 
 TEST(HouseAds, WithNoInventoryLoadsEndWithNothing) {

@@ -30,6 +30,8 @@ TEST(ShareClipboard, TheMenusShareButtonPutsTheTitleAndTextOnTheClipboard) {
     DesktopRunner runner(engine, w, data.path(), std::filesystem::path(COACHLINE_SOURCE_CONTENT_DIR) / "sprites");
     ASSERT_TRUE(engine.scenes().load("Main_MenuScene"));
     runner.runFrames(3, 1 / 60.0f);
+    engine.find("/DailyRewards/Window").setShown(false);  // the calendar that opens at every launch, closed
+    runner.runFrames(1, 1 / 60.0f);
     SDL_SetClipboardText("something else");
 
     auto rect = engine.service<UiSystem>().rectOf(engine.find("/Canvas/MainMenuPanel/Share"));

@@ -16,12 +16,16 @@ namespace {
 
 using test::readPixel;
 
-TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
+WindowOptions quietWindow(int width, int height) {
     WindowOptions o;
-    o.width = 320;
-    o.height = 180;
+    o.width = width;
+    o.height = height;
     o.vsync = false;
-    Window window(o);
+    return o;
+}
+
+TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
+    Window window(quietWindow(320, 180));
     Engine engine;
     UiSystem& ui = installUi(engine);
     SceneObject canvas = engine.createObject("Canvas");
@@ -46,6 +50,16 @@ TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
     EXPECT_LT(top.g, 30);
     EXPECT_LT(bottom.r, 30) << "nothing was placed at the bottom";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Player names come in any script: the letters the font has are drawn, anything else (and broken
+// UTF-8) as the replacement glyph, never as a question mark that reads as part of the name.
+TEST(UiRenderer, NamesDrawInTheFontOrAsTheReplacementGlyph) {
+    Window window(quietWindow(64, 64));
+    UiRenderer renderer(window.sdlWindow(), window.glContext(), {});
+    EXPECT_EQ(renderer.fallbackGlyph(), U'\uFFFD');
+    for (char32_t c : {U'Z', U'ë', U'Ł', U'Ø', U'Ω', U'Ж', U'\uFFFD'}) EXPECT_TRUE(renderer.hasGlyph(c)) << int(c);
+    EXPECT_FALSE(renderer.hasGlyph(U'漢'));  // drawn as the replacement glyph
 }
 
 }  // namespace
