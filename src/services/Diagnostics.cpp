@@ -29,10 +29,10 @@ void DiagnosticsToggle::setShown(bool shown) {
         canvas->referenceResolution = {1280.0f, 720.0f};
         canvas->sortOrder = 1000;
         SceneObject line = e.createObject("Text", fps_);
-        line.addComponent<RectTransform>()->place({1.0f, 1.0f}, {520.0f, 24.0f}, {-8.0f, -92.0f});
+        line.addComponent<RectTransform>()->place({0.5f, 1.0f}, {560.0f, 24.0f}, {0.0f, -308.0f});
         auto* label = line.addComponent<Label>();
         label->fontSize = 15.0f;
-        label->alignment = TextAlign::UpperRight;
+        label->alignment = TextAlign::UpperCenter;
         label->wrap = false;
         label->color = Color{1.0f, 0.88f, 0.4f, 1.0f};
         label->raycastTarget = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The diagnostics readouts on demand: F3 shows and hides them in any scene. Shown, they are a
-// ProfileReader (frame time, rates and memory, top left) and an FpsScript label with the scene's
-// path (top right); both live on objects kept across scene loads.
+// ProfileReader (frame time, rates and memory, at the top in the middle) and below it an
+// FpsScript label with the scene's path; both live on objects kept across scene loads.
 
 #include "platform/core/Object.h"
 

@@ -75,7 +75,7 @@ void ProfileReader::refresh(double now) {
         canvas->referenceResolution = {1280.0f, 720.0f};
         canvas->sortOrder = 1000;
         SceneObject backing = engine().createObject("Backing", display_);
-        backing.addComponent<RectTransform>()->place({0.0f, 1.0f}, {560.0f, 104.0f}, {8.0f, -92.0f});
+        backing.addComponent<RectTransform>()->place({0.5f, 1.0f}, {560.0f, 104.0f}, {0.0f, -200.0f});
         auto* shade = backing.addComponent<Image>();
         shade->color = Color{0.04f, 0.07f, 0.10f, 0.72f};
         shade->raycastTarget = false;
