@@ -8,10 +8,6 @@
 
 namespace cl {
 
-namespace {
-float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-}  // namespace
-
 void CameraController::onShown() {
     goHome();
     // The look is held live only by a drag in progress; a fresh enable starts without one.

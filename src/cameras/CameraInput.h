@@ -36,6 +36,10 @@ float scrollAxis(const Input& in);
 // degrees, yaw in (-180, 180] and pitch in [-90, 90]. Yaw-then-pitch rebuilds the rotation
 // when it has no roll.
 glm::vec2 yawPitchOf(const glm::quat& rotation);
+// lo below lo, hi above hi; unlike std::clamp it is defined for bounds a designer set the wrong
+// way round (or that a rig's floor crossed).
+inline float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
 // The rotation with pitch then yaw, no roll: Euler angles (pitch, yaw, 0) in degrees.
 glm::quat fromPitchYaw(float pitchDeg, float yawDeg);
 

@@ -49,6 +49,7 @@ void registerCameraTypes(TypeRegistry& r) {
         .field("tempPanPosition", &S::tempPanPosition)
         .field("velocityPanX", &S::velocityPanX)
         .field("velocityPanY", &S::velocityPanY)
+        .field("resetWhenShown", &S::resetWhenShown)
         .op("CheckInput", &S::CheckInput)
         .op("ResetValues", &S::ResetValues)
         .op("CalcPan", &S::CalcPan);

@@ -15,10 +15,6 @@ namespace {
 
 float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 
-// lo below lo, hi above hi; unlike std::clamp it is defined for bounds a designer set the wrong
-// way round (or that ground hovering crossed).
-float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 constexpr float kUnbounded = 100000.0f;  // a ray "without end" that Bullet can still handle
 
 }  // namespace
@@ -43,6 +39,19 @@ void SmoothOrbitCam1::start() {
     storedLimit = yMinLimit;
     if (auto* cam = self.getComponentInChildren<Camera>(true)) targetPanCam = cam->object();
     eventSystem = engine().services().find<UiSystem>();
+    startPosition_ = self.position();
+    startRotation_ = self.rotation();
+    startDistance_ = distance;
+    started_ = true;
+}
+
+void SmoothOrbitCam1::onShown() {
+    if (!started_ || !resetWhenShown) return;
+    object().setPose(startPosition_, startRotation_);
+    distance = lerpDistance = startDistance_;
+    yMinLimit = storedLimit;
+    rotation = startRotation_;
+    ResetValues();
 }
 
 void SmoothOrbitCam1::ResetValues() {

@@ -60,6 +60,9 @@ public:
     glm::vec3 tempPanPosition{0.0f};
     float velocityPanX = 0.0f;
     float velocityPanY = 0.0f;
+    // Shown again (a screen that opens once more), the rig starts over from the pose and
+    // distance it had at start instead of where it was left.
+    bool resetWhenShown = false;
 
     void CheckInput();
     void ResetValues();
@@ -75,6 +78,7 @@ public:
 
 protected:
     void start() override;
+    void onShown() override;
     void update() override;
     void lateUpdate() override;
 
@@ -94,6 +98,10 @@ private:
     bool useTouch = false;
     bool doOrbit = false;
     UiSystem* eventSystem = nullptr;
+    bool started_ = false;
+    glm::vec3 startPosition_{0.0f};
+    glm::quat startRotation_{1, 0, 0, 0};
+    float startDistance_ = 0.0f;
 };
 
 template <>

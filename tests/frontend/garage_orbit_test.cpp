@@ -60,6 +60,20 @@ TEST_F(GarageOrbit, ADragTurnsRoundTheBusAndTheWallsPullTheCameraIn) {
     EXPECT_GT(p.y, 1.0f) << "above the floor";
 }
 
+TEST_F(GarageOrbit, OpeningTheGarageAgainStartsFromTheGarageCamerasPoseOnceMore) {
+    glm::vec3 first = orbit->object().position();
+    drag({25, 0}, 40);
+    in().addScroll(10);
+    game.driver.runFor(2.0);
+    ASSERT_GT(glm::length(orbit->object().position() - first), 3.0f);
+    ASSERT_EQ(game.press("/Canvas/GaragePanel/TopBar/Back"), PressOutcome::Pressed);
+    game.driver.runFor(2.0);
+    game.openGarage();
+    game.driver.runFor(1.0);
+    EXPECT_LT(glm::length(orbit->object().position() - first), 0.3f);
+    EXPECT_FLOAT_EQ(orbit->distance, 17.2f);
+}
+
 TEST_F(GarageOrbit, TheWheelZoomsInOnTheBus) {
     float before = orbit->distance;
     in().addScroll(10);

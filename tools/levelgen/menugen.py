@@ -238,13 +238,14 @@ def garage_orbit_scenery():
 def garage_orbit():
     """Shown with the garage's controls once the camera has come in: a drag turns round the bus on
     show, the wheel zooms in on it. It starts where the garage camera stops, so the hand-over
-    does not show, and pulls in when a wall comes between it and the bus."""
+    does not show (each time the garage opens), and pulls in when a wall comes between it and
+    the bus."""
     return obj("OrbitRig", (0.0, 4.2, 17.0), (9, 180, 0), comps=[
         {"type": "SmoothOrbitCam1", "target": "/Garage/LookAt", "InputSelection": "MOUSE", "orbitKey": "Mouse0",
          "xSpeed": 0.6, "ySpeed": 0.4,
          "rotation": [9, 180, 0], "distance": 17.2, "distanceMin": 8, "distanceMax": 17.5,
          "yMinLimit": 2, "yMaxLimit": 30, "NoObjectsBetween": True, "EnableGroundHovering": True,
-         "GroundHoverDistance": 1.2, "UiBlocksInteraction": True}],
+         "GroundHoverDistance": 1.2, "UiBlocksInteraction": True, "resetWhenShown": True}],
         children=[obj("Lens", comps=[{"type": "Camera", "fieldOfView": 50, "depth": 2, "farClip": 400}])])
 
 
