@@ -57,6 +57,9 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         std::vector<std::string> presses;
         double after = 1.5;
         double gap = 1.5;
+        bool diagnostics = false;
+        std::string drag;
+        bool hold = false;
     };
     auto args = std::make_shared<Args>();
 
@@ -70,6 +73,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         ->check(CLI::IsMember(modeChoices()))
         ->capture_default_str();
     play->add_option("--level", args->level, "Level index from 0")->check(CLI::Range(0, 99))->capture_default_str();
+    play->add_flag("--diagnostics", args->diagnostics, "Start with the diagnostics readouts shown (F3 toggles them)");
 
     CLI::App* shot = app.add_subcommand("screenshot", "Load a scene, run some frames and save the last one as a PNG");
     auto* sceneOpt = shot->add_option("--scene", args->scene, "Scene name (as in content/scenes)");
@@ -92,6 +96,15 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     shot->add_option("--size", args->size, "Picture size WxH")->capture_default_str();
     shot->add_option("--out", args->out, "The PNG file to write")->required();
     shot->add_option("--quality", args->quality, "Quality level 0 to 3 (default: the device's)")->check(CLI::Range(0, 3));
+    shot->add_flag("--diagnostics", args->diagnostics, "Show the diagnostics readouts");
+    shot->add_option("--drag", args->drag,
+                     "After the presses, drag the mouse from the middle of the screen by DX,DY pixels (y up) over "
+                     "one second with the left or right button, LEFT|RIGHT:DX,DY, and take the picture --after "
+                     "seconds later")
+        ->check([](const std::string& v) {
+            return parseScreenshotDrag(v) ? std::string() : std::string("expected left:DX,DY or right:DX,DY");
+        });
+    shot->add_flag("--hold", args->hold, "With --drag: keep the button down for the picture");
 
     std::vector<Command> out;
     out.push_back({play, [&options, args, play] {
@@ -113,6 +126,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             return runAutoplayCommand(demo, ModeSelected::OffroadWorld, 0, -1, false);
         }
         DesktopGameOptions o{options, w, h, args->fullscreen};
+        o.diagnostics = args->diagnostics;
         o.straightIntoLevel = intoLevel;
         o.mode = parseModeName(args->mode).value();
         o.level = args->level;
@@ -124,13 +138,16 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         if (mode && !levelAvailable(options, *mode, args->shotLevel, args->bus)) return 2;
         int w = 0, h = 0;
         if (!windowPossible(args->size, w, h)) return 2;
+        std::optional<ScreenshotDrag> drag = parseScreenshotDrag(args->drag);
+        if (drag) drag->hold = args->hold;
         if (mode) {
             // A level played for a picture pays coins and unlocks levels: not into the player's saves.
             RunDataDir data;
             if (int code = data.open(options)) return code;
             DesktopGameOptions o{options, w, h, false};
+            o.diagnostics = args->diagnostics;
             return runLevelScreenshot(o, *mode, args->shotLevel, args->bus, args->at, args->out,
-                                      args->quality, args->presses, args->after, args->gap);
+                                      args->quality, args->presses, args->after, args->gap, drag);
         }
         if (args->scene.empty()) {
             std::cerr << "coachline: screenshot needs --scene NAME or --mode MODE\n";
@@ -138,8 +155,9 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         }
         if (int code = openDataDir(options)) return code;
         DesktopGameOptions o{options, w, h, false};
+        o.diagnostics = args->diagnostics;
         return runScreenshot(o, args->scene, args->frames, args->out, args->quality, args->presses, args->after,
-                             args->gap);
+                             args->gap, drag);
     }, false});
     return out;
 }

@@ -1,5 +1,7 @@
 #include "app/DesktopGame.h"
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -7,6 +9,7 @@
 #include "players/Autopilot.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 #include "platform/desktop/DesktopRunner.h"
@@ -14,6 +17,7 @@
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "services/Diagnostics.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
 
@@ -22,8 +26,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The game's services on a fresh engine, at the quality asked for (-1: the device's).
-void setUp(Engine& engine, const AppOptions& app, int quality = -1) {
+// The game's services on a fresh engine, at the quality asked for (-1: the device's), with the
+// diagnostics readouts that F3 shows and hides.
+void setUp(Engine& engine, const DesktopGameOptions& o, int quality = -1) {
+    const AppOptions& app = o.app;
     GameSetupOptions g;
     g.dataDir = app.dataDir;
     g.contentDir = app.contentDir;
@@ -31,6 +37,34 @@ void setUp(Engine& engine, const AppOptions& app, int quality = -1) {
     g.debugRewards = app.debugRewards;
     installGame(engine, g);
     if (quality >= 0) engine.service<Device>().setQualityLevel(quality);
+    installDiagnostics(engine, o.diagnostics);
+}
+
+// Drags the mouse as asked, a frame at a time through `playFrame`, over one second. The widgets
+// hear the pointer as they hear a real mouse's: every move, and the left button.
+void dragForPicture(Engine& engine, const DesktopGameOptions& o, const ScreenshotDrag& d,
+                    const std::function<void()>& playFrame) {
+    Input& in = engine.input();
+    UiSystem* ui = engine.services().find<UiSystem>();
+    MouseButton b = d.right ? MouseButton::Right : MouseButton::Left;
+    glm::vec2 at(static_cast<float>(o.width) * 0.5f, static_cast<float>(o.height) * 0.5f);
+    auto move = [&] {
+        in.setMousePosition(at);
+        if (ui) ui->pointerMove(at);
+    };
+    move();
+    playFrame();
+    in.setMouseButton(b, true);
+    if (ui && !d.right) ui->pointerDown(at);
+    constexpr int kFrames = 60;
+    for (int f = 0; f < kFrames; ++f) {
+        at += d.by / static_cast<float>(kFrames);
+        move();
+        playFrame();
+    }
+    if (d.hold) return;
+    in.setMouseButton(b, false);
+    if (ui && !d.right) ui->pointerUp(at);
 }
 
 std::unique_ptr<DesktopRunner> openWindow(Engine& engine, const DesktopGameOptions& o, bool forPictures) {
@@ -86,9 +120,23 @@ int guardedRun(const std::function<int()>& body) {
 
 }  // namespace
 
+std::optional<ScreenshotDrag> parseScreenshotDrag(const std::string& text) {
+    ScreenshotDrag d;
+    std::string rest;
+    if (text.rfind("left:", 0) == 0) rest = text.substr(5);
+    else if (text.rfind("right:", 0) == 0) rest = text.substr(6), d.right = true;
+    else return std::nullopt;
+    float x = 0, y = 0;
+    char comma = 0, extra = 0;
+    if (std::sscanf(rest.c_str(), "%f%c%f%c", &x, &comma, &y, &extra) != 3 || comma != ',') return std::nullopt;
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e5f || std::abs(y) > 1e5f) return std::nullopt;
+    d.by = {x, y};
+    return d;
+}
+
 int runDesktopGame(const DesktopGameOptions& options) {
     Engine engine;
-    setUp(engine, options.app);
+    setUp(engine, options);
     int code = guardedRun([&] {
         auto runner = openWindow(engine, options, false);
         engine.service<AudioSystem>().setBackend(makeMixerAudio());
@@ -125,9 +173,10 @@ static bool pressInTurn(Engine& engine, const std::vector<std::string>& presses,
 }
 
 int runScreenshot(const DesktopGameOptions& options, const std::string& scene, int frames, const std::string& out,
-                  int quality, const std::vector<std::string>& presses, double afterSeconds, double gapSeconds) {
+                  int quality, const std::vector<std::string>& presses, double afterSeconds, double gapSeconds,
+                  const std::optional<ScreenshotDrag>& drag) {
     Engine engine;
-    setUp(engine, options.app, quality);
+    setUp(engine, options, quality);
     return guardedRun([&] {
         auto runner = openWindow(engine, options, true);
         if (!engine.scenes().hasScene(scene) || !engine.scenes().load(scene)) {
@@ -139,15 +188,19 @@ int runScreenshot(const DesktopGameOptions& options, const std::string& scene, i
             while (engine.time().unscaledTime + kFrame < seconds && !engine.quitRequested()) runner->runFrames(1, kFrame);
         };
         if (!pressInTurn(engine, presses, gapSeconds, afterSeconds, playUntil)) return 1;
+        if (drag) {
+            dragForPicture(engine, options, *drag, [&] { runner->runFrames(1, kFrame); });
+            playUntil(engine.time().unscaledTime + afterSeconds);
+        }
         return finishScreenshot(*runner, out, nullptr);
     });
 }
 
 int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int level, int bus, double atSeconds,
                        const std::string& out, int quality, const std::vector<std::string>& presses,
-                       double afterSeconds, double gapSeconds) {
+                       double afterSeconds, double gapSeconds, const std::optional<ScreenshotDrag>& drag) {
     Engine engine;
-    setUp(engine, options.app, quality);
+    setUp(engine, options, quality);
     return guardedRun([&] {
         auto runner = openWindow(engine, options, true);
         if (!loadLevel(engine, mode, level, bus)) return 1;
@@ -160,6 +213,13 @@ int runLevelScreenshot(const DesktopGameOptions& options, ModeSelected mode, int
         };
         playUntil(atSeconds);
         if (!pressInTurn(engine, presses, gapSeconds, afterSeconds, playUntil)) return 1;
+        if (drag) {
+            dragForPicture(engine, options, *drag, [&] {
+                pilot.update();
+                runner->runFrames(1, kFrame);
+            });
+            playUntil(engine.time().unscaledTime + afterSeconds);
+        }
         return finishScreenshot(*runner, out, [&] { pilot.update(); });
     });
 }

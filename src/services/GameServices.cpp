@@ -6,6 +6,8 @@
 #include "services/AnalyticsCall.h"
 #include "services/AnalyticsEvents.h"
 #include "services/AnalyticsInitializer.h"
+#include "services/FpsScript.h"
+#include "services/ProfileReader.h"
 
 namespace cl {
 
@@ -26,6 +28,8 @@ void registerServiceTypes(TypeRegistry& r) {
         .op("OnTrackingRestricted", &AnalyticsInitializer::OnTrackingRestricted)
         .op("OnTrackingDenied", &AnalyticsInitializer::OnTrackingDenied)
         .op("OnTrackingAuthorized", &AnalyticsInitializer::OnTrackingAuthorized);
+    r.add<FpsScript>("FpsScript").field("fpsText", &FpsScript::fpsText).field("hudRefreshRate", &FpsScript::hudRefreshRate);
+    r.add<ProfileReader>("ProfileReader").field("txt", &ProfileReader::txt);
 }
 
 void installGameServices(Engine& engine) {

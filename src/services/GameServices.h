@@ -6,7 +6,7 @@ namespace cl {
 class Engine;
 class TypeRegistry;
 
-// The component types of this folder: AnalyticsCall, AnalyticsInitializer.
+// The component types of this folder: AnalyticsCall, AnalyticsInitializer, FpsScript, ProfileReader.
 void registerServiceTypes(TypeRegistry& registry);
 
 // After the engine's ad and analytics clients are installed: the game's AdService and the

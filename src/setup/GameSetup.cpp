@@ -5,6 +5,7 @@
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/Cinematic.h"
 #include "platform/audio/Audio.h"
+#include "platform/camerarig/VirtualCamera.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
@@ -25,6 +26,7 @@
 #include "level/DrivingHud.h"
 #include "level/ParkingBay.h"
 #include "services/GameServices.h"
+#include "cameras/CameraTypes.h"
 #include "setup/LevelChoice.h"
 #include "state/ModeLevels.h"
 
@@ -46,6 +48,8 @@ void registerGameTypes(TypeRegistry& r) {
     registerDrivingHudTypes(r);
     registerFrontendTypes(r);
     registerAutopilotTypes(r);
+    registerCameraRigTypes(r);
+    registerCameraTypes(r);
 }
 
 std::shared_ptr<const TypeRegistry> gameTypes() {

@@ -30,6 +30,8 @@ TEST(CommandLine, BadOptionsAndValuesGetOneLineAndExitCodeTwo) {
                                           {"script", "s.txt", "--data-dir", ""},
                                           {"--content", "", "check-content"},
                                           {"check-content", "--content", ""},
+                                          {"screenshot", "--scene", "Main_MenuScene", "--out", "x.png", "--drag", "up:3,4"},
+                                          {"screenshot", "--scene", "Main_MenuScene", "--out", "x.png", "--drag", "left:3"},
                                           // the message quotes the value: escaped, it stays one line
                                           {"--log-level", "\x1b[2J\nloud"}}) {
         CommandResult r = runCoachline(args);

@@ -103,7 +103,7 @@ def scene(sources):
         parking_starts.append(start)
     rig = obj("CameraRig", comps=[{"type": "DrivingCameraRig", "thirdPersonDistance": 16, "thirdPersonHeight": 4}],
               children=[obj("Pivot", children=[obj("Cam", (0, 1, 0), comps=[
-                  {"type": "Camera", "fieldOfView": 60, "farClip": 900},
+                  {"type": "Camera", "fieldOfView": 60, "farClip": 900}, {"type": "CameraBrain", "blendTime": 0.45},
                   {"type": "CameraShake", "shakeDuration": 0.5, "shakeAmount": 0.15, "enabled": False}])])])
     passengers = []
     crowds = []
@@ -140,6 +140,7 @@ def scene(sources):
         # LevelManager leaves it as it is.
         obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
         rig,
+        free_look(),
         screen,
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
@@ -148,6 +149,19 @@ def scene(sources):
     return {"objects": objects}
 
 
+
+
+def free_look():
+    """Hold the right mouse button, or two fingers, to look round the bus; let go and the driving
+    camera has the view back (the brain on its camera blends both ways)."""
+    return obj("FreeLook", children=[
+        obj("Target", comps=[{"type": "VehicleAnchor", "height": 1.5}]),
+        obj("Rig", comps=[
+            {"type": "CameraController", "target": "/FreeLook/Target", "virtualCamera": "/FreeLook/Rig",
+             "parentHandler_": "/CameraRig", "rotationSpeed": 240, "minY": -5, "maxY": 60, "minDistance": 6,
+             "maxDistance": 24, "dragButton": "Mouse1", "twoFingerDrag": True, "holdToLook": True},
+            {"type": "VirtualCamera", "priority": 10, "enabled": False}]),
+    ])
 
 
 def main(argv):

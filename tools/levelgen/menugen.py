@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen.bus import body_extras  # noqa: E402
 from gen import profile_menu  # noqa: E402
 from gen.settings import settings_card  # noqa: E402
-from gen.shapes import fill, obj, part, rect  # noqa: E402  (the shared scene helpers)
+from gen.shapes import fill, obj, part, rect, solid_box  # noqa: E402  (the shared scene helpers)
 from levelgen import load_sources  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -219,7 +219,37 @@ def garage_room():
         part("Apron", "Box", (0, -0.12, 30), (60, 0.2, 30), "#3F6F3A"),
         part("Drive", "Box", (0, -0.05, 25), (10, 0.2, 20), "#6E6E6E"),
     ]
-    return obj("Garage", children=walls + [obj("Spots", comps=[turn], children=spots)])
+    return obj("Garage", children=walls + garage_orbit_scenery() + [obj("Spots", comps=[turn], children=spots)])
+
+
+GARAGE_LOOK_AT = (0.0, 1.5, 0.0)  # the middle of the bus on show
+
+
+def garage_orbit_scenery():
+    """What the orbit camera looks at, and the floor and walls it keeps to."""
+    return [obj("LookAt", GARAGE_LOOK_AT)] + [solid_box(n, p, sz) for n, p, sz in [
+        ("FloorSolid", (0, -0.1, 5), (80, 0.2, 80)),
+        ("BackWallSolid", (0, 5, -15), (26, 10, 0.4)),
+        ("LeftWallSolid", (-13, 5, 0), (0.4, 10, 30)),
+        ("RightWallSolid", (13, 5, 0), (0.4, 10, 30)),
+        ("DoorLeftSolid", (-9, 5, 15), (8, 10, 0.4)),
+        ("DoorRightSolid", (9, 5, 15), (8, 10, 0.4)),
+        ("LintelSolid", (0, 9, 15), (10, 2, 0.4)),
+    ]]
+
+
+def garage_orbit():
+    """Shown with the garage's controls once the camera has come in: a drag turns round the bus on
+    show, the wheel zooms in on it. It starts where the garage camera stops, so the hand-over
+    does not show (each time the garage opens), and pulls in when a wall comes between it and
+    the bus."""
+    return obj("OrbitRig", (0.0, 4.2, 17.0), (9, 180, 0), comps=[
+        {"type": "SmoothOrbitCam1", "target": "/Garage/LookAt", "InputSelection": "MOUSE", "orbitKey": "Mouse0",
+         "xSpeed": 0.6, "ySpeed": 0.4,
+         "rotation": [9, 180, 0], "distance": 17.2, "distanceMin": 8, "distanceMax": 17.5,
+         "yMinLimit": 2, "yMaxLimit": 30, "NoObjectsBetween": True, "EnableGroundHovering": True,
+         "GroundHoverDistance": 1.2, "UiBlocksInteraction": True, "resetWhenShown": True}],
+        children=[obj("Lens", comps=[{"type": "Camera", "fieldOfView": 50, "depth": 2, "farClip": 400}])])
 
 
 def garage_camera():
@@ -339,6 +369,7 @@ def garage_panel():
         button("Buy", "BUY", at([1, 0], [1, 0], [-30, 30], [300, 76]), vs("showDialogs"), AMBER, 32, shown=False),
         button("Select", "NEXT", at([1, 0], [1, 0], [-30, 30], [300, 76]), vs("NextBtnFun"), GREEN, 32,
                keys=["Enter"]),
+        garage_orbit(),
     ])
     buy = card("UnlockDialog", "BUY THIS BUS?", AMBER, [560, 300], [
         text("Message", "The price comes off your coins.", at([0.5, 0.5], [0.5, 0.5], [0, 10], [500, 40]), 26, INK),

@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopRunner.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <ctime>
@@ -23,6 +24,15 @@
 namespace cl {
 
 namespace {
+
+// Dedicated graphics memory in MB where the driver tells it (the NVIDIA and AMD extensions);
+// 0 when it does not.
+int driverGraphicsMemoryMB() {
+    GLint kb[4] = {0, 0, 0, 0};
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) glGetIntegerv(GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, kb);
+    else if (epoxy_has_gl_extension("GL_ATI_meminfo")) glGetIntegerv(GL_TEXTURE_FREE_MEMORY_ATI, kb);
+    return kb[0] > 0 ? kb[0] / 1024 : 0;
+}
 
 // A banner's rectangle for ImGui: top-left origin.
 ImVec4 bannerBox(const BannerSettings& b, float w, float h) {
@@ -90,6 +100,7 @@ DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::
                              std::filesystem::path spriteDir)
     : engine_(engine), window_(std::make_unique<Window>(options)), screenshotDir_(std::move(screenshotDir)) {
     renderer_ = std::make_unique<SceneRenderer>();
+    if (Device* device = engine_.services().find<Device>()) device->setGraphicsMemoryMB(driverGraphicsMemoryMB());
     ui_ = engine_.services().find<UiSystem>();
     if (ui_) {
         uiRenderer_ = std::make_unique<UiRenderer>(window_->sdlWindow(), window_->glContext(), std::move(spriteDir));

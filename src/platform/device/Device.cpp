@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/wait.h>
@@ -78,12 +79,13 @@ std::string fileUrl(const std::filesystem::path& absolutePath) {
     return out;
 }
 
-std::optional<long long> readMemTotalKB(const std::filesystem::path& meminfo) {
-    std::ifstream in(meminfo);
+std::optional<long long> readStatusKB(const std::filesystem::path& status, std::string_view key) {
+    std::ifstream in(status);
     std::string line;
+    std::string head = std::string(key) + ":";
     while (std::getline(in, line)) {
-        if (line.rfind("MemTotal:", 0) != 0) continue;
-        std::istringstream s(line.substr(9));
+        if (line.rfind(head, 0) != 0) continue;
+        std::istringstream s(line.substr(head.size()));
         long long kb = -1;
         std::string unit;
         if (!(s >> kb) || kb < 0) return std::nullopt;
@@ -93,6 +95,8 @@ std::optional<long long> readMemTotalKB(const std::filesystem::path& meminfo) {
     }
     return std::nullopt;
 }
+
+std::optional<long long> readMemTotalKB(const std::filesystem::path& meminfo) { return readStatusKB(meminfo, "MemTotal"); }
 
 bool launchDetached(const std::string& program, const std::vector<std::string>& args) {
     // Everything the children need is made before fork: after it only plain system calls.
@@ -166,6 +170,21 @@ int Device::systemMemoryMB() const {
     auto kb = readMemTotalKB(settings_.meminfo);
     if (!kb) return 0;
     return static_cast<int>(*kb / 1024);
+}
+
+int Device::residentMemoryMB() const {
+    auto kb = readStatusKB("/proc/self/status", "VmRSS");
+    if (!kb) return 0;
+    return static_cast<int>(*kb / 1024);
+}
+
+Device::HeapTotals Device::heapTotals() {
+    struct mallinfo2 m = mallinfo2();
+    HeapTotals t;
+    t.allocated = m.uordblks + m.hblkhd;  // in use, with the blocks mapped on their own
+    t.reserved = m.arena + m.hblkhd;
+    t.unusedReserved = m.fordblks;
+    return t;
 }
 
 NetworkReachability Device::reachability() const {

@@ -2,6 +2,7 @@
 // The device as the game sees it: memory sizes, network reachability, opening a link, quitting,
 // the screen sleep setting, the target frame rate and the quality level.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,7 +37,18 @@ public:
 
     // MemTotal of /proc/meminfo in MB; 0 when unreadable.
     int systemMemoryMB() const;
-    // Reported by the renderer once it knows; 0 until then.
+    // The process's resident set (VmRSS of /proc/self/status) in MB; 0 when unreadable.
+    int residentMemoryMB() const;
+    // The heap's totals in bytes: what is handed out, what was taken from the system for it,
+    // and the free part of that.
+    struct HeapTotals {
+        std::uint64_t allocated = 0;
+        std::uint64_t reserved = 0;
+        std::uint64_t unusedReserved = 0;
+    };
+    static HeapTotals heapTotals();
+    // Dedicated graphics memory as the driver reports it, set by the renderer once it knows;
+    // 0 until then, and when the driver says nothing.
     int graphicsMemoryMB() const { return graphicsMemoryMB_; }
     void setGraphicsMemoryMB(int mb) { graphicsMemoryMB_ = mb; }
 
@@ -107,6 +119,8 @@ bool isOpenableUrl(std::string_view url);
 std::string fileUrl(const std::filesystem::path& absolutePath);
 
 // Reads MemTotal (kB) from a meminfo file; nullopt when absent or malformed.
+// readStatusKB does the same for one "Key:  N kB" line of a /proc/PID/status file.
+std::optional<long long> readStatusKB(const std::filesystem::path& status, std::string_view key);
 std::optional<long long> readMemTotalKB(const std::filesystem::path& meminfo);
 
 // Starts PROGRAM ARGS... detached, through fork and exec (never a shell).
