@@ -132,7 +132,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         o.level = args->level;
         return runDesktopGame(o);
     }});
-    // Not needsDataDir: a level played for a picture chooses its folder itself.
+    // Not needsDataDir: a picture chooses its folder itself.
     out.push_back({shot, [&options, args] {
         std::optional<ModeSelected> mode = parseModeName(args->shotMode);
         if (mode && !levelAvailable(options, *mode, args->shotLevel, args->bus)) return 2;
@@ -153,7 +153,9 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             std::cerr << "coachline: screenshot needs --scene NAME or --mode MODE\n";
             return 2;
         }
-        if (int code = openDataDir(options)) return code;
+        // Presses can buy buses and claim rewards: a picture never plays in the player's saves.
+        RunDataDir data;
+        if (int code = data.open(options)) return code;
         DesktopGameOptions o{options, w, h, false};
         o.diagnostics = args->diagnostics;
         return runScreenshot(o, args->scene, args->frames, args->out, args->quality, args->presses, args->after,
