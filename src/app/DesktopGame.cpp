@@ -23,8 +23,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The game's services on a fresh engine, at the quality asked for (-1: the device's).
-void setUp(Engine& engine, const AppOptions& app, int quality = -1) {
+void setUp(Engine& engine, const AppOptions& app, int quality = -1, bool record = false) {
     GameSetupOptions g;
+    g.recordReplays = record;
     g.dataDir = app.dataDir;
     g.contentDir = app.contentDir;
     g.offline = app.offline;
@@ -87,7 +88,7 @@ int guardedRun(const std::function<int()>& body) {
 
 int runDesktopGame(const DesktopGameOptions& options) {
     Engine engine;
-    setUp(engine, options.app);
+    setUp(engine, options.app, -1, /*record=*/true);
     int code = guardedRun([&] {
         auto runner = openWindow(engine, options, false);
         engine.service<AudioSystem>().setBackend(makeMixerAudio());

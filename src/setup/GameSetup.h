@@ -15,6 +15,7 @@ struct GameSetupOptions {
     std::filesystem::path dataDir;     // saved state, log, analytics events
     std::filesystem::path contentDir;  // scenes, templates, audio, sprites
     bool offline = false;              // no network reachability, whatever the machine says
+    bool recordReplays = false;        // every level played is recorded into dataDir/replays
 };
 
 // Registers every engine and game component type in r.
