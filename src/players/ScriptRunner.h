@@ -6,7 +6,7 @@
 //   level MODE INDEX            load SCENE                  wait SECONDS
 //   frames N                    press PATH                  key down|up KEY
 //   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
-//   teleport PATH X Y Z
+//   teleport PATH X Y Z         replay FILE
 //   expect shown|hidden PATH    expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
 //   expect ads interstitial|rewarded COUNT                  expect ads banner SLOT COUNT
@@ -36,7 +36,7 @@ class Engine;
 struct GameSetupOptions;
 
 enum class ScriptOp {
-    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport,
+    Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, Replay,
     ExpectShown, ExpectHidden, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
     ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner,
 };
@@ -109,6 +109,7 @@ public:
 private:
     std::optional<std::string> runStep(const ScriptStep& step);  // a failure's message, if any
     std::optional<std::string> check(const ScriptStep& step);
+    std::optional<std::string> replay(const std::string& file);
     void frames(long n);
 
     Engine& engine_;
@@ -116,6 +117,7 @@ private:
     int sink_ = 0;
     bool driving_ = false;
     VehicleInput held_;
+    std::filesystem::path scriptDir_;  // where a replay's FILE is looked for
     std::shared_ptr<AnalyticsClient> ownEvents_;  // given back when the runner goes
 };
 

@@ -120,11 +120,17 @@ bool replayKept(const fs::path& file) {
 }
 
 std::vector<fs::path> listReplays(const fs::path& dir) {
-    std::vector<fs::path> out;
+    // Newest by the last write (two levels started in one second share the name's date), then name.
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == kExtension && it->is_regular_file(ec)) out.push_back(it->path());
-    std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+        if (it->path().extension() == kExtension && it->is_regular_file(ec))
+            found.emplace_back(it->last_write_time(ec), it->path());
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second.filename() > b.second.filename();
+    });
+    std::vector<fs::path> out;
+    for (auto& f : found) out.push_back(std::move(f.second));
     return out;
 }
 

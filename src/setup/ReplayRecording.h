@@ -28,7 +28,7 @@ void recordLevels(Engine& engine, const std::filesystem::path& dataDir, const st
                   bool offline);
 
 std::filesystem::path replaysFolder(const std::filesystem::path& dataDir);
-// The recordings in DIR, newest first (by name: the name starts with the date).
+// The recordings in DIR, newest first.
 std::vector<std::filesystem::path> listReplays(const std::filesystem::path& dir);
 bool replayKept(const std::filesystem::path& file);
 // Removes all but the newest KEEP recordings that are not marked to keep.

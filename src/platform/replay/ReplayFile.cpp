@@ -56,19 +56,6 @@ bool parseDec(std::string_view s, T& out) {
 
 std::uint32_t checksum(std::string_view bytes) { return static_cast<std::uint32_t>(fnv1a64(bytes)); }
 
-// What the input will be at the next frame's start when nothing is fed in between: a frame
-// takes the events in and remembers where the mouse was.
-Input::Raw settled(Input::Raw r) {
-    r.downEvents.reset();
-    r.upEvents.reset();
-    r.mouseDownEvents = {};
-    r.mouseUpEvents = {};
-    r.scroll = 0.0f;
-    r.lastMousePosition = r.mousePosition;
-    r.firstFrame = false;
-    return r;
-}
-
 unsigned keyBits(const Input::Raw& r, std::size_t i) {
     return (r.held.test(i) ? 1u : 0u) | (r.downEvents.test(i) ? 2u : 0u) | (r.upEvents.test(i) ? 4u : 0u);
 }
@@ -131,6 +118,17 @@ void putU32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
+Input::Raw settledInput(Input::Raw r) {
+    r.downEvents.reset();
+    r.upEvents.reset();
+    r.mouseDownEvents = {};
+    r.mouseUpEvents = {};
+    r.scroll = 0.0f;
+    r.lastMousePosition = r.mousePosition;
+    r.firstFrame = false;
+    return r;
+}
+
 // --- header ---------------------------------------------------------------------------------
 
 std::string encodeReplayHeader(const ReplayHeader& h) {
@@ -156,6 +154,7 @@ std::string encodeReplayHeader(const ReplayHeader& h) {
                       hex32(std::bit_cast<std::uint32_t>(h.timeScale)));
     line("seed", hex64(h.seed));
     line("offline", h.offline ? "1" : "0");
+    line("network", std::to_string(h.network));
     std::string saved = encodeSave(h.saved);
     line("save", std::to_string(saved.size()));
     s += saved;
@@ -224,6 +223,9 @@ std::optional<ReplayHeader> decodeReplayHeader(std::string_view bytes, std::stri
         } else if (key == "seed") {
             if (!parseHex(value, h.seed)) return bad("seed");
         } else if (key == "offline") h.offline = value == "1";
+        else if (key == "network") {
+            if (!parseDec(value, h.network) || h.network < -1 || h.network > 2) return bad("network");
+        }
         else if (key == "save") {
             std::size_t n = 0;
             if (!parseDec(value, n) || n > bytes.size() - pos) return bad("saved values");
@@ -427,6 +429,24 @@ std::string ReplayEncoder::chunk() {
     return out;
 }
 
+std::string ReplayEncoder::encodeAll(const ReplayData& data) {
+    ReplayEncoder enc;
+    Input::Raw expected;
+    std::string out = encodeReplayHeader(data.header);
+    for (const ReplayFrame& f : data.frames) {
+        if (enc.size() > (64u << 10)) out += enc.chunk();
+        for (const ReplayEvent& e : f.before) {
+            enc.event(e, expected);
+            if (e.kind == ReplayEvent::Kind::Input) expected = settledInput(e.input);
+        }
+        enc.frame(f.seconds);
+        for (int i = 0; i < f.switches; ++i) enc.switched();
+        if (f.digest) enc.digest(*f.digest);
+    }
+    if (data.complete) enc.end();
+    return out + enc.chunk();
+}
+
 // --- reading the body -------------------------------------------------------------------------
 
 namespace {
@@ -536,7 +556,7 @@ bool readRecords(std::string_view payload, ReplayData& data, DecodeState& st) {
                 }
                 e.kind = ReplayEvent::Kind::Input;
                 e.input = in;
-                expected = settled(in);
+                expected = settledInput(in);
                 break;
             }
             case kVehicleInput: {

@@ -55,6 +55,7 @@ struct ReplayHeader {
     float timeScale = 1.0f;
     std::uint64_t seed = 0;
     bool offline = false;
+    int network = -1;  // the device's network reachability then (-1: not known)
     std::vector<SaveEntry> saved;  // sorted by key
 };
 
@@ -99,6 +100,10 @@ struct ReplayData {
     std::size_t digests() const;
 };
 
+// What the fed input will be at the next frame's start when nothing is fed in between: a frame
+// takes its events in and remembers where the mouse was.
+Input::Raw settledInput(Input::Raw raw);
+
 // Reads a whole file. nullopt (and WHY) when even the header cannot be read; a body that is cut
 // off or damaged gives what comes before the damage, with `ending` saying where it stops.
 std::optional<ReplayData> decodeReplay(std::string_view bytes, std::string& why);
@@ -109,6 +114,9 @@ std::optional<ReplayHeader> decodeReplayHeader(std::string_view bytes, std::stri
 // everything so far as one checked chunk, ready to append.
 class ReplayEncoder {
 public:
+    // Every frame of DATA again (for checks of the format): the header, then its chunks.
+    static std::string encodeAll(const ReplayData& data);
+
     void event(const ReplayEvent& e, const Input::Raw& before);
     void frame(float seconds);  // one frame ran, given `seconds`
     void switched();            // a scene switch took effect in the last frame

@@ -3,6 +3,7 @@
 #include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Controls.h"
@@ -13,7 +14,12 @@ namespace cl {
 
 ReplayPlayer::ReplayPlayer(Engine& engine, const ReplayData& data) : engine_(engine), data_(data) {}
 
+ReplayPlayer::~ReplayPlayer() {
+    if (begun_) engine_.scenes().setSwitchGate({});
+}
+
 void ReplayPlayer::begin() {
+    begun_ = true;
     const ReplayHeader& h = data_.header;
     Time& t = engine_.time();
     t.time = h.time;
@@ -33,6 +39,9 @@ void ReplayPlayer::begin() {
             }
         }
     }
+    if (h.network >= 0)
+        if (Device* device = engine_.services().find<Device>())
+            device->overrideReachability(static_cast<NetworkReachability>(h.network));
     engine_.scenes().setWaitForPreparation(true);
     engine_.scenes().setSwitchGate([this] { return switchesLeft_-- > 0; });
     engine_.scenes().load(h.scene);

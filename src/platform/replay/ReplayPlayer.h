@@ -18,6 +18,10 @@ class ReplayPlayer {
 public:
     // The engine must be fresh, with the game's services installed (the store among them).
     ReplayPlayer(Engine& engine, const ReplayData& data);
+    // The engine's scenes switch freely again.
+    ~ReplayPlayer();
+    ReplayPlayer(const ReplayPlayer&) = delete;
+    ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
     // Sets the clock, seed and saved values and asks for the level's scene.
     void begin();
@@ -43,6 +47,7 @@ private:
     const ReplayData& data_;
     std::size_t next_ = 0;
     int switchesLeft_ = 0;
+    bool begun_ = false;
     std::size_t matched_ = 0;
     std::optional<Mismatch> mismatch_;
 };

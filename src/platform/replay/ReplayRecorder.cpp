@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
@@ -18,17 +19,6 @@ namespace {
 bool sameInput(const VehicleInput& a, const VehicleInput& b) {
     return a.throttle == b.throttle && a.brake == b.brake && a.steer == b.steer && a.handbrake == b.handbrake &&
            std::signbit(a.steer) == std::signbit(b.steer);
-}
-
-Input::Raw settledInput(Input::Raw r) {
-    r.downEvents.reset();
-    r.upEvents.reset();
-    r.mouseDownEvents = {};
-    r.mouseUpEvents = {};
-    r.scroll = 0.0f;
-    r.lastMousePosition = r.mousePosition;
-    r.firstFrame = false;
-    return r;
 }
 
 }  // namespace
@@ -149,6 +139,7 @@ void ReplayRecorder::start(ReplayHeader h, const std::filesystem::path& file) {
     h.fixedAccumulator = startAccumulator_;
     h.seed = startSeed_;
     if (SaveStore* store = engine_.services().find<SaveStore>()) h.saved = store->entries();
+    if (Device* device = engine_.services().find<Device>()) h.network = static_cast<int>(device->reachability());
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     file_ = std::fopen(file.c_str(), "wbx");  // never over another recording
