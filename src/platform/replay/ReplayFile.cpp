@@ -488,7 +488,7 @@ bool readRecords(std::string_view payload, ReplayData& data, DecodeState& st) {
     bool& ended = st.ended;
     Reader r(payload);
     auto runFrames = [&](std::uint64_t n) {
-        if (n == 0 || n > 100'000'000 || data.frames.size() + n > 100'000'000) return false;
+        if (n == 0 || n > kMaxReplayFrames || data.frames.size() + n > kMaxReplayFrames) return false;
         for (std::uint64_t i = 0; i < n; ++i) {
             next.seconds = seconds;
             data.frames.push_back(std::move(next));

@@ -40,6 +40,9 @@
 
 namespace cl {
 
+// Six hours at 60 frames a second: a recording stops there, and a reader reads no further.
+inline constexpr std::uint64_t kMaxReplayFrames = 6ull * 3600 * 60;
+
 struct ReplayHeader {
     std::string version;
     std::string content;  // the content folder's digest, 16 hex digits

@@ -111,6 +111,10 @@ void ReplayRecorder::frameEnds() {
     ++frames_;
     if (digest_ && frames_ % kDigestEveryFrames == 0) enc_.digest(digest_());
     if (frames_ % kWriteEveryFrames == 0) write();
+    if (frames_ >= kMaxReplayFrames) {
+        log::info(str("replay: ", path_.string(), " is as long as a recording may be; it stops here"));
+        stop();
+    }
 }
 
 void ReplayRecorder::sceneSwitches() {
