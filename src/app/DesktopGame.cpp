@@ -1,4 +1,5 @@
 #include "app/DesktopGame.h"
+#include "app/ReplayWindow.h"
 
 #include <functional>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/MixerAudio.h"
 #include "platform/device/Device.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "setup/GameSetup.h"
@@ -89,6 +91,8 @@ int guardedRun(const std::function<int()>& body) {
 int runDesktopGame(const DesktopGameOptions& options) {
     Engine engine;
     setUp(engine, options.app, -1, /*record=*/true);
+    if (ReplayRecorder* rec = findReplayRecorder(engine))
+        rec->setViewer([&options](const std::filesystem::path& file) { openReplayWindowBeside(options.app, file); });
     int code = guardedRun([&] {
         auto runner = openWindow(engine, options, false);
         engine.service<AudioSystem>().setBackend(makeMixerAudio());

@@ -1,5 +1,5 @@
 // `coachline replay`: a recorded level played back, headless or in a window; the recordings listed.
-#include <iomanip>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -85,7 +85,11 @@ std::vector<Command> addReplayCommands(CLI::App& app, AppOptions& options) {
             std::cerr << "coachline: --speed and --from go with --window\n";
             return 2;
         }
-        if (args->window) return runReplayWindow(options, args->file, args->speed, args->from);
+        if (args->window) {
+            // Only for its screenshots (F12): the folder is looked up, not locked.
+            if (int code = openDataDir(options, DataAccess::Read)) return code;
+            return runReplayWindow(options, args->file, args->speed, args->from);
+        }
         return runReplayFile(args->file, options.contentDir, std::cout, std::cerr);
     };
     return {{replay, run, /*needsDataDir=*/false}};

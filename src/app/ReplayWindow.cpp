@@ -3,15 +3,19 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "level/GamePlayScript_.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/MixerAudio.h"
@@ -89,7 +93,10 @@ private:
                         if (GamePlayScript_* gp = GamePlayScript_::instance(session_->engine()).get())
                             gp->switchCameraFunction();
                         break;
-                    case SDL_SCANCODE_F12: runner_->requestScreenshot(app_.dataDir / "screenshot-replay.png"); break;
+                    case SDL_SCANCODE_F12:
+                        runner_->requestScreenshot(app_.dataDir /
+                                                   str("screenshot-replay-", ++shots_, "-", session_->player().framesPlayed(), ".png"));
+                        break;
                     default: break;
                 }
                 return true;
@@ -161,12 +168,27 @@ private:
     glm::ivec2 screen_;
     double total_ = 0.0, owed_ = 0.0, seekTo_ = -1.0;
     bool paused_ = false, dragging_ = false;
-    int dragAt_ = 0;
+    int dragAt_ = 0, shots_ = 0;
     std::unique_ptr<ReplaySession> session_;
     std::unique_ptr<DesktopRunner> runner_;
 };
 
 }  // namespace
+
+void openReplayWindowBeside(const AppOptions& options, const std::filesystem::path& file) {
+    // Our own program with our own recording's name as plain arguments: no shell in between.
+    std::string self = "/proc/self/exe", content = options.contentDir.string(), name = file.string();
+    std::vector<char*> argv = {self.data(), const_cast<char*>("--content"), content.data(), const_cast<char*>("replay"),
+                               name.data(), const_cast<char*>("--window"), nullptr};
+    pid_t pid = 0;
+    if (int e = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ))
+        log::warn(str("replay: cannot open a window for ", name, ": ", std::strerror(e)));
+    else
+        log::info(str("replay: watching ", name));
+    // Earlier viewers that have closed are reaped here, so none is left a zombie.
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
 
 int runReplayWindow(const AppOptions& options, const std::string& file, double speed, double fromSeconds) {
     std::string why;

@@ -216,6 +216,15 @@ void ReplayRecorder::stop() {
     path_.clear();
 }
 
+bool ReplayRecorder::watch() {
+    std::filesystem::path file = lastPath_;
+    if (file.empty()) return false;
+    stop();
+    if (viewer_) viewer_(file);
+    else log::info(str("replay: the level's recording is ", file.string()));
+    return true;
+}
+
 ReplayRecorder* findReplayRecorder(Engine& engine) { return engine.services().find<ReplayRecorder>(); }
 
 ReplayRecorder& installReplayRecorder(Engine& engine) {

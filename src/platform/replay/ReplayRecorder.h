@@ -57,6 +57,12 @@ public:
     // Closes the recording properly (an end record), if one runs.
     void stop();
 
+    // The front end's way to show a recording (a window, say); none when headless.
+    void setViewer(std::function<void(const std::filesystem::path&)> viewer) { viewer_ = std::move(viewer); }
+    // Closes the running recording (or takes the last one) and shows it, or logs where it is when
+    // there is no viewer. False when nothing was recorded.
+    bool watch();
+
     // --- for the engine's hooks ---
     void frameStarts(float seconds);
     void frameEnds();
@@ -72,6 +78,7 @@ private:
     Engine& engine_;
     SceneCall sceneCall_;
     std::function<std::uint64_t()> digest_;
+    std::function<void(const std::filesystem::path&)> viewer_;
     std::FILE* file_ = nullptr;
     std::filesystem::path path_, lastPath_;
     ReplayEncoder enc_;
