@@ -26,17 +26,10 @@
 #include "state/GameManager.h"
 #include "support/TempDir.h"
 
+#include "SdlKeys.h"
+
 namespace cl {
 namespace {
-
-void push(SDL_Keycode label, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = label;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(label);
-    SDL_PushEvent(&e);
-}
 
 void pushMouse(int x, int y) {
     SDL_Event e{};
@@ -63,13 +56,13 @@ void pushMouse(int x, int y) {
         DesktopRunner runner(engine, w, dataDir, std::filesystem::path(COACHLINE_SOURCE_CONTENT_DIR) / "sprites");
         if (!engine.scenes().load("Game_PlayScene")) _exit(2);
         for (int frame = 1; frame < 60 * 600; ++frame) {
-            if (frame == 5) push(SDLK_e, true);
-            if (frame == 8) push(SDLK_e, false);
-            if (frame == 12) push(SDLK_RETURN, true);
-            if (frame == 14) push(SDLK_RETURN, false);
-            if (frame == 20) push(SDLK_w, true);
-            if (frame % 90 == 30) push(SDLK_a, true), push(SDLK_d, false);
-            if (frame % 90 == 75) push(SDLK_a, false), push(SDLK_d, true);
+            if (frame == 5) test::pushKey(SDLK_e, true);
+            if (frame == 8) test::pushKey(SDLK_e, false);
+            if (frame == 12) test::pushKey(SDLK_RETURN, true);
+            if (frame == 14) test::pushKey(SDLK_RETURN, false);
+            if (frame == 20) test::pushKey(SDLK_w, true);
+            if (frame % 90 == 30) test::pushKey(SDLK_a, true), test::pushKey(SDLK_d, false);
+            if (frame % 90 == 75) test::pushKey(SDLK_a, false), test::pushKey(SDLK_d, true);
             if (frame % 7 == 0) pushMouse(frame % 480, 100 + frame % 50);
             // Frames as a window gets them: not all of one length.
             runner.runFrames(1, frame % 3 == 0 ? 1.0f / 45.0f : 1.0f / 60.0f);
