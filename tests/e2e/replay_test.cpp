@@ -221,6 +221,29 @@ TEST(Replay, WhatScriptsDoToTheGameIsRecordedAndPlaysBack) {
     EXPECT_GT(recordings, 3);
 }
 
+TEST(Replay, WhatItCannotPlayGetsOneLineAndExitTwo) {
+    test::TempDir dir;
+    const std::string file = (kReplays / "parking-level0.replay").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"replay"}, "replay needs a FILE (or --list)"},
+        {{"replay", file, "--speed", "2"}, "--speed and --from go with --window"},
+        {{"replay", (dir / "missing.replay").string()}, "not a readable file"},
+        {{"replay", dir.path().string()}, "not a readable file"},
+        {{"replay", "--keep", (dir / "missing.replay").string()}, "not a readable file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        auto r = runCoachline(c.args);
+        EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
 TEST(Replay, OnlyTheNewestFiftyAreKeptBesideTheOnesMarkedToKeep) {
     test::TempDir dir;
     for (int i = 0; i < 55; ++i) {
@@ -230,12 +253,15 @@ TEST(Replay, OnlyTheNewestFiftyAreKeptBesideTheOnesMarkedToKeep) {
     }
     test::writeFile(dir / "20260101-000001-offroad-level0-bus0.replay.keep", "");
     test::writeFile(dir / "notes.txt", "mine");
+    auto kept = runCoachline({"replay", "--keep", (dir / "20260101-000003-offroad-level0-bus0.replay").string()});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
     pruneReplays(dir.path());
     auto left = listReplays(dir.path());
-    ASSERT_EQ(left.size(), 51u);
+    ASSERT_EQ(left.size(), 52u);
     EXPECT_EQ(left.front().filename(), "20260101-000054-offroad-level0-bus0.replay");  // newest first
     EXPECT_EQ(left[49].filename(), "20260101-000005-offroad-level0-bus0.replay");
-    EXPECT_EQ(left.back().filename(), "20260101-000001-offroad-level0-bus0.replay");  // kept
+    EXPECT_EQ(left[50].filename(), "20260101-000003-offroad-level0-bus0.replay");  // kept
+    EXPECT_EQ(left[51].filename(), "20260101-000001-offroad-level0-bus0.replay");
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
 }
 
