@@ -66,10 +66,11 @@ std::string contentDigest(const fs::path& contentDir) {
     static std::mutex mutex;
     static std::map<fs::path, std::string> known;
     std::lock_guard lock(mutex);
-    fs::path key = fs::weakly_canonical(contentDir);
+    std::error_code ec;
+    fs::path key = fs::weakly_canonical(contentDir, ec);
+    if (ec) key = contentDir;
     if (auto it = known.find(key); it != known.end()) return it->second;
     std::vector<std::pair<std::string, fs::path>> files;
-    std::error_code ec;
     for (fs::recursive_directory_iterator it(contentDir, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec)) files.emplace_back(fs::relative(it->path(), contentDir, ec).generic_string(), it->path());
     std::sort(files.begin(), files.end());

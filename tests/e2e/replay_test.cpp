@@ -59,7 +59,8 @@ TEST(CommittedReplays, EveryOffroadAndParkingLevelReplaysToItsDigests) {
             SCOPED_TRACE(file.string());
             ASSERT_TRUE(fs::exists(file)) << "no recording of this level: run ./scripts/record-replays";
             Replayed r = replayInProcess(file);
-            EXPECT_EQ(r.code, 0) << r.out << r.err << "(after a change to content, run ./scripts/record-replays)";
+            EXPECT_EQ(r.code, 0) << r.out << r.err
+                                 << "(after a change to content or to how the game plays, run ./scripts/record-replays)";
             EXPECT_NE(r.out.find("outcome=LevelComplete"), std::string::npos) << r.out;
             EXPECT_TRUE(std::regex_search(r.out, std::regex("replay: matched [1-9][0-9]* digests"))) << r.out;
             EXPECT_EQ(r.out.find("ends early"), std::string::npos) << r.out;
