@@ -24,6 +24,7 @@
 #include "setup/GameSetup.h"
 #include "setup/ReplayRecording.h"
 #include "state/GameManager.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include "SdlKeys.h"
@@ -76,24 +77,17 @@ void pushMouse(int x, int y) {
 
 TEST(ReplayInAWindow, AGameKilledHalfwayLeavesARecordingThatReplaysToWhereItWasCut) {
     test::TempDir data;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(fds[0]);
-        playUntilKilled(data.path(), fds[1]);
-    }
-    ::close(fds[1]);
+    test::ChildProcess child = test::startChild([&](int report) { playUntilKilled(data.path(), report); });
+    ASSERT_GE(child.pid, 0);
     int played = 0;
     while (played < 60 * 8) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 60000) != 1 || ::read(fds[0], &played, sizeof played) != sizeof played) break;
+        pollfd p{child.reports, POLLIN, 0};
+        if (::poll(&p, 1, 60000) != 1 || ::read(child.reports, &played, sizeof played) != sizeof played) break;
     }
-    ::kill(child, SIGKILL);
+    ::kill(child.pid, SIGKILL);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(fds[0]);
+    ::waitpid(child.pid, &status, 0);
+    ::close(child.reports);
     ASSERT_GE(played, 60 * 8) << "the game stopped before it was killed, status " << status;
     ASSERT_TRUE(WIFSIGNALED(status));
 
