@@ -99,8 +99,8 @@ struct UiEvent {
     UiOp op = UiOp::Tap;
     glm::vec2 point{0.0f};  // the pointer, or the screen size
     float amount = 0.0f;    // scroll steps
-    std::string_view path;  // TypeText
-    std::string_view text;  // Text, TypeText
+    std::string_view path{};  // TypeText
+    std::string_view text{};  // Text, TypeText
 };
 
 class UiSystem {
