@@ -128,6 +128,24 @@ TEST(Replay, AnAutoplayRecordingReplaysToTheSameResultLineInEveryProcess) {
     EXPECT_NE(list.out.find("parking level 1 bus 0"), std::string::npos) << list.out;
 }
 
+// A disk that fills up while a level is recorded stops the recording, not the game; what was
+// written before still plays.
+TEST(Replay, AFullDiskEndsTheRecordingAndTheLevelPlaysOn) {
+    test::TempDir data;
+    auto r = test::runCoachlineOnAFullDisk(
+        {"--log-level", "warn", "autoplay", "--mode", "offroad", "--level", "0", "--data-dir", data.path().string()},
+        12000);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("outcome=LevelComplete"), std::string::npos) << r.err;
+    std::string log = test::readFile(data / "coachline.log");
+    EXPECT_NE(log.find("recording stops"), std::string::npos) << log;
+    auto files = recordingsIn(data.path());
+    ASSERT_EQ(files.size(), 1u);
+    Replayed played = replayInProcess(files[0]);
+    EXPECT_EQ(played.code, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("ends early"), std::string::npos) << played.out;
+}
+
 // A kill or a bad disk leaves a file cut short or with a changed byte: what is whole still plays.
 TEST(Replay, ACutOrDamagedFileReplaysAsFarAsItIsWholeAndSaysWhereItEnds) {
     const std::string whole = test::readFile(kReplays / "offroad-level0.replay");
