@@ -24,7 +24,7 @@ int listRecordings(AppOptions& options) {
     }
     for (const auto& f : files) {
         std::ifstream in(f, std::ios::binary);
-        std::string head(64 * 1024, '\0');
+        std::string head(1u << 20, '\0');  // headers are small; the drive after them is not read
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<std::size_t>(in.gcount()));
         std::string why;
