@@ -35,5 +35,6 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addPlayCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addScriptCommands(CLI::App& app, AppOptions& options);
 std::vector<Command> addShareCommands(CLI::App& app, AppOptions& options);
+std::vector<Command> addReplayCommands(CLI::App& app, AppOptions& options);
 
 }  // namespace cl::app

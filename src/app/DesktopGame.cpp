@@ -1,4 +1,5 @@
 #include "app/DesktopGame.h"
+#include "app/ReplayWindow.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/MixerAudio.h"
 #include "platform/device/Device.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "services/Diagnostics.h"
@@ -27,10 +29,11 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The game's services on a fresh engine, at the quality asked for (-1: the device's), with the
-// diagnostics readouts that F3 shows and hides.
-void setUp(Engine& engine, const DesktopGameOptions& o, int quality = -1) {
+// diagnostics readouts that F3 shows and hides; `record`: every level played is recorded.
+void setUp(Engine& engine, const DesktopGameOptions& o, int quality = -1, bool record = false) {
     const AppOptions& app = o.app;
     GameSetupOptions g;
+    g.recordReplays = record;
     g.dataDir = app.dataDir;
     g.contentDir = app.contentDir;
     g.offline = app.offline;
@@ -136,7 +139,9 @@ std::optional<ScreenshotDrag> parseScreenshotDrag(const std::string& text) {
 
 int runDesktopGame(const DesktopGameOptions& options) {
     Engine engine;
-    setUp(engine, options);
+    setUp(engine, options, -1, /*record=*/true);
+    if (ReplayRecorder* rec = findReplayRecorder(engine))
+        rec->setViewer([&options](const std::filesystem::path& file) { openReplayWindowBeside(options.app, file); });
     int code = guardedRun([&] {
         auto runner = openWindow(engine, options, false);
         engine.service<AudioSystem>().setBackend(makeMixerAudio());

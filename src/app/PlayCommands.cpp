@@ -41,6 +41,7 @@ int runAutoplayCommand(AppOptions& options, ModeSelected mode, int level, int bu
     o.dataDir = options.dataDir;
     o.contentDir = options.contentDir;
     o.offline = options.offline;
+    o.recordReplays = true;
     if (!quiet)
         o.progress = [&](const std::string& line) { std::cout << data.pointToLog(line, options) << std::endl; };
     AutoplayResult r = runAutoplay(o);

@@ -24,6 +24,7 @@ std::vector<Command> addScriptCommands(CLI::App& app, AppOptions& options) {
                  setup.dataDir = options.dataDir;
                  setup.contentDir = options.contentDir;
                  setup.offline = options.offline;
+                 setup.recordReplays = true;
                  return runScriptFile(*file, setup, std::cout, std::cerr);
              },
              /*needsDataDir=*/false}};

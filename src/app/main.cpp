@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     for (auto& c : app::addPlayCommands(cli, options)) commands.push_back(std::move(c));
     for (auto& c : app::addScriptCommands(cli, options)) commands.push_back(std::move(c));
     for (auto& c : app::addShareCommands(cli, options)) commands.push_back(std::move(c));
+    for (auto& c : app::addReplayCommands(cli, options)) commands.push_back(std::move(c));
 
     try {
         cli.parse(argc, argv);

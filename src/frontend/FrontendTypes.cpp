@@ -236,6 +236,7 @@ void registerFrontendTypes(TypeRegistry& r) {
         .op("NextBtnClick", &G::NextBtnClick)
         .op("Restart", &G::Restart)
         .op("Home", &G::Home)
+        .op("WatchReplay", &G::WatchReplay)
         .op("AfterComplete", &G::AfterComplete)
         .op("AfterFail", &G::AfterFail)
         .op("ClickSound", &G::ClickSound)

@@ -9,6 +9,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/Widgets.h"
 #include "services/AdService.h"
@@ -224,6 +225,13 @@ void GameOverScript_::Restart() {
     AdService& a = ads(*this);
     a.HideAllBanners();
     a.ShowBanner(3);
+}
+
+void GameOverScript_::WatchReplay() {
+    if (leaving_) return;
+    ClickSound();
+    ReplayRecorder* rec = findReplayRecorder(engine());
+    if (!rec || !rec->watch()) log::info("replay: this level was not recorded");
 }
 
 void GameOverScript_::Home() {

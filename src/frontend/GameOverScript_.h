@@ -47,6 +47,8 @@ public:
     void NextBtnClick();
     void Restart();
     void Home();
+    // The recording of the level just played, shown by the front end (when it can show one).
+    void WatchReplay();
     void AfterComplete();
     void AfterFail();
     void ClickSound();

@@ -8,6 +8,7 @@
 namespace cl {
 
 void CameraShake::awake() {
+    rng_.seed(engine().nextSeed());
     if (!camTransform.alive()) camTransform = object();
 }
 

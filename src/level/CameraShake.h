@@ -27,7 +27,7 @@ protected:
 
 private:
     glm::vec3 originalPos{0.0f};
-    std::mt19937 rng_{std::random_device{}()};
+    std::mt19937 rng_;  // seeded from the engine at awake, so that a replay draws the same
 };
 
 }  // namespace cl

@@ -109,6 +109,7 @@ DrivingCameraRig* GamePlayScript_::cameraRig() const {
 
 void GamePlayScript_::awake() {
     instance(engine()) = this;
+    rng_.seed(engine().nextSeed());
     if (Device* d = device(*this)) d->setSleepTimeout(sleep_timeout::NeverSleep);
 
     GameManager& gm = GameManager::Instance(engine());

@@ -186,7 +186,7 @@ private:
     bool levelReady_ = false;
     bool levelEnded_ = false;
     ModeSelected mode_ = ModeSelected::CityMode;
-    std::mt19937 rng_{std::random_device{}()};
+    std::mt19937 rng_;  // seeded from the engine at awake, so that a replay draws the same
 };
 
 }  // namespace cl

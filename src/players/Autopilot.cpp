@@ -374,7 +374,8 @@ AutoplayResult runAutoplay(const AutoplayOptions& o) {
     AutoplayResult res;
 
     Engine engine;
-    installGame(engine, GameSetupOptions{.dataDir = o.dataDir, .contentDir = o.contentDir, .offline = o.offline});
+    installGame(engine, GameSetupOptions{.dataDir = o.dataDir, .contentDir = o.contentDir, .offline = o.offline,
+                                         .recordReplays = o.recordReplays});
     SaveStore& store = engine.service<SaveStore>();
     GameManager& gm = GameManager::Instance(engine);
     gm.SelectedMode_ = o.mode;

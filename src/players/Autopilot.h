@@ -90,6 +90,7 @@ struct AutoplayOptions {
     std::filesystem::path dataDir;       // must exist
     std::filesystem::path contentDir;
     bool offline = false;
+    bool recordReplays = false;          // into dataDir/replays
     double maxSimSeconds = 900.0;        // a level's time limit ends it well before this
     std::function<void(const std::string&)> progress;
 };

@@ -163,6 +163,11 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
         step.op = ScriptOp::Type;
         step.path = args[0];
         step.text = w.rest();
+    } else if (command == "replay") {
+        const char* u = "replay FILE";
+        CL_TRY(words(1, u)) CL_TRY(end(u))
+        step.op = ScriptOp::Replay;
+        step.path = args[0];
     } else if (command == "teleport") {
         const char* u = "teleport PATH X Y Z";
         CL_TRY(words(4, u)) CL_TRY(end(u))

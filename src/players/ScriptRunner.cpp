@@ -17,13 +17,17 @@
 #include "platform/core/TextFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceClock.h"
+#include "platform/replay/ReplayPlayer.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiSystem.h"
+#include "players/Replay.h"
 #include "services/AnalyticsEvents.h"
 #include "services/EventConsent.h"
 #include "setup/GameSetup.h"
 #include "setup/LevelChoice.h"
+#include "setup/ReplayRecording.h"
 #include "state/GameManager.h"
 #include "state/ModeSelected.h"
 
@@ -148,6 +152,9 @@ void ScriptRunner::frames(long n) {
 
 ScriptResult ScriptRunner::run(const Script& script, std::size_t first) {
     ScriptResult result;
+    std::error_code ec;
+    scriptDir_ = std::filesystem::is_regular_file(script.file, ec) ? std::filesystem::path(script.file).parent_path()
+                                                                   : std::filesystem::path();
     if (!script.errors.empty()) {
         result.line = script.errors.front().line;
         result.message = str(script.file, ":", result.line, ": ", script.errors.front().message);
@@ -258,12 +265,15 @@ std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
                 return str(step.path, " is covered by ", hit.path());
             }
             if (!s->isInteractable()) return str(step.path, " is not interactable");
+            if (ReplayRecorder* rec = findReplayRecorder(engine_)) rec->noteSlide(o.path(), v);
             s->setValue(v);  // exactly the value asked for, as a drag would set it
             return std::nullopt;
         }
+        case ScriptOp::Replay: return replay(step.path);
         case ScriptOp::Teleport: {
             SceneObject o = engine_.find(step.path);
             if (!o) return str("no object at ", step.path);
+            if (ReplayRecorder* rec = findReplayRecorder(engine_)) rec->noteTeleport(o.path(), step.position);
             o.setPosition(step.position);  // a rigid body follows its object
             return std::nullopt;
         }
@@ -293,6 +303,27 @@ std::optional<std::string> ScriptRunner::runStep(const ScriptStep& step) {
         default:
             return str("not a command");
     }
+}
+
+// A recording played on this game, which must not have started yet: the same frames and input,
+// its digests checked; the script goes on from where the recording ends.
+std::optional<std::string> ScriptRunner::replay(const std::string& file) {
+    if (engine_.time().frameCount > 0 || !engine_.scenes().activeScene().empty())
+        return str("a replay starts the game afresh: it must come before any frame is played");
+    std::filesystem::path path = file;
+    if (path.is_relative() && !scriptDir_.empty()) path = scriptDir_ / path;
+    std::string why;
+    auto data = loadReplay(path, content(engine_).dir(), why);
+    if (!data) return why;
+    GameManager::Instance(engine_).SelectedMode_ = *parseModeName(data->header.mode);
+    ReplayPlayer player(engine_, *data);
+    player.begin();
+    while (!player.done()) player.step([this] { return levelDigest(engine_); });
+    if (const auto& m = player.mismatch())
+        return str("the state differs from the recording at frame ", m->frame, ", ", player.digestsMatched(),
+                   " digests matched before it");
+    if (!data->complete) return str("the recording ends early: ", data->ending);
+    return std::nullopt;
 }
 
 std::optional<std::string> ScriptRunner::check(const ScriptStep& step) {

@@ -8,6 +8,7 @@
 //   drive THROTTLE STEER BRAKE  slide PATH VALUE            type PATH TEXT
 //   teleport PATH X Y Z         consent allow|refuse        restart
 //   clock set DATE-TIME         clock advance DURATION      ad close
+//   replay FILE
 //   expect shown|hidden PATH    expect enabled|disabled PATH
 //   expect text PATH TEXT       expect key KEY VALUE
 //   expect scene NAME           expect log TEXT             expect event NAME
@@ -49,7 +50,7 @@ struct GameSetupOptions;
 
 enum class ScriptOp {
     Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport, Consent, Restart, ClockSet,
-    ClockAdvance, AdClose,
+    ClockAdvance, AdClose, Replay,
     ExpectShown, ExpectHidden, ExpectEnabled, ExpectDisabled, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
     ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner, ExpectRecorded, ExpectShared,
     ExpectVolume, ExpectQuality, ExpectControls,
@@ -127,6 +128,7 @@ public:
 private:
     std::optional<std::string> runStep(const ScriptStep& step);  // a failure's message, if any
     std::optional<std::string> check(const ScriptStep& step);
+    std::optional<std::string> replay(const std::string& file);
     void frames(long n);
 
     Engine& engine_;
@@ -134,6 +136,7 @@ private:
     int sink_ = 0;
     bool driving_ = false;
     VehicleInput held_;
+    std::filesystem::path scriptDir_;  // where a replay's FILE is looked for
     std::shared_ptr<AnalyticsClient> ownEvents_;  // given back when the runner goes
 };
 

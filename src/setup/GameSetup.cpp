@@ -1,4 +1,5 @@
 #include "setup/GameSetup.h"
+#include "setup/ReplayRecording.h"
 
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
@@ -86,6 +87,7 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
         }
         return choices->levels;
     }));
+    if (options.recordReplays) recordLevels(engine, options.dataDir, options.contentDir, options.offline);
 }
 
 }  // namespace cl

@@ -16,6 +16,7 @@ struct GameSetupOptions {
     std::filesystem::path contentDir;  // scenes, templates, audio, sprites
     bool offline = false;              // no network reachability, whatever the machine says
     bool debugRewards = false;         // the daily-rewards calendar's debug buttons, in any build
+    bool recordReplays = false;        // every level played is recorded into dataDir/replays
 };
 
 // The privacy policy the game ships, in the content folder: the one page opened from the disk.

@@ -13,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/save/SaveStore.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace cl {
@@ -54,18 +55,12 @@ TEST(SaveStoreKill, KilledMidSaveAlwaysReopensToACompleteEarlierState) {
 
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            runWriter(dir.path(), fds[1]);
-        }
-        ::close(fds[1]);
+        test::ChildProcess writer = test::startChild([&](int report) { runWriter(dir.path(), report); });
+        ASSERT_GE(writer.pid, 0);
+        pid_t child = writer.pid;
 
         // Let it finish at least one Flush, then kill it somewhere in what follows.
-        pollfd p{fds[0], POLLIN, 0};
+        pollfd p{writer.reports, POLLIN, 0};
         int ready = ::poll(&p, 1, 10000);
         if (ready == 1) ::usleep(static_cast<useconds_t>(pauseMicros(rng)));
         ::kill(child, SIGKILL);
@@ -75,8 +70,8 @@ TEST(SaveStoreKill, KilledMidSaveAlwaysReopensToACompleteEarlierState) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
 
         int32_t confirmed = 0, n = 0;
-        while (::read(fds[0], &n, sizeof n) == sizeof n) confirmed = n;
-        ::close(fds[0]);
+        while (::read(writer.reports, &n, sizeof n) == sizeof n) confirmed = n;
+        ::close(writer.reports);
 
         log::clearRecent();
         SaveStore store(dir.path());

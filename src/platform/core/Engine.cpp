@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -18,6 +19,16 @@ Engine::Engine() : sequencer_(*this), delayed_(*this), scenes_(*this) {
     components_.reserve(1024);
     components_.emplace_back();  // slot 0 is "no component"
     objects_.push_back(std::make_unique<ObjectData>());  // slot 0 is "no object"
+    std::random_device device;
+    seed_ = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// splitmix64: every draw gives a well-mixed seed, and the state is one number to record.
+std::uint32_t Engine::nextSeed() {
+    std::uint64_t z = (seed_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 16);
 }
 
 Engine::~Engine() {
@@ -515,6 +526,7 @@ void Engine::frame(float realDeltaSeconds) {
         explicit InFrame(bool& f) : flag(f), was(f) { flag = true; }
         ~InFrame() { flag = was; }
     } inFrame(inFrame_);
+    for (auto& hook : frameStartHooks_) guarded("frame start", [&] { hook(realDeltaSeconds); });
     float real = std::isfinite(realDeltaSeconds) ? std::max(0.0f, realDeltaSeconds) : 0.0f;
     float clamped = std::min(real, time_.maximumDeltaTime);
     float scale = std::isfinite(time_.timeScale) ? std::max(0.0f, time_.timeScale) : 1.0f;

@@ -95,6 +95,19 @@ public:
     void addRenderHook(Hook hook) { renderHooks_.push_back(std::move(hook)); }
     void addSceneChangeHook(Hook hook) { sceneChangeHooks_.push_back(std::move(hook)); }
     void addQuitHook(Hook hook) { quitHooks_.push_back(std::move(hook)); }
+    // Told at the very start of every frame, before time moves and input is taken in, with the
+    // frame's real length as given: what a replay recorder needs to see the frame's inputs.
+    using FrameStartHook = std::function<void(float realDeltaSeconds)>;
+    void addFrameStartHook(FrameStartHook hook) { frameStartHooks_.push_back(std::move(hook)); }
+
+    // The part of a fixed step not yet run; a replay starts its engine where the recording's was.
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void setFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
+    // Seeds for the random generators of game objects, drawn in turn from one engine seed, so
+    // that a replay given the same seed draws the same numbers.
+    std::uint64_t seedState() const { return seed_; }
+    void setSeedState(std::uint64_t seed) { seed_ = seed; }
+    std::uint32_t nextSeed();
     // Told of every component just added (true) and about to go (false): for parts that keep
     // lists of the components they serve instead of searching the scene.
     using ComponentHook = std::function<void(Component&, bool added)>;
@@ -187,6 +200,8 @@ private:
     Services services_;
     std::vector<FixedHook> fixedHooks_;
     std::vector<Hook> endOfFrameHooks_, renderHooks_, sceneChangeHooks_, quitHooks_;
+    std::vector<FrameStartHook> frameStartHooks_;
+    std::uint64_t seed_ = 0;
     std::vector<ComponentHook> componentHooks_;
     // How often each behaviour's per-frame hook has failed, by "index:generation:hook".
     std::unordered_map<std::string, std::uint64_t> frameFaults_;

@@ -56,6 +56,26 @@ void Input::releaseAll() {
     rawTouches_.clear();
 }
 
+Input::Raw Input::raw() const {
+    return Raw{rawHeld_, rawDownEvents_, rawUpEvents_, rawMouseHeld_, rawMouseDownEvents_, rawMouseUpEvents_,
+               rawMousePos_, rawScroll_, rawTouches_, rawOverWidget_, mousePos_, firstFrame_};
+}
+
+void Input::setRaw(const Raw& r) {
+    rawHeld_ = r.held;
+    rawDownEvents_ = r.downEvents;
+    rawUpEvents_ = r.upEvents;
+    rawMouseHeld_ = r.mouseHeld;
+    rawMouseDownEvents_ = r.mouseDownEvents;
+    rawMouseUpEvents_ = r.mouseUpEvents;
+    rawMousePos_ = r.mousePosition;
+    rawScroll_ = r.scroll;
+    rawTouches_ = r.touches;
+    rawOverWidget_ = r.overWidget;
+    mousePos_ = r.lastMousePosition;
+    firstFrame_ = r.firstFrame;
+}
+
 void Input::beginFrame() {
     // Events, not just states, so that a tap shorter than a frame still counts as down and up.
     down_ = rawDownEvents_;

@@ -33,6 +33,7 @@ enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
+    bool operator==(const Touch&) const = default;
     int fingerId = 0;
     glm::vec2 position{0.0f};       // pixels from the bottom-left corner
     glm::vec2 deltaPosition{0.0f};  // movement since the last frame
@@ -41,7 +42,25 @@ struct Touch {
 };
 
 class Input {
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+
 public:
+    // Everything fed so far that the next frame will take in, and what the last frame took
+    // (for the mouse's movement): what a replay records and sets back.
+    struct Raw {
+        std::bitset<kKeys> held, downEvents, upEvents;
+        std::array<bool, 3> mouseHeld{}, mouseDownEvents{}, mouseUpEvents{};
+        glm::vec2 mousePosition{0.0f};
+        float scroll = 0.0f;
+        std::vector<Touch> touches;
+        bool overWidget = false;
+        glm::vec2 lastMousePosition{0.0f};
+        bool firstFrame = true;
+        bool operator==(const Raw&) const = default;
+    };
+    Raw raw() const;
+    void setRaw(const Raw& raw);
+
     // --- what behaviours read during a frame ---
     bool key(Key k) const { return held_.test(index(k)); }
     bool keyDown(Key k) const { return down_.test(index(k)); }  // went down this frame
@@ -75,7 +94,6 @@ public:
     void beginFrame();
 
 private:
-    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     static std::size_t index(Key k) {
         auto i = static_cast<std::size_t>(k);
         return i < kKeys ? i : 0;

@@ -135,6 +135,7 @@ void SceneManager::process() {
         }
         if (!r.prepared && !waitForPreparation_) return;
         if (r.worker.joinable()) r.worker.join();
+        if (r.result && gate_ && !gate_()) return;
         if (r.result) {
             switchTo(r);
         } else {
@@ -147,7 +148,9 @@ void SceneManager::process() {
 }
 
 void SceneManager::switchTo(Request& r) {
+    switching_ = r.name;
     for (auto& hook : engine_.sceneChangeHooks_) engine_.guarded("scene change", hook);
+    switching_.clear();
     engine_.destroyAllObjects(true);
     active_ = r.name;
     log::debug(str("scene '", r.name, "' starts"));

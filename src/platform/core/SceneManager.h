@@ -81,8 +81,13 @@ public:
     // Headless runs wait for a preparation at the end of the frame that asked for it, so that
     // the same inputs always give the same frames; a window keeps drawing meanwhile instead.
     void setWaitForPreparation(bool wait) { waitForPreparation_ = wait; }
+    // Asked before each prepared scene is switched to; false holds it for a later frame. A replay
+    // switches in the frames the recording did, however long the preparation took then.
+    void setSwitchGate(std::function<bool()> gate) { gate_ = std::move(gate); }
 
     const std::string& activeScene() const { return active_; }
+    // While the scene-change hooks run: the scene about to be built (empty otherwise).
+    const std::string& switchingTo() const { return switching_; }
     int activeBuildIndex() const { return buildIndexOf(active_); }
     bool loading() const { return !queue_.empty(); }
     std::uint64_t loadsCompleted() const { return loadsCompleted_; }
@@ -112,8 +117,10 @@ private:
     std::vector<std::string> buildList_;
     std::vector<std::unique_ptr<Request>> queue_;
     std::string active_;
+    std::string switching_;
     std::uint64_t loadsCompleted_ = 0;
     bool waitForPreparation_ = false;
+    std::function<bool()> gate_;
 };
 
 }  // namespace cl

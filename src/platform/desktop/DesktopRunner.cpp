@@ -15,6 +15,7 @@
 #include "platform/ads/Ads.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceClock.h"
+#include "platform/replay/ReplayRecorder.h"
 
 #include <imgui.h>
 
@@ -104,7 +105,10 @@ DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::
     ui_ = engine_.services().find<UiSystem>();
     if (ui_) {
         uiRenderer_ = std::make_unique<UiRenderer>(window_->sdlWindow(), window_->glContext(), std::move(spriteDir));
-        uiRenderer_->setExtra([this](int w, int h) { drawAds(w, h); });
+        uiRenderer_->setExtra([this](int w, int h) {
+            drawAds(w, h);
+            if (viewerDrawing_) viewerDrawing_(w, h);
+        });
         glm::ivec2 size = window_->drawableSize();
         ui_->setScreenSize({static_cast<float>(size.x), static_cast<float>(size.y)});
         window_->setEventTap(&DesktopRunner::routeEvent, this);
@@ -114,25 +118,29 @@ DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::
         device->setClipboard([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     // Drawing is the last step of the engine's frame.
     engine_.addRenderHook([this] {
-        if (Device* device = engine_.services().find<Device>()) {
-            int chosen = device->qualityLevel();
-            if (chosen != chosenQuality_) {
-                if (chosenQuality_ >= 0) governor_.choiceChanged();
-                chosenQuality_ = chosen;
-            }
-            renderer_->setQuality(governed_ ? governor_.qualityFor(chosen) : chosen);
-            // The game keeps the screen awake while a level runs.
-            bool awake = device->sleepTimeout() == sleep_timeout::NeverSleep;
-            if (awake == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
-                if (awake) SDL_DisableScreenSaver();
-                else SDL_EnableScreenSaver();
-            }
-        }
-        glm::ivec2 size = window_->drawableSize();
-        renderer_->render(engine_, size.x, size.y);
-        if (uiRenderer_ && ui_) uiRenderer_->render(*ui_, size.x, size.y);
-        if (overlay_) overlay_(size.x, size.y);
+        if (drawing_) draw();
     });
+}
+
+void DesktopRunner::draw() {
+    if (Device* device = engine_.services().find<Device>()) {
+        int chosen = device->qualityLevel();
+        if (chosen != chosenQuality_) {
+            if (chosenQuality_ >= 0) governor_.choiceChanged();
+            chosenQuality_ = chosen;
+        }
+        renderer_->setQuality(governed_ ? governor_.qualityFor(chosen) : chosen);
+        // The game keeps the screen awake while a level runs.
+        bool awake = device->sleepTimeout() == sleep_timeout::NeverSleep;
+        if (awake == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
+            if (awake) SDL_DisableScreenSaver();
+            else SDL_EnableScreenSaver();
+        }
+    }
+    glm::ivec2 size = window_->drawableSize();
+    renderer_->render(engine_, size.x, size.y);
+    if (uiRenderer_ && ui_) uiRenderer_->render(*ui_, size.x, size.y);
+    if (overlay_) overlay_(size.x, size.y);
 }
 
 // Pointer and text events also go to the widgets. Returns true only for events that belong to
@@ -164,7 +172,10 @@ bool DesktopRunner::routeEvent(const void* ev, void* selfPtr) {
                               ? glm::vec2(static_cast<float>(e.button.x) * scale, static_cast<float>(e.button.y) * scale)
                               : glm::vec2(e.tfinger.x * static_cast<float>(size.x), e.tfinger.y * static_cast<float>(size.y));
             const Box& r = self->closeRect_;
-            if (p.x >= r.x && p.x <= r.z && p.y >= r.y && p.y <= r.w) house->close();
+            if (p.x >= r.x && p.x <= r.z && p.y >= r.y && p.y <= r.w) {
+                if (ReplayRecorder* rec = findReplayRecorder(self->engine_)) rec->noteAdClose();
+                house->close();
+            }
         }
         bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
                        e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
@@ -174,7 +185,10 @@ bool DesktopRunner::routeEvent(const void* ev, void* selfPtr) {
         if (e.type == SDL_KEYDOWN) {
             SDL_Scancode sc = e.key.keysym.scancode;
             if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12) return false;
-            if (!e.key.repeat && (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK)) house->close();
+            if (!e.key.repeat && (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK)) {
+                if (ReplayRecorder* rec = findReplayRecorder(self->engine_)) rec->noteAdClose();
+                house->close();
+            }
             return true;
         }
     }
@@ -238,6 +252,11 @@ void DesktopRunner::frame(float dt) {
         std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S", std::localtime(&now));
         pendingShot_ = screenshotDir_ / (std::string(name) + "-" + std::to_string(++shotCounter_) + ".png");
     }
+    takeScreenshotIfAsked();
+    window_->swap();
+}
+
+void DesktopRunner::takeScreenshotIfAsked() {
     if (!pendingShot_.empty()) {
         // The back buffer holds this frame until the swap.
         glm::ivec2 size = window_->drawableSize();
@@ -247,7 +266,29 @@ void DesktopRunner::frame(float dt) {
         else log::warn(str("screenshot failed: ", shotError_));
         pendingShot_.clear();
     }
-    window_->swap();
+}
+
+void DesktopRunner::runViewer(const std::function<bool(const void*)>& onEvent, const std::function<void(float)>& advance) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!engine_.quitRequested()) {
+        auto start = clock::now();
+        float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
+        SDL_Event e;
+        bool more = true;
+        while (more && SDL_PollEvent(&e)) more = e.type != SDL_QUIT && onEvent(&e);
+        if (!more) return;
+        drawing_ = false;
+        advance(dt);
+        drawing_ = true;
+        draw();
+        takeScreenshotIfAsked();
+        window_->swap();
+        auto budget = std::chrono::duration<double>(1.0 / 60.0);
+        auto spent = clock::now() - start;
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
 }
 
 void DesktopRunner::run() {

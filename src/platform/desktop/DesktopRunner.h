@@ -44,8 +44,20 @@ public:
     // Extra drawing after the scene (the UI layer); called with the drawable size.
     void setOverlay(std::function<void(int, int)> draw) { overlay_ = std::move(draw); }
 
+    // --- watching a replay ---
+    // Until the engine asks to quit or onEvent returns false: every window event goes to onEvent
+    // (none reaches the engine), then advance(realSeconds) runs as many engine frames as it likes,
+    // and the last of them is drawn once, with `viewerDrawing` (ImGui draw lists) on top.
+    void runViewer(const std::function<bool(const void* sdlEvent)>& onEvent,
+                   const std::function<void(float)>& advance);
+    void setViewerDrawing(std::function<void(int, int)> draw) { viewerDrawing_ = std::move(draw); }
+    // While set, engine frames draw nothing (a replay playing ahead).
+    void setDrawing(bool on) { drawing_ = on; }
+
 private:
     void frame(float dt);
+    void draw();
+    void takeScreenshotIfAsked();
     static bool routeEvent(const void* sdlEvent, void* self);
     void drawAds(int width, int height);
     Engine& engine_;
@@ -62,6 +74,8 @@ private:
     } closeRect_;
     std::filesystem::path screenshotDir_;
     std::function<void(int, int)> overlay_;
+    std::function<void(int, int)> viewerDrawing_;
+    bool drawing_ = true;
     int shotCounter_ = 0;
     std::filesystem::path pendingShot_;
     bool shotOk_ = false;

@@ -104,6 +104,7 @@ PressResult UiSystem::press(std::string_view path) {
 // A finger down and up at the widget's centre; reach() has just laid it out.
 void UiSystem::tapCentre(SceneObject widget) {
     glm::vec2 c = nodeOf(widget)->rect.center();
+    Noting noting(*this, {.op = UiOp::Tap, .point = c});
     downAt(c);
     pointerUp(c);
 }
@@ -120,6 +121,7 @@ PressResult UiSystem::press(SceneObject widget) {
 }
 
 PressResult UiSystem::typeText(std::string_view path, const std::string& text) {
+    Noting noting(*this, {.op = UiOp::TypeText, .path = path, .text = text});
     SceneObject widget = engine_.find(path);
     PressResult r = reach(widget, path, true);
     if (!r) {
@@ -157,7 +159,19 @@ void UiSystem::sliderTo(Slider& s, glm::vec2 p) {
     changed();
 }
 
+UiSystem::Noting::Noting(UiSystem& u, const UiEvent& e, bool evenInFrame) : ui(u) {
+    if (ui.notingDepth_++ == 0 && ui.inputTap_ && (evenInFrame || !ui.engine_.inFrame())) ui.inputTap_(e);
+}
+
+void UiSystem::tap(glm::vec2 p) {
+    ensureLayout();
+    Noting noting(*this, {.op = UiOp::Tap, .point = p});
+    downAt(p);
+    pointerUp(p);
+}
+
 void UiSystem::pointerDown(glm::vec2 p) {
+    Noting noting(*this, {.op = UiOp::Down, .point = p});
     ensureLayout();
     downAt(p);
 }
@@ -201,6 +215,7 @@ void UiSystem::downAt(glm::vec2 p) {
 }
 
 void UiSystem::pointerMove(glm::vec2 p) {
+    Noting noting(*this, {.op = UiOp::Move, .point = p});
     ensureLayout();
     updateOver(p);
     glm::vec2 delta = p - lastAt_;
@@ -225,6 +240,7 @@ void UiSystem::pointerMove(glm::vec2 p) {
 }
 
 void UiSystem::pointerUp(glm::vec2 p) {
+    Noting noting(*this, {.op = UiOp::Up, .point = p});
     ensureLayout();
     updateOver(p);
     if (!down_) return;
@@ -250,6 +266,7 @@ void UiSystem::pointerUp(glm::vec2 p) {
 }
 
 void UiSystem::scroll(glm::vec2 p, float steps) {
+    Noting noting(*this, {.op = UiOp::Scroll, .point = p, .amount = steps});
     if (!std::isfinite(steps)) return;
     SceneObject hit = hitTest(p);
     ScrollView* sv = hit.alive() ? handlerUp<ScrollView>(hit) : nullptr;
@@ -261,6 +278,7 @@ void UiSystem::scroll(glm::vec2 p, float steps) {
 }
 
 void UiSystem::textInput(const std::string& typed) {
+    Noting noting(*this, {.op = UiOp::Text, .text = typed});
     if (InputField* f = focused_.get(); f && f->isInteractable()) {
         f->appendText(typed);
         changed();
@@ -268,6 +286,7 @@ void UiSystem::textInput(const std::string& typed) {
 }
 
 void UiSystem::backspace() {
+    Noting noting(*this, {.op = UiOp::Backspace});
     if (InputField* f = focused_.get(); f && f->isInteractable()) {
         f->backspace();
         changed();
@@ -275,6 +294,7 @@ void UiSystem::backspace() {
 }
 
 void UiSystem::submit() {
+    Noting noting(*this, {.op = UiOp::Submit});
     InputField* f = focused_.get();
     if (!f) return;
     changed();

@@ -27,6 +27,9 @@ std::string_view pressOutcomeName(PressOutcome o) {
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 
 void UiSystem::setScreenSize(glm::vec2 pixels) {
+    // The window's size is taken as it draws (inside a frame): a change is told even then.
+    std::optional<Noting> noting;
+    if (pixels != screen_) noting.emplace(*this, UiEvent{.op = UiOp::ScreenSize, .point = pixels}, true);
     if (!(pixels.x >= 1.0f) || !(pixels.y >= 1.0f) || !std::isfinite(pixels.x) || !std::isfinite(pixels.y)) {
         log::warn(str("ui: screen size ", pixels.x, "x", pixels.y, " refused"));
         return;

@@ -11,6 +11,8 @@
 // siblings first), canvases by sortOrder; later items are on top and take the pointer first.
 // Pointer positions are pixels from the bottom-left corner of the screen, y up.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +91,18 @@ struct PressResult {
     explicit operator bool() const { return outcome == PressOutcome::Pressed; }
 };
 
+// What the outside world did to the widgets between frames, for a replay recorder: the front
+// end's pointer and typing, scripted taps (a press, at the centre it found) and typing, the
+// screen size. Calls made from inside a frame (the game's own) are not told.
+enum class UiOp : std::uint8_t { Tap, Down, Move, Up, Scroll, Text, Backspace, Submit, ScreenSize, TypeText };
+struct UiEvent {
+    UiOp op = UiOp::Tap;
+    glm::vec2 point{0.0f};  // the pointer, or the screen size
+    float amount = 0.0f;    // scroll steps
+    std::string_view path{};  // TypeText
+    std::string_view text{};  // Text, TypeText
+};
+
 class UiSystem {
 public:
     explicit UiSystem(Engine& engine);
@@ -120,6 +134,10 @@ public:
     PressResult typeText(std::string_view path, const std::string& text);
     // Whether a tap at the centre of this button or toggle would press it now.
     bool canPress(SceneObject widget) { return static_cast<bool>(reach(widget, {}, false)); }
+
+    // A finger down and up at p, as a press at a widget's centre makes it (replays).
+    void tap(glm::vec2 p);
+    void setInputTap(std::function<void(const UiEvent&)> tap) { inputTap_ = std::move(tap); }
 
     // --- the front end's pointer and keyboard ---
     void pointerDown(glm::vec2 p);
@@ -203,6 +221,14 @@ private:
     void updateOver(glm::vec2 p);
     void sliderTo(Slider& s, glm::vec2 p);
     void downAt(glm::vec2 p);  // pointerDown on the current layout
+    // Tells the input tap of an outside call, once: calls it makes itself are not told again.
+    struct Noting {
+        UiSystem& ui;
+        Noting(UiSystem& u, const UiEvent& e, bool evenInFrame = false);
+        ~Noting() { --ui.notingDepth_; }
+    };
+    std::function<void(const UiEvent&)> inputTap_;
+    int notingDepth_ = 0;
 
     friend UiSystem& installUi(Engine& engine);
 

@@ -116,6 +116,8 @@ public:
     // Code drives this vehicle with these values until release(), instead of player controls.
     void drive(const VehicleInput& input);
     void release();
+    bool scripted() const { return scripted_; }
+    const VehicleInput& scriptedInput() const { return script_; }
 
 protected:
     void awake() override;

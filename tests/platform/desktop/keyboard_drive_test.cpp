@@ -22,6 +22,8 @@
 #include "state/GameManager.h"
 #include "support/TempDir.h"
 
+#include "SdlKeys.h"
+
 namespace cl {
 namespace {
 
@@ -36,12 +38,7 @@ public:
         bool& held = held_[label];
         if (held == down) return;
         held = down;
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = label;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(label);
-        SDL_PushEvent(&e);
+        test::pushKey(label, down);
     }
     void tap(SDL_Keycode label) {
         set(label, true);

@@ -1,0 +1,537 @@
+#include "platform/replay/ReplayFile.h"
+
+#include <bit>
+#include <cstring>
+
+#include "platform/core/Log.h"
+
+namespace cl {
+namespace {
+
+constexpr std::size_t kMaxChunk = 1u << 20;
+constexpr std::size_t kMaxEventsPerFrame = 4096;
+
+enum Op : std::uint8_t {
+    kFrame = 1,     // one frame
+    kFrames = 2,    // varint n frames
+    kSeconds = 3,   // f32: the frames from here on are given this long
+    kInput = 4,
+    kVehicleInput = 5,
+    kDrive = 6,
+    kUi = 7,
+    kScheme = 8,
+    kSlide = 9,
+    kTeleport = 10,
+    kAdClose = 11,
+    kSwitched = 12,
+    kDigest = 13,
+    kEnd = 14,
+};
+
+std::uint32_t checksum(std::string_view bytes) { return static_cast<std::uint32_t>(fnv1a64(bytes)); }
+
+unsigned keyBits(const Input::Raw& r, std::size_t i) {
+    return (r.held.test(i) ? 1u : 0u) | (r.downEvents.test(i) ? 2u : 0u) | (r.upEvents.test(i) ? 4u : 0u);
+}
+unsigned mouseBits(const Input::Raw& r) {
+    unsigned v = 0;
+    for (int b = 0; b < 3; ++b)
+        v |= ((r.mouseHeld[b] ? 1u : 0u) | (r.mouseDownEvents[b] ? 2u : 0u) | (r.mouseUpEvents[b] ? 4u : 0u)) << (3 * b);
+    return v;
+}
+
+// Reads records; every read checks what is left, so any bytes are safe.
+class Reader {
+public:
+    explicit Reader(std::string_view b) : b_(b) {}
+    bool ok() const { return ok_; }
+    bool done() const { return pos_ >= b_.size(); }
+    std::uint8_t u8() {
+        if (pos_ >= b_.size()) return fail(), 0;
+        return static_cast<std::uint8_t>(b_[pos_++]);
+    }
+    std::uint64_t varint() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            std::uint8_t c = u8();
+            if (!ok_) return 0;
+            v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
+            if (!(c & 0x80)) return v;
+        }
+        fail();
+        return 0;
+    }
+    std::uint32_t u32() {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(u8()) << (8 * i);
+        return v;
+    }
+    float f32() { return std::bit_cast<float>(u32()); }
+    double f64() {
+        std::uint64_t lo = u32(), hi = u32();
+        return std::bit_cast<double>(lo | (hi << 32));
+    }
+    std::string text() {
+        std::uint64_t n = varint();
+        if (!ok_ || n > b_.size() - pos_) return fail(), std::string();
+        std::string s(b_.substr(pos_, n));
+        pos_ += n;
+        return s;
+    }
+    void fail() { ok_ = false; }
+
+private:
+    std::string_view b_;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+void putU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+}  // namespace
+
+Input::Raw settledInput(Input::Raw r) {
+    r.downEvents.reset();
+    r.upEvents.reset();
+    r.mouseDownEvents = {};
+    r.mouseUpEvents = {};
+    r.scroll = 0.0f;
+    r.lastMousePosition = r.mousePosition;
+    r.firstFrame = false;
+    return r;
+}
+
+// --- body -----------------------------------------------------------------------------------
+
+std::size_t ReplayData::digests() const {
+    std::size_t n = 0;
+    for (const ReplayFrame& f : frames) n += f.digest ? 1 : 0;
+    return n;
+}
+
+void ReplayEncoder::varint(std::uint64_t v) {
+    while (v >= 0x80) {
+        u8(static_cast<std::uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    u8(static_cast<std::uint8_t>(v));
+}
+void ReplayEncoder::f32(float v) { putU32(buf_, std::bit_cast<std::uint32_t>(v)); }
+void ReplayEncoder::f64(double v) {
+    auto b = std::bit_cast<std::uint64_t>(v);
+    putU32(buf_, static_cast<std::uint32_t>(b));
+    putU32(buf_, static_cast<std::uint32_t>(b >> 32));
+}
+void ReplayEncoder::text(std::string_view s) {
+    varint(s.size());
+    buf_.append(s);
+}
+
+// The pedals and the steering, written as changes from the last value of their kind: a flags
+// byte (which values changed, the handbrake, driven or released), a byte of lengths, then each
+// changed value as the low bytes of its bits XOR the last (close values share their high bytes).
+void ReplayEncoder::vehicle(const VehicleInput& v, VehicleInput& previous, bool driven) {
+    const float now[3] = {v.throttle, v.brake, v.steer};
+    const float was[3] = {previous.throttle, previous.brake, previous.steer};
+    std::uint32_t x[3];
+    unsigned flags = (v.handbrake ? 8u : 0u) | (driven ? 16u : 0u), lengths = 0;
+    for (int i = 0; i < 3; ++i) {
+        x[i] = std::bit_cast<std::uint32_t>(now[i]) ^ std::bit_cast<std::uint32_t>(was[i]);
+        if (!x[i]) continue;
+        flags |= 1u << i;
+        unsigned n = x[i] >= (1u << 24) ? 4 : x[i] >= (1u << 16) ? 3 : x[i] >= (1u << 8) ? 2 : 1;
+        lengths |= (n - 1) << (2 * i);
+    }
+    u8(static_cast<std::uint8_t>(flags));
+    if (flags & 7) u8(static_cast<std::uint8_t>(lengths));
+    for (int i = 0; i < 3; ++i) {
+        if (!x[i]) continue;
+        unsigned n = ((lengths >> (2 * i)) & 3) + 1;
+        for (unsigned b = 0; b < n; ++b) u8(static_cast<std::uint8_t>(x[i] >> (8 * b)));
+    }
+    if (driven) previous = v;
+}
+
+void ReplayEncoder::flushFrames() {
+    if (pending_ == 1) u8(kFrame);
+    else if (pending_ > 1) {
+        u8(kFrames);
+        varint(pending_);
+    }
+    pending_ = 0;
+}
+
+void ReplayEncoder::event(const ReplayEvent& e, const Input::Raw& before) {
+    flushFrames();
+    switch (e.kind) {
+        case ReplayEvent::Kind::Input: {
+            const Input::Raw& r = e.input;
+            std::vector<std::uint8_t> keys;
+            for (std::size_t i = 1; i < r.held.size(); ++i)
+                if (keyBits(r, i) != keyBits(before, i)) keys.push_back(static_cast<std::uint8_t>(i));
+            bool mouse = mouseBits(r) != mouseBits(before);
+            bool pos = std::bit_cast<std::uint64_t>(r.mousePosition) != std::bit_cast<std::uint64_t>(before.mousePosition);
+            bool scroll = std::bit_cast<std::uint32_t>(r.scroll) != std::bit_cast<std::uint32_t>(before.scroll);
+            bool touches = !(r.touches == before.touches);
+            bool over = r.overWidget != before.overWidget;
+            bool last = r.firstFrame != before.firstFrame ||
+                        std::bit_cast<std::uint64_t>(r.lastMousePosition) != std::bit_cast<std::uint64_t>(before.lastMousePosition);
+            u8(kInput);
+            u8(static_cast<std::uint8_t>((keys.empty() ? 0 : 1) | (mouse ? 2 : 0) | (pos ? 4 : 0) | (scroll ? 8 : 0) |
+                                         (touches ? 16 : 0) | (over ? 32 : 0) | (r.overWidget ? 64 : 0) | (last ? 128 : 0)));
+            if (!keys.empty()) {
+                varint(keys.size());
+                for (std::uint8_t k : keys) {
+                    u8(k);
+                    u8(static_cast<std::uint8_t>(keyBits(r, k)));
+                }
+            }
+            if (mouse) varint(mouseBits(r));
+            if (pos) f32(r.mousePosition.x), f32(r.mousePosition.y);
+            if (scroll) f32(r.scroll);
+            if (touches) {
+                varint(r.touches.size());
+                for (const Touch& t : r.touches) {
+                    varint(static_cast<std::uint32_t>(t.fingerId));
+                    f32(t.position.x), f32(t.position.y), f32(t.deltaPosition.x), f32(t.deltaPosition.y);
+                    f32(t.deltaTime);
+                    u8(static_cast<std::uint8_t>(t.phase));
+                }
+            }
+            if (last) {
+                u8(r.firstFrame ? 1 : 0);
+                f32(r.lastMousePosition.x), f32(r.lastMousePosition.y);
+            }
+            return;
+        }
+        case ReplayEvent::Kind::VehicleInput:
+            u8(kVehicleInput);
+            vehicle(e.vehicle, lastScreen_, true);
+            return;
+        case ReplayEvent::Kind::Drive:
+            u8(kDrive);
+            vehicle(e.flag ? e.vehicle : lastDrive_, lastDrive_, e.flag);
+            return;
+        case ReplayEvent::Kind::Ui:
+            u8(kUi);
+            u8(static_cast<std::uint8_t>(e.ui));
+            switch (e.ui) {
+                case UiOp::Tap: case UiOp::Down: case UiOp::Move: case UiOp::Up: case UiOp::ScreenSize:
+                    f32(e.point.x), f32(e.point.y);
+                    break;
+                case UiOp::Scroll: f32(e.point.x), f32(e.point.y), f32(e.amount); break;
+                case UiOp::Text: text(e.text); break;
+                case UiOp::TypeText: text(e.path), text(e.text); break;
+                case UiOp::Backspace: case UiOp::Submit: break;
+            }
+            return;
+        case ReplayEvent::Kind::Scheme:
+            u8(kScheme);
+            u8(static_cast<std::uint8_t>(e.number));
+            return;
+        case ReplayEvent::Kind::Slide:
+            u8(kSlide);
+            text(e.path);
+            f32(e.amount);
+            return;
+        case ReplayEvent::Kind::Teleport:
+            u8(kTeleport);
+            text(e.path);
+            f32(e.position.x), f32(e.position.y), f32(e.position.z);
+            return;
+        case ReplayEvent::Kind::AdClose: u8(kAdClose); return;
+    }
+}
+
+void ReplayEncoder::frame(float seconds) {
+    auto bits = std::bit_cast<std::uint32_t>(seconds);
+    if (!haveSeconds_ || bits != lastSeconds_) {
+        flushFrames();
+        u8(kSeconds);
+        f32(seconds);
+        lastSeconds_ = bits;
+        haveSeconds_ = true;
+    }
+    ++pending_;
+    ++total_;
+}
+
+void ReplayEncoder::switched() {
+    flushFrames();
+    u8(kSwitched);
+}
+
+void ReplayEncoder::digest(std::uint64_t d) {
+    flushFrames();
+    u8(kDigest);
+    f64(std::bit_cast<double>(d));
+}
+
+void ReplayEncoder::end() {
+    flushFrames();
+    u8(kEnd);
+    varint(total_);
+}
+
+std::string ReplayEncoder::chunk() {
+    flushFrames();
+    if (buf_.empty()) return {};
+    std::string out;
+    out.reserve(buf_.size() + 8);
+    putU32(out, static_cast<std::uint32_t>(buf_.size()));
+    putU32(out, checksum(buf_));
+    out += buf_;
+    buf_.clear();
+    return out;
+}
+
+std::string ReplayEncoder::encodeAll(const ReplayData& data) {
+    ReplayEncoder enc;
+    Input::Raw expected;
+    std::string out = encodeReplayHeader(data.header);
+    for (const ReplayFrame& f : data.frames) {
+        if (enc.size() > (64u << 10)) out += enc.chunk();
+        for (const ReplayEvent& e : f.before) {
+            enc.event(e, expected);
+            if (e.kind == ReplayEvent::Kind::Input) expected = settledInput(e.input);
+        }
+        enc.frame(f.seconds);
+        for (int i = 0; i < f.switches; ++i) enc.switched();
+        if (f.digest) enc.digest(*f.digest);
+    }
+    if (data.complete) enc.end();
+    return out + enc.chunk();
+}
+
+// --- reading the body -------------------------------------------------------------------------
+
+namespace {
+
+// As ReplayEncoder::vehicle writes it; `driven` false for a release (previous stays).
+VehicleInput readVehicle(Reader& r, VehicleInput& previous, bool& driven) {
+    std::uint8_t flags = r.u8();
+    if (flags & 0xe0) r.fail();
+    unsigned lengths = (flags & 7) ? r.u8() : 0;
+    float* fields[3];
+    VehicleInput v = previous;
+    fields[0] = &v.throttle, fields[1] = &v.brake, fields[2] = &v.steer;
+    for (int i = 0; i < 3; ++i) {
+        if (!(flags & (1u << i))) continue;
+        unsigned n = ((lengths >> (2 * i)) & 3) + 1;
+        std::uint32_t x = 0;
+        for (unsigned b = 0; b < n; ++b) x |= static_cast<std::uint32_t>(r.u8()) << (8 * b);
+        *fields[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(*fields[i]) ^ x);
+    }
+    v.handbrake = (flags & 8) != 0;
+    driven = (flags & 16) != 0;
+    if (driven) previous = v;
+    return v;
+}
+
+struct DecodeState {
+    ReplayFrame next;
+    Input::Raw expected;
+    float seconds = 0.0f;
+    bool ended = false;
+    VehicleInput screen, drive;
+};
+
+// One chunk's records into data; false when they do not make sense.
+bool readRecords(std::string_view payload, ReplayData& data, DecodeState& st) {
+    ReplayFrame& next = st.next;
+    Input::Raw& expected = st.expected;
+    float& seconds = st.seconds;
+    bool& ended = st.ended;
+    Reader r(payload);
+    auto runFrames = [&](std::uint64_t n) {
+        if (n == 0 || n > kMaxReplayFrames || data.frames.size() + n > kMaxReplayFrames) return false;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            next.seconds = seconds;
+            data.frames.push_back(std::move(next));
+            next = ReplayFrame{};
+        }
+        return true;
+    };
+    while (!r.done()) {
+        if (ended) return false;  // nothing may follow the end
+        std::uint8_t op = r.u8();
+        ReplayEvent e;
+        switch (op) {
+            case kFrame: if (!runFrames(1)) return false; continue;
+            case kFrames: {
+                std::uint64_t n = r.varint();
+                if (!r.ok() || !runFrames(n)) return false;
+                continue;
+            }
+            case kSeconds: seconds = r.f32(); break;
+            case kInput: {
+                Input::Raw in = expected;
+                std::uint8_t flags = r.u8();
+                if (flags & 1) {
+                    std::uint64_t n = r.varint();
+                    if (n > in.held.size()) return false;
+                    for (std::uint64_t i = 0; i < n && r.ok(); ++i) {
+                        std::uint8_t k = r.u8(), bits = r.u8();
+                        if (k == 0 || k >= in.held.size() || bits > 7) return false;
+                        in.held.set(k, bits & 1);
+                        in.downEvents.set(k, bits & 2);
+                        in.upEvents.set(k, bits & 4);
+                    }
+                }
+                if (flags & 2) {
+                    std::uint64_t bits = r.varint();
+                    if (bits >= (1u << 9)) return false;
+                    for (int b = 0; b < 3; ++b) {
+                        in.mouseHeld[b] = (bits >> (3 * b)) & 1;
+                        in.mouseDownEvents[b] = (bits >> (3 * b + 1)) & 1;
+                        in.mouseUpEvents[b] = (bits >> (3 * b + 2)) & 1;
+                    }
+                }
+                if (flags & 4) in.mousePosition = {r.f32(), r.f32()};
+                if (flags & 8) in.scroll = r.f32();
+                if (flags & 16) {
+                    std::uint64_t n = r.varint();
+                    if (n > 64) return false;
+                    in.touches.clear();
+                    for (std::uint64_t i = 0; i < n && r.ok(); ++i) {
+                        Touch t;
+                        t.fingerId = static_cast<int>(static_cast<std::uint32_t>(r.varint()));
+                        t.position = {r.f32(), r.f32()};
+                        t.deltaPosition = {r.f32(), r.f32()};
+                        t.deltaTime = r.f32();
+                        std::uint8_t phase = r.u8();
+                        if (phase > static_cast<std::uint8_t>(TouchPhase::Canceled)) return false;
+                        t.phase = static_cast<TouchPhase>(phase);
+                        in.touches.push_back(t);
+                    }
+                }
+                if (flags & 32) in.overWidget = (flags & 64) != 0;
+                if (flags & 128) {
+                    in.firstFrame = r.u8() != 0;
+                    in.lastMousePosition = {r.f32(), r.f32()};
+                }
+                e.kind = ReplayEvent::Kind::Input;
+                e.input = in;
+                expected = settledInput(in);
+                break;
+            }
+            case kVehicleInput: {
+                e.kind = ReplayEvent::Kind::VehicleInput;
+                bool driven = false;
+                e.vehicle = readVehicle(r, st.screen, driven);
+                if (!driven) return false;
+                break;
+            }
+            case kDrive:
+                e.kind = ReplayEvent::Kind::Drive;
+                e.vehicle = readVehicle(r, st.drive, e.flag);
+                break;
+            case kUi: {
+                e.kind = ReplayEvent::Kind::Ui;
+                std::uint8_t op2 = r.u8();
+                if (op2 > static_cast<std::uint8_t>(UiOp::TypeText)) return false;
+                e.ui = static_cast<UiOp>(op2);
+                switch (e.ui) {
+                    case UiOp::Tap: case UiOp::Down: case UiOp::Move: case UiOp::Up: case UiOp::ScreenSize:
+                        e.point = {r.f32(), r.f32()};
+                        break;
+                    case UiOp::Scroll: e.point = {r.f32(), r.f32()}, e.amount = r.f32(); break;
+                    case UiOp::Text: e.text = r.text(); break;
+                    case UiOp::TypeText: e.path = r.text(), e.text = r.text(); break;
+                    case UiOp::Backspace: case UiOp::Submit: break;
+                }
+                break;
+            }
+            case kScheme:
+                e.kind = ReplayEvent::Kind::Scheme;
+                e.number = r.u8();
+                break;
+            case kSlide:
+                e.kind = ReplayEvent::Kind::Slide;
+                e.path = r.text();
+                e.amount = r.f32();
+                break;
+            case kTeleport:
+                e.kind = ReplayEvent::Kind::Teleport;
+                e.path = r.text();
+                e.position = {r.f32(), r.f32(), r.f32()};
+                break;
+            case kAdClose: e.kind = ReplayEvent::Kind::AdClose; break;
+            case kSwitched:
+                if (data.frames.empty()) return false;
+                ++data.frames.back().switches;
+                continue;
+            case kDigest: {
+                double d = r.f64();
+                if (!r.ok() || data.frames.empty()) return false;
+                data.frames.back().digest = std::bit_cast<std::uint64_t>(d);
+                continue;
+            }
+            case kEnd: {
+                std::uint64_t total = r.varint();
+                if (!r.ok() || total != data.frames.size()) return false;
+                ended = true;
+                continue;
+            }
+            default: return false;
+        }
+        if (!r.ok()) return false;
+        if (op == kSeconds) continue;
+        if (next.before.size() >= kMaxEventsPerFrame) return false;
+        next.before.push_back(std::move(e));
+    }
+    return r.ok();
+}
+
+}  // namespace
+
+std::optional<ReplayData> decodeReplay(std::string_view bytes, std::string& why) {
+    std::size_t pos = 0;
+    auto header = decodeReplayHeader(bytes, why, &pos);
+    if (!header) return std::nullopt;
+    ReplayData data;
+    data.header = std::move(*header);
+    DecodeState state;
+    state.seconds = data.header.step;
+    auto stop = [&](std::string what) {
+        data.ending = str(what, " at byte ", pos, ", after frame ", data.frames.size());
+    };
+    while (pos < bytes.size()) {
+        if (bytes.size() - pos < 8) {
+            stop("the file is cut off");
+            return data;
+        }
+        Reader lenReader(bytes.substr(pos, 8));
+        std::uint32_t len = lenReader.u32(), sum = lenReader.u32();
+        if (len == 0 || len > kMaxChunk) {
+            stop("the file is damaged");
+            return data;
+        }
+        if (len > bytes.size() - pos - 8) {
+            stop("the file is cut off");
+            return data;
+        }
+        std::string_view payload = bytes.substr(pos + 8, len);
+        if (checksum(payload) != sum) {
+            stop("the file is damaged");
+            return data;
+        }
+        // A chunk is taken whole or not at all.
+        std::size_t before = data.frames.size();
+        DecodeState trial = state;
+        if (!readRecords(payload, data, trial)) {
+            data.frames.resize(before);
+            stop("the file is damaged");
+            return data;
+        }
+        state = std::move(trial);
+        pos += 8 + len;
+    }
+    data.complete = state.ended;
+    if (!state.ended) stop("the recording stops (the game did not close it)");
+    return data;
+}
+
+}  // namespace cl
