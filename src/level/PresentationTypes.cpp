@@ -4,6 +4,7 @@
 #include "level/IntroCutScene.h"
 #include "level/LevelTypes.h"
 #include "level/RadioSystem.h"
+#include "level/ShowForLevel.h"
 #include "level/TerrianTextureChange.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/audio/Audio.h"
@@ -21,6 +22,8 @@ void registerPresentationTypes(TypeRegistry& r) {
         .field("Loading_pnl_", &IntroCutScene::Loading_pnl_)
         .op("SkipOrEndCutScene_", &IntroCutScene::SkipOrEndCutScene_)
         .op("SkipOrEndCutScene_City_", &IntroCutScene::SkipOrEndCutScene_City_);
+
+    r.add<ShowForLevel>("ShowForLevel").field("Variants", &ShowForLevel::Variants);
 
     r.add<AutoWriteText>("AutoWriteText")
         .field("Message_", &AutoWriteText::Message_)

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gen.bus import bus_object  # noqa: E402
 from gen.interface import canvas, drawn_controls, with_keys  # noqa: E402
+from gen.intro import OFFROAD_CAPTIONS, intro_object, route_points  # noqa: E402
 from gen.offroad import PASSENGER_TEMPLATES, offroad_level  # noqa: E402
 from gen.parking import parking_level, plan_from_source  # noqa: E402
 from gen.shapes import obj, pretty, read_source, write  # noqa: E402
@@ -132,9 +133,11 @@ def scene(sources):
     objects += [
         obj("GamePlay", comps=[{"type": "AudioSource"}, gp, {"type": "VehicleControls"}],
             children=[obj("GPSound", comps=[{"type": "AudioSource"}]), obj("Horn", comps=[{"type": "AudioSource"}])]),
-        # The intro hides the start-engine button while it plays; with no intro cut scene yet,
-        # LevelManager leaves it as it is.
-        obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
+        # The first off-road level an installation plays opens with a fly-over of that level.
+        obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn",
+                                    "StartCinematics_Template_": "/CutScenes/OffroadIntro"}]),
+        obj("CutScenes", shown=False, children=[
+            intro_object("OffroadIntro", [route_points(lv) for lv in levels], "IntroCutScene.SkipOrEndCutScene_", OFFROAD_CAPTIONS)]),
         rig,
         drawn_controls(with_keys(canvas())),
         obj("PassengerTemplates", shown=False, children=passengers),
