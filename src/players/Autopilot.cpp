@@ -198,11 +198,13 @@ void Autopilot::pressStart() {
     SceneObject button;
     if (LevelManager* lm = LevelManager::instance(engine_).get(); lm && lm->StartEngineBtn_.alive()) button = lm->StartEngineBtn_;
     else if (GamePlayScript_* gp = GamePlayScript_::instance(engine_).get()) button = gp->EngineStartBtn;
-    // An intro hides the start button while it plays: skip it as a player would, then wait for
-    // the screen after it to clear.
+    // An intro hides the start button while it plays: watch its first caption, then skip it as a
+    // player would and wait for the screen after it to clear.
     if (button.alive() && !button.shownInHierarchy())
         if (SceneObject skip = shownSkipControl(engine_); skip.alive()) {
-            if (engine_.service<UiSystem>().press(skip)) say("autopilot: skipped the intro");
+            introWatched_ += engine_.time().deltaTime;
+            if (introWatched_ >= kIntroWatchSeconds && engine_.service<UiSystem>().press(skip))
+                say("autopilot: skipped the intro");
             startTries_ = 0.0;
             return;
         }

@@ -22,7 +22,7 @@ CITY_CAPTIONS = [
     "Tap START ENGINE when the street is clear!",
 ]
 
-ALTITUDE = 32.0   # metres above the route
+ALTITUDE = 42.0   # metres above the route
 BEHIND = 46.0     # the camera trails the point it looks at by this much of the route
 SIDE = 14.0       # and sits this far to the route's right
 KEYS = 12
@@ -88,12 +88,14 @@ def route_points(level_root):
     return [w["position"] for w in route["children"]]
 
 
-def intro_object(name, routes, end_call, captions, length=16.0, loading="/Canvas/LoadingPanel", holder="/CutScenes"):
+def intro_object(name, routes, end_call, captions, length=16.0, loading="/Canvas/LoadingPanel", holder="/CutScenes",
+                 covers=("/Canvas/Hud",)):
     """`routes`: one route per level of the mode, each as [x, y, z] world points (a level's
     autopilot route will do); the intro flies over the one of the level it opens. `end_call`:
     "IntroCutScene.SkipOrEndCutScene_" off-road, "IntroCutScene.SkipOrEndCutScene_City_" in town;
-    `captions`: typed one after the other over the flight. The object goes under the hidden root
-    `holder`, so that its copy is the only "/NAME" of the scene."""
+    `captions`: typed one after the other over the flight; `covers`: driving read-outs kept out of
+    the picture while it plays. The object goes under the hidden root `holder`, so that its copy is
+    the only "/NAME" of the scene."""
     root = f"{holder}/{name}"
     show = f"{root}/Show"
     cam_path = f"{show}/IntroCam"
@@ -109,8 +111,10 @@ def intro_object(name, routes, end_call, captions, length=16.0, loading="/Canvas
             "tracks": [{"object": cam_path, "property": "position", "smooth": True, "keys": pos},
                        {"object": cam_path, "property": "rotation", "keys": rot}],
             # At its end the intro's own camera and captions go, whether it ran out or was skipped.
-            "toggles": [{"time": length, "object": cam_path, "shown": False},
-                        {"time": length, "object": f"{show}/Canvas/CaptionBar", "shown": False}],
+            "toggles": [{"time": 0, "object": c, "shown": False} for c in covers] +
+                       [{"time": length, "object": cam_path, "shown": False},
+                        {"time": length, "object": f"{show}/Canvas/CaptionBar", "shown": False}] +
+                       [{"time": length, "object": c, "shown": True} for c in covers],
             "cues": cues,
             "skipControl": f"{show}/Canvas/Skip",
             "onEnd": [{"target": root, "call": end_call}]}]))
