@@ -213,8 +213,14 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
             } else {
                 return str("unknown ad kind '", *kind, "' (interstitial, rewarded or banner)");
             }
+        } else if (*what == "sound") {
+            const char* u = "expect sound CLIP COUNT";
+            CL_TRY(words(2, u)) CL_TRY(end(u))
+            step.op = ScriptOp::ExpectSound;
+            step.path = args[0];
+            CL_TRY(whole(args[1], "count", 0, 1000000000, step.count))
         } else {
-            return str("unknown check 'expect ", *what, "' (shown, hidden, text, key, scene, log, event or ads)");
+            return str("unknown check 'expect ", *what, "' (shown, hidden, text, key, scene, log, event, ads or sound)");
         }
     } else {
         return str("unknown command '", command, "'");

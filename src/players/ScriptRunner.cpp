@@ -9,6 +9,7 @@
 
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/audio/Audio.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -339,6 +340,12 @@ std::optional<std::string> ScriptRunner::check(const ScriptStep& step) {
                                : step.op == ScriptOp::ExpectAdsRewarded   ? " rewarded requests"
                                                                           : " banner requests";
             return str("expected ", step.count, what, ", found ", found);
+        }
+        case ScriptOp::ExpectSound: {
+            AudioSystem* audio = engine_.services().find<AudioSystem>();
+            long found = audio ? audio->playCount(step.path) : 0;
+            if (found == step.count) return std::nullopt;
+            return str("expected ", inQuotes(step.path), " started ", step.count, " times, found ", found);
         }
         default:
             return str("not a check");

@@ -38,7 +38,7 @@ struct GameSetupOptions;
 enum class ScriptOp {
     Level, Load, Wait, Frames, Press, KeyDown, KeyUp, Drive, Slide, Type, Teleport,
     ExpectShown, ExpectHidden, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
-    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner,
+    ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner, ExpectSound,
 };
 
 struct ScriptStep {

@@ -16,9 +16,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gen.bus import bus_object  # noqa: E402
 from gen.interface import canvas, drawn_controls, with_keys  # noqa: E402
+from gen.icons import channel_icons  # noqa: E402
 from gen.intro import OFFROAD_CAPTIONS, intro_object, route_points  # noqa: E402
 from gen.offroad import PASSENGER_TEMPLATES, offroad_level  # noqa: E402
 from gen.parking import parking_level, plan_from_source  # noqa: E402
+from gen.radio import radio_object, with_radio  # noqa: E402
 from gen.shapes import obj, pretty, read_source, write  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -139,7 +141,8 @@ def scene(sources):
         obj("CutScenes", shown=False, children=[
             intro_object("OffroadIntro", [route_points(lv) for lv in levels], "IntroCutScene.SkipOrEndCutScene_", OFFROAD_CAPTIONS)]),
         rig,
-        drawn_controls(with_keys(canvas())),
+        with_radio(drawn_controls(with_keys(canvas()))),
+        radio_object(),
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in sources["buses"]]
@@ -154,9 +157,19 @@ def main(argv):
     args = [a for a in argv if a != "--check"]
     content = args[0] if args else os.path.join(ROOT, "content")
     data = scene(load_sources(content))
+    icons = channel_icons()  # the radio's, on the driving screen
     if not check:
         write(content, SCENE, data, HEADER)
+        for name, png in icons.items():
+            os.makedirs(os.path.dirname(os.path.join(content, name)), exist_ok=True)
+            with open(os.path.join(content, name), "wb") as f:
+                f.write(png)
         return 0
+    for name, png in icons.items():
+        full = os.path.join(content, name)
+        if not os.path.isfile(full) or open(full, "rb").read() != png:
+            print(f"levelgen: {full} is not what the generator draws; run python3 tools/levelgen/levelgen.py")
+            return 1
     full = os.path.join(content, SCENE)
     with open(full, encoding="utf-8") as f:
         committed = "".join(line for line in f if not line.startswith("//"))
