@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from gen.ambient import rain_object  # noqa: E402
 from gen.bus import bus_object  # noqa: E402
 from gen.interface import canvas, drawn_controls, with_keys  # noqa: E402
 from gen.icons import channel_icons  # noqa: E402
@@ -31,7 +32,7 @@ COMMON = {"about", "timeLimit", "startMessage"}
 # What a source of each kind must set, and what else it may.
 FIELDS = {
     "offroad": ({"road", "pick"}, COMMON | {"passengers", "hills", "cruise", "ground", "roadColor", "bridge",
-                                            "buildings", "fences", "scatter", "zones"}),
+                                            "buildings", "fences", "scatter", "zones", "herd", "rain"}),
     "parking": ({"path", "bay", "bayWidth", "bayLength", "lot"},
                 COMMON | {"row", "cars", "cones", "barriers", "laneWidth", "cruise"}),
     "buses": ({"name", "length", "width", "height", "body", "stripe", "axles", "mass", "door", "tuning"},
@@ -106,7 +107,7 @@ def scene(sources):
     rig = obj("CameraRig", comps=[{"type": "DrivingCameraRig", "thirdPersonDistance": 16, "thirdPersonHeight": 4}],
               children=[obj("Pivot", children=[obj("Cam", (0, 1, 0), comps=[
                   {"type": "Camera", "fieldOfView": 60, "farClip": 900},
-                  {"type": "CameraShake", "shakeDuration": 0.5, "shakeAmount": 0.15, "enabled": False}])])])
+                  {"type": "CameraShake", "shakeDuration": 0.5, "shakeAmount": 0.15, "enabled": False}])]), rain_object()])
     passengers = []
     crowds = []
     for lvl in range(len(sources["offroad"])):
