@@ -3,6 +3,7 @@ starts grazing on cue (Move), a shower of rain that leaves the ground green behi
 (TerrianTextureChange), all cued by the level's own timeline ("Ambience"), which starts when the
 level is shown."""
 import math
+import random
 
 from gen.shapes import obj, part, r3
 
@@ -27,9 +28,10 @@ def clouds(rnd, cx, cz, spread, count=7):
 
 
 def cow_body(color="#F5F5F0", patch="#222222"):
+    """A cow facing +z: the herds' and the crossing's."""
     return [part("Torso", "Box", (0, 1.1, 0), (0.9, 0.9, 2.0), color),
             part("Patch", "Box", (0.46, 1.2, 0.2), (0.02, 0.5, 0.7), patch),
-            part("Head", "Box", (0, 1.25, 1.2), (0.5, 0.5, 0.6), color),
+            part("Head", "Box", (0, 1.4, 1.2), (0.5, 0.5, 0.6), color),
             part("Leg", "Box", (-0.3, 0.35, 0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
             part("Leg", "Box", (0.3, 0.35, 0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
             part("Leg", "Box", (-0.3, 0.35, -0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
@@ -98,7 +100,6 @@ def storm_clouds(rnd, cx, cz):
 def rain_object():
     """Streaks round the driving camera, falling in a loop (two layers 12 m apart, each falling
     12 m per loop), hidden until a level's shower shows them."""
-    import random
     rnd = random.Random(5)
     streaks = []
     for layer in (0.0, 12.0):

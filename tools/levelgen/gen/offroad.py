@@ -3,7 +3,7 @@ autopilot route and the fenced edge."""
 import math
 import random
 
-from gen.ambient import ambience, clouds, herd, storm_clouds
+from gen.ambient import ambience, clouds, cow_body, herd, storm_clouds
 from gen.shapes import obj, part, r3, solid_box, trigger, with_reason
 from gen.terrain import Ground, Road, ahead, boundary, road_strip, side
 
@@ -218,14 +218,7 @@ def animal_crossing(path, road, ground, dist):
          "transitions": [{"from": "Idle", "to": "Walk", "parameter": "e_walk", "equals": 1}]},
         {"type": "AudioSource", "clip": "audio:animal"},
         {"type": "AnimalMovement", "AnimalMove": f"{path}/Cow", "AnimalGrowl_AS_": f"{path}/Cow"}],
-        children=[obj("Body", (0, 0, 0), (0, 90, 0), children=[
-            part("Torso", "Box", (0, 1.1, 0), (0.9, 0.9, 2.0), "#F5F5F0"),
-            part("Patch", "Box", (0.46, 1.2, 0.2), (0.02, 0.5, 0.7), "#222222"),
-            part("Head", "Box", (0, 1.4, 1.2), (0.5, 0.5, 0.6), "#F5F5F0"),
-            part("Leg", "Box", (-0.3, 0.35, 0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
-            part("Leg", "Box", (0.3, 0.35, 0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
-            part("Leg", "Box", (-0.3, 0.35, -0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
-            part("Leg", "Box", (0.3, 0.35, -0.7), (0.18, 0.7, 0.18), "#E8E2D8")])])
+        children=[obj("Body", (0, 0, 0), (0, 90, 0), children=cow_body())])
     return [hold, cow]
 
 
