@@ -194,6 +194,7 @@ void registerLevelTypes(TypeRegistry& r) {
         .op("AnimalWalk", &AnimalMovement::AnimalWalk);
 
     r.add<CharWalk>("CharWalk").field("Char", &CharWalk::Char);
+    registerPresentationTypes(r);
 }
 
 }  // namespace cl

@@ -6,5 +6,7 @@ namespace cl {
 class TypeRegistry;
 
 void registerLevelTypes(TypeRegistry& registry);
+// The intros, the radio, the typed captions and the moving scenery (called by registerLevelTypes).
+void registerPresentationTypes(TypeRegistry& registry);
 
 }  // namespace cl

@@ -12,6 +12,7 @@
 #include "level/LevelManager.h"
 #include "level/ParkingBay.h"
 #include "level/charcterAssignation.h"
+#include "platform/anim/Timeline.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
@@ -168,6 +169,27 @@ bool Autopilot::setUp() {
     return true;
 }
 
+namespace {
+
+// The skip button of a cinematic that is playing and offers one, if one is on screen.
+SceneObject findSkipControl(SceneObject o) {
+    if (!o.shownInHierarchy()) return {};
+    for (Timeline* t : o.getComponents<Timeline>())
+        if (t->enabled() && t->playing() && t->skipControl.alive() && t->skipControl.shownInHierarchy())
+            return t->skipControl;
+    for (SceneObject c : o.children())
+        if (SceneObject s = findSkipControl(c); s.alive()) return s;
+    return {};
+}
+
+SceneObject shownSkipControl(const Engine& engine) {
+    for (SceneObject r : engine.roots())
+        if (SceneObject s = findSkipControl(r); s.alive()) return s;
+    return {};
+}
+
+}  // namespace
+
 void Autopilot::pressStart() {
     if (vehicle_->isEngineRunning()) {
         phase_ = Phase::Driving;
@@ -176,6 +198,16 @@ void Autopilot::pressStart() {
     SceneObject button;
     if (LevelManager* lm = LevelManager::instance(engine_).get(); lm && lm->StartEngineBtn_.alive()) button = lm->StartEngineBtn_;
     else if (GamePlayScript_* gp = GamePlayScript_::instance(engine_).get()) button = gp->EngineStartBtn;
+    // An intro hides the start button while it plays: watch its first caption, then skip it as a
+    // player would and wait for the screen after it to clear.
+    if (button.alive() && !button.shownInHierarchy())
+        if (SceneObject skip = shownSkipControl(engine_); skip.alive()) {
+            introWatched_ += engine_.time().deltaTime;
+            if (introWatched_ >= kIntroWatchSeconds && engine_.service<UiSystem>().press(skip))
+                say("autopilot: skipped the intro");
+            startTries_ = 0.0;
+            return;
+        }
     startTries_ += engine_.time().deltaTime;
     if (!button.alive()) {
         if (startTries_ > 5.0) fail("the level has no start-engine button");

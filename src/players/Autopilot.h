@@ -79,6 +79,8 @@ private:
     std::vector<Stop> stops_;
     int stopsReached_ = 0;
     double startTries_ = 0.0, stillFor_ = 0.0;
+    double introWatched_ = 0.0;
+    static constexpr double kIntroWatchSeconds = 3.0;
     bool heldBefore_ = false;
     float timeLimit_ = 0.0f, secondsLeft_ = 0.0f;
 };

@@ -290,9 +290,16 @@ std::optional<std::string> parseLine(std::string_view line, ScriptStep& step) {
             CL_TRY(words(1, u)) CL_TRY(end(u))
             step.op = ScriptOp::ExpectControls;
             CL_TRY(either(args[0], "control scheme", "touch", "wheel", step.slot))
+        } else if (*what == "sound") {
+            const char* u = "expect sound CLIP COUNT";
+            CL_TRY(words(2, u)) CL_TRY(end(u))
+            step.op = ScriptOp::ExpectSound;
+            step.path = args[0];
+            CL_TRY(whole(args[1], "count", 0, 1000000000, step.count))
         } else {
             return str("unknown check 'expect ", *what,
-                       "' (shown, hidden, enabled, disabled, text, key, scene, log, event, ads, recorded, shared, volume, quality or controls)");
+                       "' (shown, hidden, enabled, disabled, text, key, scene, log, event, ads, recorded, shared, volume, "
+                       "quality, controls or sound)");
         }
     } else {
         return str("unknown command '", command, "'");

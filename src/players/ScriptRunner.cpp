@@ -454,6 +454,12 @@ std::optional<std::string> ScriptRunner::check(const ScriptStep& step) {
             return str("expected the shared text to contain ", inQuotes(step.text), ", found ",
                        shared.empty() ? std::string("nothing shared") : inQuotes(shared));
         }
+        case ScriptOp::ExpectSound: {
+            AudioSystem* audio = engine_.services().find<AudioSystem>();
+            long found = audio ? audio->playCount(step.path) : 0;
+            if (found == step.count) return std::nullopt;
+            return str("expected ", inQuotes(step.path), " started ", step.count, " times, found ", found);
+        }
         default:
             return str("not a check");
     }

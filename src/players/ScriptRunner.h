@@ -53,7 +53,7 @@ enum class ScriptOp {
     ClockAdvance, AdClose, Replay,
     ExpectShown, ExpectHidden, ExpectEnabled, ExpectDisabled, ExpectText, ExpectKey, ExpectScene, ExpectLog, ExpectEvent,
     ExpectAdsInterstitial, ExpectAdsRewarded, ExpectAdsBanner, ExpectRecorded, ExpectShared,
-    ExpectVolume, ExpectQuality, ExpectControls,
+    ExpectVolume, ExpectQuality, ExpectControls, ExpectSound,
 };
 
 struct ScriptStep {

@@ -4,7 +4,7 @@
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/anim/AnimationController.h"
-#include "platform/anim/Cinematic.h"
+#include "platform/anim/Timeline.h"
 #include "platform/audio/Audio.h"
 #include "platform/camerarig/VirtualCamera.h"
 #include "platform/content/ContentLibrary.h"
@@ -41,7 +41,7 @@ void registerGameTypes(TypeRegistry& r) {
     registerControlTypes(r);
     registerPathTypes(r);
     registerAnimTypes(r);
-    registerCinematicTypes(r);
+    registerTimelineTypes(r);
     registerAudioTypes(r);
     registerServiceTypes(r);
     registerLevelTypes(r);

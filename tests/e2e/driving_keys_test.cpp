@@ -36,6 +36,7 @@ protected:
         GameManager::Instance(engine).SelectedMode_ = ModeSelected::OffroadWorld;
         store().WriteInt("LevelIndex", 0);
         store().WriteInt("Vehicle", 0);
+        store().WriteInt("IntroShow", 1);  // the fly-over was seen before
         ASSERT_TRUE(engine.scenes().load("Game_PlayScene"));
         ASSERT_TRUE(driver.runUntil([&] { return GamePlayScript_::instance(engine) && GamePlayScript_::instance(engine)->levelStarted(); },
                                     3.0));

@@ -212,7 +212,9 @@ TEST(Replay, AChangedInputIsCaughtAtTheFirstDigestAfterIt) {
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("differs from the recording at frame ([0-9]+)"))) << r.out;
     std::size_t at = std::stoul(m[1]);
     EXPECT_GE(at, changed);
-    EXPECT_LT(at, changed + 60) << "digests come once a second";
+    // Digests come once a second; a flipped steer takes a few frames to move the bus measurably,
+    // so the difference shows at the first or second digest after it.
+    EXPECT_LT(at, changed + 120) << "digests come once a second";
 }
 
 // Every play script records its levels; each recording plays back to its digests.

@@ -4,6 +4,7 @@
 // waiting passengers, a drop-off stop, a failure zone, camera zones, hold-ups and a cinematic
 // point. Header-only so that the benchmark can build the same level.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct LevelSceneOptions {
     bool dropPoint = false;
     bool pickAndDrop = false;  // every level entry's isPickAndDropMission
     float walkSpeed = 8.0f;
+    std::function<void(Engine&)> more;  // adds to the scene as it is built (an intro, say)
 };
 
 // Where the level's places are.
@@ -276,6 +278,7 @@ inline void buildLevelScene(Engine& e, const LevelSceneOptions& o) {
                                                  {{4.0f + static_cast<float>(i), 0.0f, 3.0f}}));
         gp->Vehicles.push_back(bus);
     }
+    if (o.more) o.more(e);
     e.endBatch();
 }
 

@@ -32,6 +32,8 @@ public:
         s.WriteInt(gm.levelIndexKey(mode), level);
         s.WriteInt("Vehicle", bus);
         s.WriteInt("Demo", 1);  // the driving help was seen before
+        s.WriteInt("IntroShow", 1);  // and so were the first-time intros
+        s.WriteInt("IntroShowCity", 1);
         started = engine.scenes().load(std::string(gameplayScene(mode))) &&
                   driver.runUntil([&] { return GamePlayScript_::instance(engine) && GamePlayScript_::instance(engine)->levelStarted(); },
                                   3.0);

@@ -14,11 +14,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from gen.ambient import rain_object  # noqa: E402
 from gen.bus import bus_object  # noqa: E402
 from gen.interface import canvas, drawn_controls, with_keys  # noqa: E402
+from gen.icons import channel_icons  # noqa: E402
+from gen.intro import OFFROAD_CAPTIONS, intro_object, route_points  # noqa: E402
 from gen.offroad import PASSENGER_TEMPLATES, offroad_level  # noqa: E402
 from gen.parking import parking_level, plan_from_source  # noqa: E402
 from gen.settings import music_player, with_level_settings  # noqa: E402
+from gen.radio import radio_object, with_radio  # noqa: E402
 from gen.shapes import obj, pretty, read_source, write  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -29,7 +33,7 @@ COMMON = {"about", "timeLimit", "startMessage"}
 # What a source of each kind must set, and what else it may.
 FIELDS = {
     "offroad": ({"road", "pick"}, COMMON | {"passengers", "hills", "cruise", "ground", "roadColor", "bridge",
-                                            "buildings", "fences", "scatter", "zones"}),
+                                            "buildings", "fences", "scatter", "zones", "herd", "rain"}),
     "parking": ({"path", "bay", "bayWidth", "bayLength", "lot"},
                 COMMON | {"row", "cars", "cones", "barriers", "laneWidth", "cruise"}),
     "buses": ({"name", "length", "width", "height", "body", "stripe", "axles", "mass", "door", "tuning"},
@@ -104,7 +108,7 @@ def scene(sources):
     rig = obj("CameraRig", comps=[{"type": "DrivingCameraRig", "thirdPersonDistance": 16, "thirdPersonHeight": 4}],
               children=[obj("Pivot", children=[obj("Cam", (0, 1, 0), comps=[
                   {"type": "Camera", "fieldOfView": 60, "farClip": 900}, {"type": "CameraBrain", "blendTime": 0.45},
-                  {"type": "CameraShake", "shakeDuration": 0.5, "shakeAmount": 0.15, "enabled": False}])])])
+                  {"type": "CameraShake", "shakeDuration": 0.5, "shakeAmount": 0.15, "enabled": False}])]), rain_object()])
     passengers = []
     crowds = []
     for lvl in range(len(sources["offroad"])):
@@ -130,18 +134,21 @@ def scene(sources):
           "LevelNoTxt": "/Canvas/TopBar/LevelNo", "ResetBtn_pnl_": "/Canvas/ResetBtn_pnl_",
           "FakeLoading_": "/Canvas/FakeLoading_", "EndCityMode_": "/Canvas/EndCityMode_",
           "ButtonsSound": "/GamePlay", "MusicSound": "/GamePlay/Music"}
-    screen = drawn_controls(with_keys(canvas()))
+    screen = with_radio(drawn_controls(with_keys(canvas())))
     gp.update(with_level_settings(screen))
     objects += [
         obj("GamePlay", comps=[{"type": "AudioSource"}, gp, {"type": "VehicleControls"}],
             children=[obj("GPSound", comps=[{"type": "AudioSource"}]), obj("Horn", comps=[{"type": "AudioSource"}]),
                       music_player()]),
-        # The intro hides the start-engine button while it plays; with no intro cut scene yet,
-        # LevelManager leaves it as it is.
-        obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn"}]),
+        # The first off-road level an installation plays opens with a fly-over of that level.
+        obj("LevelManager", comps=[{"type": "LevelManager", "StartEngineBtn_": "/Canvas/StartEngineBtn",
+                                    "StartCinematics_Template_": "/CutScenes/OffroadIntro"}]),
+        obj("CutScenes", shown=False, children=[
+            intro_object("OffroadIntro", [route_points(lv) for lv in levels], "IntroCutScene.SkipOrEndCutScene_", OFFROAD_CAPTIONS)]),
         rig,
         free_look(),
         screen,
+        radio_object(),
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in sources["buses"]]
@@ -169,9 +176,19 @@ def main(argv):
     args = [a for a in argv if a != "--check"]
     content = args[0] if args else os.path.join(ROOT, "content")
     data = scene(load_sources(content))
+    icons = channel_icons()  # the radio's, on the driving screen
     if not check:
         write(content, SCENE, data, HEADER)
+        for name, png in icons.items():
+            os.makedirs(os.path.dirname(os.path.join(content, name)), exist_ok=True)
+            with open(os.path.join(content, name), "wb") as f:
+                f.write(png)
         return 0
+    for name, png in icons.items():
+        full = os.path.join(content, name)
+        if not os.path.isfile(full) or open(full, "rb").read() != png:
+            print(f"levelgen: {full} is not what the generator draws; run python3 tools/levelgen/levelgen.py")
+            return 1
     full = os.path.join(content, SCENE)
     with open(full, encoding="utf-8") as f:
         committed = "".join(line for line in f if not line.startswith("//"))

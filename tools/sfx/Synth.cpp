@@ -207,10 +207,11 @@ std::vector<Clip> makeAllClips() {
         std::vector<float> s = engine(2.0, 30, 30, noise);
         add("engine-idle", s);
     }
+    for (Clip& song : makeSongs()) clips.push_back(std::move(song));
     return clips;
 }
 
-std::string encodeWav(const std::vector<float>& samples) {
+std::string encodeWav(const std::vector<float>& samples, int rate) {
     std::string data;
     data.reserve(samples.size() * 2);
     for (float v : samples) {
@@ -222,7 +223,7 @@ std::string encodeWav(const std::vector<float>& samples) {
     auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
     return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
-           u32(kSampleRate) + u32(kSampleRate * 2) + u16(2) + u16(16) + "data" +
+           u32(static_cast<std::uint32_t>(rate)) + u32(static_cast<std::uint32_t>(rate) * 2) + u16(2) + u16(16) + "data" +
            u32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
@@ -231,7 +232,7 @@ bool writeAllClips(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir, ec);
     for (const Clip& c : makeAllClips()) {
         std::ofstream out(dir / (c.name + ".wav"), std::ios::binary | std::ios::trunc);
-        std::string bytes = encodeWav(c.samples);
+        std::string bytes = encodeWav(c.samples, c.rate);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
             std::cerr << "coachline-sfx: cannot write " << (dir / (c.name + ".wav")).string() << '\n';

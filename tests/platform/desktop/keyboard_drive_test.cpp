@@ -71,6 +71,7 @@ TEST(KeyboardDrive, OffroadLevelOneIsWonWithWASDAndE) {
     SaveStore& store = engine.service<SaveStore>();
     store.WriteInt("LevelIndex", 0);
     store.WriteInt("Vehicle", 0);
+    store.WriteInt("IntroShow", 1);  // the fly-over was seen before
     WindowOptions w;
     bool pictures = std::getenv("COACHLINE_TEST_SHOTS") != nullptr;
     w.width = pictures ? 1280 : 480;  // small is quicker; pictures are looked at

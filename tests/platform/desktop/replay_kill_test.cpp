@@ -50,6 +50,7 @@ void pushMouse(int x, int y) {
                                              .offline = true, .recordReplays = true});
         GameManager::Instance(engine).SelectedMode_ = ModeSelected::OffroadWorld;
         engine.service<SaveStore>().WriteInt("LevelIndex", 1);
+        engine.service<SaveStore>().WriteInt("IntroShow", 1);  // the first-time fly-over was seen before
         WindowOptions w;
         w.width = 480;
         w.height = 270;

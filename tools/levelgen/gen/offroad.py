@@ -3,6 +3,7 @@ autopilot route and the fenced edge."""
 import math
 import random
 
+from gen.ambient import ambience, clouds, cow_body, herd, storm_clouds
 from gen.shapes import obj, part, r3, solid_box, trigger, with_reason
 from gen.terrain import Ground, Road, ahead, boundary, road_strip, side
 
@@ -78,7 +79,12 @@ def offroad_level(index, plan):
         bx, bz, bh = road.at(plan["bridge"])
         valleys.append((bx, bz, bh, 16.0, 4.5))
     ground = Ground(road, 800, 81, 7 + index, plan.get("hills", 14), valleys)
-    children = [ground.objects(road, plan.get("ground", ("#6DB33F", "#9C7A4B", "#B5A58A")))]
+    rain = plan.get("rain")
+    terrain = ground.objects(road, plan.get("ground", ("#6DB33F", "#9C7A4B", "#B5A58A")),
+                             after_rain=rain.get("green", "#5DAE3A") if rain else None)
+    # P and O swap the ground's first two layers too (a designer's look at the other season).
+    terrain["components"].append({"type": "TerrianTextureChange", "terrain": f"{path}/Terrain"})
+    children = [terrain]
     children.append(road_strip("Road", road, ground, 8.0, plan.get("roadColor", "#8B6D47")))
     children.append(road_strip("Track", road, ground, 3.0, "#A68A62", lift=0.08))
 
@@ -145,6 +151,19 @@ def offroad_level(index, plan):
     if "bridge" in plan:
         children += bridge(road, ground, plan["bridge"])
     children += offroad_bounds(road, ground)
+
+    xs, zs = [p[0] for p in road.pts], [p[1] for p in road.pts]
+    mid_x, mid_z = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+    children.append(clouds(rnd, mid_x, mid_z, 220))
+    cue = None
+    if "herd" in plan:
+        dist, off, count, cue = plan["herd"]
+        hx, hz, hh = road.at(dist)
+        ox, oz = side(hh, off)
+        children.append(herd(path, hx + ox, hz + oz, hh + 90, ground, count, rnd))
+    if rain:
+        children.append(storm_clouds(rnd, mid_x, mid_z))
+    children.append(ambience(path, cue, rain, f"{path}/Terrain"))
     return obj(name, shown=False, children=children), f"{path}/Start", road
 
 
@@ -199,14 +218,7 @@ def animal_crossing(path, road, ground, dist):
          "transitions": [{"from": "Idle", "to": "Walk", "parameter": "e_walk", "equals": 1}]},
         {"type": "AudioSource", "clip": "audio:animal"},
         {"type": "AnimalMovement", "AnimalMove": f"{path}/Cow", "AnimalGrowl_AS_": f"{path}/Cow"}],
-        children=[obj("Body", (0, 0, 0), (0, 90, 0), children=[
-            part("Torso", "Box", (0, 1.1, 0), (0.9, 0.9, 2.0), "#F5F5F0"),
-            part("Patch", "Box", (0.46, 1.2, 0.2), (0.02, 0.5, 0.7), "#222222"),
-            part("Head", "Box", (0, 1.4, 1.2), (0.5, 0.5, 0.6), "#F5F5F0"),
-            part("Leg", "Box", (-0.3, 0.35, 0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
-            part("Leg", "Box", (0.3, 0.35, 0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
-            part("Leg", "Box", (-0.3, 0.35, -0.7), (0.18, 0.7, 0.18), "#E8E2D8"),
-            part("Leg", "Box", (0.3, 0.35, -0.7), (0.18, 0.7, 0.18), "#E8E2D8")])])
+        children=[obj("Body", (0, 0, 0), (0, 90, 0), children=cow_body())])
     return [hold, cow]
 
 

@@ -1,7 +1,9 @@
 """A parking level from its source: the lot, the lane in, the row of bays, the target bay,
 cones and barriers, the autopilot route and the fenced edge."""
 import math
+import random
 
+from gen.ambient import clouds
 from gen.shapes import mesh, obj, part, r3, with_reason
 from gen.terrain import ahead, boundary, side
 
@@ -165,6 +167,10 @@ def parking_level(index, plan):
     children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": plan.get("cruise", 20), "stopSpeed": 6}],
                         children=wps))
     children += boundary(lot_min[0] - 25.0, lot_min[1] - 25.0, lot_max[0] + 25.0, lot_max[1] + 25.0, lambda x, z: 0.0)
+    # Beyond the fence: wind turbines turning and clouds going over.
+    for k, (wx, wz) in enumerate(((lot_max[0] + 55, cz - 25), (lot_max[0] + 70, cz + 20), (lot_min[0] - 60, cz + 35))):
+        children.append(obj("Windmill", (wx, 0, wz), (0, -90 if wx > cx else 90, 0), template="props/windmill"))
+    children.append(clouds(random.Random(300 + index), cx, cz, 160, count=5))
     return obj(name, shown=False, children=children), f"{path}/Start"
 
 

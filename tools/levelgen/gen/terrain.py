@@ -98,7 +98,9 @@ class Ground:
         h = lambda a, b: self.h[b * self.res + a]
         return (h(i, j) * (1 - tx) + h(i + 1, j) * tx) * (1 - tz) + (h(i, j + 1) * (1 - tx) + h(i + 1, j + 1) * tx) * tz
 
-    def objects(self, road, colors):
+    def objects(self, road, colors, after_rain=None):
+        """The terrain and its collider. With `after_rain` (a colour), the grass is dry at first
+        (colors[0]) and a second layer of that green lies empty under it, for the rain to bring."""
         norm = [round(v / self.top, 4) for v in self.h]
         amr = 64
         alpha = []
@@ -110,12 +112,14 @@ class Ground:
                 dirt = max(0.0, min(1.0, (16 - d) / 8))
                 gravel = max(0.0, min(1.0, (9 - d) / 4)) * 0.6
                 grass = max(0.0, 1.0 - dirt)
-                alpha += [round(grass, 2), round(dirt - gravel * 0.5, 2), round(gravel, 2)]
+                cell = [round(grass, 2), round(dirt - gravel * 0.5, 2), round(gravel, 2)]
+                alpha += cell if after_rain is None else [cell[0], 0.0] + cell[1:]
         return obj("Terrain", (self.ox, 0, self.oz), comps=[
             {"type": "Terrain", "size": [self.size, self.top, self.size], "heightResolution": self.res, "heights": norm,
              "alphamapResolution": amr, "alphamap": alpha,
-             "layers": [{"name": "grass", "color": colors[0]}, {"name": "dirt", "color": colors[1]},
-                        {"name": "gravel", "color": colors[2]}]},
+             "layers": ([{"name": "grass", "color": colors[0]}] if after_rain is None else
+                        [{"name": "dry grass", "color": colors[0]}, {"name": "grass", "color": after_rain}]) +
+                       [{"name": "dirt", "color": colors[1]}, {"name": "gravel", "color": colors[2]}]},
             {"type": "TerrainCollider", "samplesX": self.res, "samplesZ": self.res, "cellSize": [self.cell, self.cell],
              "heights": [round(v, 3) for v in self.h], "friction": 0.9}])
 
