@@ -1,5 +1,7 @@
 #include "platform/core/Input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace cl {
@@ -17,7 +19,24 @@ constexpr std::string_view kKeyNames[] = {
 };
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
+constexpr std::string_view kPadButtonNames[] = {
+    "Unknown", "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
+    "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
+};
+static_assert(std::size(kPadButtonNames) == static_cast<std::size_t>(PadButton::Count));
+
 }  // namespace
+
+std::string_view padButtonName(PadButton button) {
+    auto i = static_cast<std::size_t>(button);
+    return i < std::size(kPadButtonNames) ? kPadButtonNames[i] : "Unknown";
+}
+
+std::optional<PadButton> parsePadButton(std::string_view name) {
+    for (std::size_t i = 1; i < std::size(kPadButtonNames); ++i)
+        if (kPadButtonNames[i] == name) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
 
 std::string_view keyName(Key key) {
     auto i = static_cast<std::size_t>(key);
@@ -56,6 +75,35 @@ void Input::releaseAll() {
     rawTouches_.clear();
 }
 
+void Input::setPadConnected(bool connected) {
+    if (rawPad_.connected && !connected) {
+        for (std::size_t i = 1; i < kPadButtons; ++i) setPadButton(static_cast<PadButton>(i), false);
+        rawPad_.axes.fill(0.0f);
+        rawPadLost_ = true;
+    }
+    rawPad_.connected = connected;
+}
+
+void Input::setPadButton(PadButton b, bool down) {
+    std::size_t i = padIndex(b);
+    if (i == 0) return;
+    if (down && !rawPad_.buttons.test(i)) rawPadDown_.set(i);
+    if (!down && rawPad_.buttons.test(i)) rawPadUp_.set(i);
+    rawPad_.buttons.set(i, down);
+}
+
+void Input::setPadAxis(PadAxis a, float value) {
+    auto i = static_cast<std::size_t>(a);
+    if (i >= kPadAxes) return;
+    rawPad_.axes[i] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+
+void Input::setPad(const PadState& state) {
+    setPadConnected(state.connected);
+    for (std::size_t i = 1; i < kPadButtons; ++i) setPadButton(static_cast<PadButton>(i), state.buttons.test(i));
+    for (std::size_t i = 0; i < kPadAxes; ++i) setPadAxis(static_cast<PadAxis>(i), state.axes[i]);
+}
+
 void Input::beginFrame() {
     // Events, not just states, so that a tap shorter than a frame still counts as down and up.
     down_ = rawDownEvents_;
@@ -75,6 +123,13 @@ void Input::beginFrame() {
     rawScroll_ = 0.0f;
     touches_ = rawTouches_;
     overWidget_ = rawOverWidget_;
+    pad_ = rawPad_;
+    padDown_ = rawPadDown_;
+    padUp_ = rawPadUp_;
+    padLost_ = rawPadLost_;
+    rawPadDown_.reset();
+    rawPadUp_.reset();
+    rawPadLost_ = false;
     firstFrame_ = false;
 }
 
