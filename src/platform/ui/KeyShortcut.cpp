@@ -24,7 +24,7 @@ public:
         if (!in.anyKeyDown() && !in.anyPadButtonDown() && !in.padLost()) return;
         UiSystem* ui = engine.services().find<UiSystem>();
         if (!ui) return;
-        bool padFocus = static_cast<bool>(ui->padFocus());
+        bool padFocus = ui->padPressTaken() || ui->padFocus().alive();
         std::vector<KeyShortcut*> all;
         for (SceneObject r : engine.roots()) gather(r, all);
         // The draw list orders what is on top: later items are drawn over earlier ones.

@@ -50,15 +50,19 @@ bool UiSystem::movePadFocus(glm::vec2 direction) {
     } else {
         glm::vec2 at = centre(from);
         glm::vec2 dir = glm::length(direction) > 0.0f ? direction / glm::length(direction) : glm::vec2(1, 0);
-        for (SceneObject b : buttons) {
-            if (b == from) continue;
-            glm::vec2 d = centre(b) - at;
-            float along = d.x * dir.x + d.y * dir.y;
-            float across = std::abs(d.x * dir.y - d.y * dir.x);
-            // Ahead, within a cone of about 63 degrees either side; near and in line wins.
-            if (along <= 1.0f || across > along * 2.0f) continue;
-            float score = along + across * 2.5f;
-            if (score < bestScore) bestScore = score, best = b;
+        // Ahead, within a cone of about 63 degrees either side, near and in line winning; when the
+        // cone holds nothing, anything on that side, so that every button can be reached.
+        for (bool cone : {true, false}) {
+            for (SceneObject b : buttons) {
+                if (b == from) continue;
+                glm::vec2 d = centre(b) - at;
+                float along = d.x * dir.x + d.y * dir.y;
+                float across = std::abs(d.x * dir.y - d.y * dir.x);
+                if (along <= 1.0f || (cone && across > along * 2.0f)) continue;
+                float score = along + across * 2.5f;
+                if (score < bestScore) bestScore = score, best = b;
+            }
+            if (best.alive()) break;
         }
         if (!best.alive()) return true;  // nothing further that way: the focus stays
     }
@@ -80,7 +84,9 @@ void UiSystem::padStep(const Input& in) {
         {PadButton::DpadLeft, {-1, 0}}, {PadButton::DpadRight, {1, 0}}};
     for (const auto& [button, dir] : kMoves)
         if (in.padButtonDown(button)) movePadFocus(dir);
-    if (in.padButtonDown(PadButton::A)) pressPadFocus();
+    if (in.padButtonDown(PadButton::A) && pressPadFocus()) padPressFrame_ = engine_.time().frameCount;
 }
+
+bool UiSystem::padPressTaken() const { return padPressFrame_ == engine_.time().frameCount; }
 
 }  // namespace cl

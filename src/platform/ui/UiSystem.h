@@ -142,6 +142,8 @@ public:
     // Presses the button that has the focus, as a tap would; false when none has it.
     bool pressPadFocus();
     void clearPadFocus() { padFocus_ = {}; }
+    // Whether the pad's A of this frame went to the focus (so it is not also an OK key).
+    bool padPressTaken() const;
     // The pad's d-pad and A, each frame (installed as an input hook).
     void padStep(const Input& in);
 
@@ -258,6 +260,7 @@ private:
     Ref<InputField> focused_;
     SceneObject hovered_;
     SceneObject padFocus_;
+    std::uint64_t padPressFrame_ = ~std::uint64_t{0};
     std::vector<SceneObject> pressableButtons();
 };
 
