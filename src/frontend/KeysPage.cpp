@@ -85,7 +85,9 @@ void KeysPage::show() {
             KeyLabels[i]->text = waitKey ? waitingText : k;
         }
         if (i < PadLabels.size() && PadLabels[i]) {
-            std::string p = info.axis.empty() ? std::string(padButtonName(b.pad(a))) : std::string(info.axis);
+            std::string p = !info.axis.empty()              ? std::string(info.axis)
+                            : b.pad(a) == PadButton::Unknown ? std::string("-")
+                                                             : std::string(padButtonName(b.pad(a)));
             PadLabels[i]->text = waitPad ? waitingText : p;
         }
     }

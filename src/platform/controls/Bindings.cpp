@@ -25,7 +25,8 @@ const std::array<ActionInfo, kActionCount> kActions = {{
     {"Camera", "Camera view", Key::C, Key::Unknown, PadButton::Back, ""},
     {"IndicatorLeft", "Indicator left", Key::Z, Key::Unknown, PadButton::LeftShoulder, ""},
     {"IndicatorRight", "Indicator right", Key::X, Key::Unknown, PadButton::RightShoulder, ""},
-    {"Reset", "Reset the bus", Key::R, Key::Unknown, PadButton::LeftStick, ""},
+    // None by default, so that a pad button is free to move to; the d-pad reaches its button.
+    {"Reset", "Reset the bus", Key::R, Key::Unknown, PadButton::Unknown, ""},
     {"Pause", "Pause", Key::P, Key::Unknown, PadButton::Start, ""},
 }};
 
@@ -154,7 +155,6 @@ void Bindings::load() {
             if (!a) return fail(str("names no action \"", printable(it.key()), "\""));
             if (!it->is_string()) return fail(str("gives ", it.key(), " something other than a name"));
             std::string name = it->get<std::string>();
-            Outcome out;
             if (std::string_view(part) == "keys") {
                 std::optional<Key> k = parseKey(name);
                 if (!k) return fail(str("gives ", it.key(), " the unknown key \"", printable(name), "\""));
@@ -168,9 +168,9 @@ void Bindings::load() {
         }
     }
     for (std::size_t i = 0; i < kActionCount; ++i) {
-        auto a = static_cast<Action>(i);
         if (fixedKey(read.keys_[i])) return fail(str("gives ", kActions[i].name, " a key kept for the menus"));
-        if (kActions[i].axis.empty() ? fixedPadButton(read.pads_[i]) : read.pads_[i] != PadButton::Unknown)
+        PadButton p = read.pads_[i];
+        if (p != PadButton::Unknown && (!kActions[i].axis.empty() || fixedPadButton(p)))
             return fail(str("gives ", kActions[i].name, " a pad button it cannot have"));
         for (std::size_t k = 0; k < kActionCount; ++k) {
             if (k == i) continue;
@@ -179,7 +179,6 @@ void Bindings::load() {
             if (read.pads_[i] != PadButton::Unknown && read.pads_[k] == read.pads_[i])
                 return fail(str("gives ", padButtonName(read.pads_[i]), " to two actions"));
         }
-        (void)a;
     }
     keys_ = read.keys_;
     pads_ = read.pads_;

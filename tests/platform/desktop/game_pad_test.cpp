@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "level/GamePlayScript_.h"
@@ -169,6 +170,12 @@ bool padTo(PadGame& g, VirtualPad& pad, const char* path) {
     for (int step = 0; step < 16; ++step) {
         SceneObject at = ui.padFocus();
         if (at == target) {
+            // With COACHLINE_TEST_SHOTS set to a folder, each chosen button is pictured with its focus.
+            if (const char* dir = std::getenv("COACHLINE_TEST_SHOTS"); dir && *dir) {
+                std::string name = std::string("pad-") + std::filesystem::path(path).filename().string() + ".png";
+                g.runner->requestScreenshot(std::filesystem::path(dir) / name);
+                g.frames(1);
+            }
             pad.tap(SDL_CONTROLLER_BUTTON_A);
             return true;
         }
