@@ -50,15 +50,12 @@ TEST(KeysPage, RebindsByTheNextPressRefusesAClashResetsAndIsKeptForTheNextStart)
     g.key(Key::K);
     EXPECT_EQ(g.text(kHorn + "/Key/Label"), "J") << "only the next press rebinds";
 
-    // The pad: a taken button is refused, a free one is taken; Escape gives up a wait.
+    // The pad: a taken button is refused, a free one is taken.
     ASSERT_EQ(g.press(kHorn + "/Pad"), PressOutcome::Pressed);
     k.pad(PadButton::Start);
     EXPECT_EQ(k.status(), "Start is taken by Pause: try another");
-    k.pad(PadButton::B);
-    EXPECT_EQ(g.text(kHorn + "/Pad/Label"), "X") << "B gives up the wait";
-    ASSERT_EQ(g.press(kReset + "/Pad"), PressOutcome::Pressed);
     k.pad(PadButton::LeftStick);
-    EXPECT_EQ(g.text(kReset + "/Pad/Label"), "LeftStick");
+    EXPECT_EQ(g.text(kHorn + "/Pad/Label"), "LeftStick");
     ASSERT_EQ(g.press(kPage + "/Column0/Row0/Pad"), PressOutcome::Pressed);
     EXPECT_EQ(k.status(), "Throttle stays on RT");
 
@@ -67,15 +64,22 @@ TEST(KeysPage, RebindsByTheNextPressRefusesAClashResetsAndIsKeptForTheNextStart)
         Engine next;
         installGame(next, GameSetupOptions{.dataDir = g.dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR});
         EXPECT_EQ(bindings(next).key(Action::Horn), Key::J);
-        EXPECT_EQ(bindings(next).pad(Action::Reset), PadButton::LeftStick);
+        EXPECT_EQ(bindings(next).pad(Action::Horn), PadButton::LeftStick);
     }
 
     ASSERT_EQ(g.press(kPage + "/Reset"), PressOutcome::Pressed);
     EXPECT_EQ(g.text(kHorn + "/Key/Label"), "H");
-    EXPECT_EQ(g.text(kReset + "/Pad/Label"), "-");
+    EXPECT_EQ(g.text(kHorn + "/Pad/Label"), "X");
     Engine after;
     installGame(after, GameSetupOptions{.dataDir = g.dir.path(), .contentDir = COACHLINE_SOURCE_CONTENT_DIR});
     EXPECT_TRUE(bindings(after).isDefault());
+
+    // B gives up a wait (and, as the menu's back key, asks whether to leave the game).
+    ASSERT_EQ(g.press(kHorn + "/Pad"), PressOutcome::Pressed);
+    k.pad(PadButton::B);
+    EXPECT_EQ(k.status(), "Kept as it was");
+    EXPECT_EQ(g.text(kHorn + "/Pad/Label"), "X");
+    EXPECT_TRUE(g.shown(menu::exitDialog));
 }
 
 }  // namespace

@@ -25,29 +25,26 @@ constexpr std::string_view kPadButtonNames[] = {
 };
 static_assert(std::size(kPadButtonNames) == static_cast<std::size_t>(PadButton::Count));
 
+// A name table's entry, and the entry of a name (0, "Unknown", is never a name to parse).
+template <class E, std::size_t N>
+std::string_view nameIn(const std::string_view (&names)[N], E value) {
+    auto i = static_cast<std::size_t>(value);
+    return i < N ? names[i] : "Unknown";
+}
+
+template <class E, std::size_t N>
+std::optional<E> parseIn(const std::string_view (&names)[N], std::string_view name) {
+    for (std::size_t i = 1; i < N; ++i)
+        if (names[i] == name) return static_cast<E>(i);
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::string_view padButtonName(PadButton button) {
-    auto i = static_cast<std::size_t>(button);
-    return i < std::size(kPadButtonNames) ? kPadButtonNames[i] : "Unknown";
-}
-
-std::optional<PadButton> parsePadButton(std::string_view name) {
-    for (std::size_t i = 1; i < std::size(kPadButtonNames); ++i)
-        if (kPadButtonNames[i] == name) return static_cast<PadButton>(i);
-    return std::nullopt;
-}
-
-std::string_view keyName(Key key) {
-    auto i = static_cast<std::size_t>(key);
-    return i < std::size(kKeyNames) ? kKeyNames[i] : "Unknown";
-}
-
-std::optional<Key> parseKey(std::string_view name) {
-    for (std::size_t i = 1; i < std::size(kKeyNames); ++i)
-        if (kKeyNames[i] == name) return static_cast<Key>(i);
-    return std::nullopt;
-}
+std::string_view padButtonName(PadButton button) { return nameIn(kPadButtonNames, button); }
+std::optional<PadButton> parsePadButton(std::string_view name) { return parseIn<PadButton>(kPadButtonNames, name); }
+std::string_view keyName(Key key) { return nameIn(kKeyNames, key); }
+std::optional<Key> parseKey(std::string_view name) { return parseIn<Key>(kKeyNames, name); }
 
 Touch Input::touch(int i) const {
     if (i < 0 || i >= touchCount()) return Touch{};

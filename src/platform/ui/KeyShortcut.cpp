@@ -91,31 +91,27 @@ Key KeyShortcut::boundKey() const {
     return parseKey(key).value_or(Key::Unknown);
 }
 
-bool KeyShortcut::pressedNow(const Input& in, bool padHasFocus) const {
-    if (padLost && in.padLost()) return true;
+// Down this frame (down) or held now: by the action's bindings, or by its key, with the pad's B
+// for Escape and its A for Enter (unless the pad's A went to a focused button).
+bool KeyShortcut::works(const Input& in, bool down, bool padHasFocus) const {
     if (!action.empty()) {
         std::optional<Action> a = parseAction(action);
-        return a && bindings(const_cast<KeyShortcut*>(this)->engine()).down(in, *a);
+        Bindings& b = bindings(const_cast<KeyShortcut*>(this)->engine());
+        return a && (down ? b.down(in, *a) : b.held(in, *a));
     }
     std::optional<Key> k = parseKey(key);
     if (!k) return false;
-    if (*k == Key::Escape && in.padButtonDown(PadButton::B)) return true;
-    if (*k == Key::Enter && !padHasFocus && in.padButtonDown(PadButton::A)) return true;
-    return in.keyDown(*k);
+    auto pad = [&](PadButton p) { return down ? in.padButtonDown(p) : in.padButton(p); };
+    if (*k == Key::Escape && pad(PadButton::B)) return true;
+    if (*k == Key::Enter && !padHasFocus && pad(PadButton::A)) return true;
+    return down ? in.keyDown(*k) : in.key(*k);
 }
 
-bool KeyShortcut::heldNow(const Input& in) const {
-    if (fromPadLost_) return false;
-    if (!action.empty()) {
-        std::optional<Action> a = parseAction(action);
-        return a && bindings(const_cast<KeyShortcut*>(this)->engine()).held(in, *a);
-    }
-    std::optional<Key> k = parseKey(key);
-    if (!k) return false;
-    if (*k == Key::Escape && in.padButton(PadButton::B)) return true;
-    if (*k == Key::Enter && in.padButton(PadButton::A)) return true;
-    return in.key(*k);
+bool KeyShortcut::pressedNow(const Input& in, bool padHasFocus) const {
+    return (padLost && in.padLost()) || works(in, true, padHasFocus);
 }
+
+bool KeyShortcut::heldNow(const Input& in) const { return !fromPadLost_ && works(in, false, false); }
 
 void KeyShortcut::update() {
     bool known = action.empty() ? parseKey(key).has_value() : parseAction(action).has_value();

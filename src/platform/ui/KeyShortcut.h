@@ -46,6 +46,7 @@ public:
 
 private:
     bool holding_ = false;
+    bool works(const Input& in, bool down, bool padHasFocus) const;
     bool warned_ = false;
     bool fromPadLost_ = false;
 };
