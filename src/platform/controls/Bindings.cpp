@@ -137,55 +137,59 @@ void Bindings::load() {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
     std::string text;
-    auto fail = [&](const std::string& why) {
-        log::warn(str("bindings: ", file_.string(), " ", why, "; using the default keys and buttons"));
-        setDefaults();
-    };
-    if (auto err = readTextFile(file_, kMaxFileBytes, text)) return fail(*err);
+    std::optional<std::string> err = readTextFile(file_, kMaxFileBytes, text);
+    if (!err) err = read(text);
+    if (err) log::warn(str("bindings: ", file_.string(), " ", *err, "; using the default keys and buttons"));
+}
+
+std::optional<std::string> Bindings::read(std::string_view text) {
+    setDefaults();
+    ++version_;
+    using Why = std::optional<std::string>;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("is not a JSON object");
+    if (j.is_discarded() || !j.is_object()) return Why("is not a JSON object");
     // Each part read into a copy of the defaults: an entry left out keeps its default.
-    Bindings read;
+    Bindings got;
     for (const char* part : {"keys", "pad"}) {
         if (!j.contains(part)) continue;
         const nlohmann::json& o = j[part];
-        if (!o.is_object()) return fail(str("has \"", part, "\" that is not an object"));
+        if (!o.is_object()) return Why(str("has \"", part, "\" that is not an object"));
         for (auto it = o.begin(); it != o.end(); ++it) {
             std::optional<Action> a = parseAction(it.key());
-            if (!a) return fail(str("names no action \"", printable(it.key()), "\""));
-            if (!it->is_string()) return fail(str("gives ", it.key(), " something other than a name"));
+            if (!a) return Why(str("names no action \"", printable(it.key()), "\""));
+            if (!it->is_string()) return Why(str("gives ", it.key(), " something other than a name"));
             std::string name = it->get<std::string>();
             if (std::string_view(part) == "keys") {
                 std::optional<Key> k = parseKey(name);
-                if (!k) return fail(str("gives ", it.key(), " the unknown key \"", printable(name), "\""));
-                // A key may move to where another one was: check clashes once all are read.
-                read.keys_[index(*a)] = *k;
+                if (!k) return Why(str("gives ", it.key(), " the unknown key \"", printable(name), "\""));
+                // A key may move to where another one was: clashes are checked once all are read.
+                got.keys_[index(*a)] = *k;
                 continue;
             }
             std::optional<PadButton> b = parsePadButton(name);
-            if (!b) return fail(str("gives ", it.key(), " the unknown pad button \"", printable(name), "\""));
-            read.pads_[index(*a)] = *b;
+            if (!b) return Why(str("gives ", it.key(), " the unknown pad button \"", printable(name), "\""));
+            got.pads_[index(*a)] = *b;
         }
     }
     for (std::size_t i = 0; i < kActionCount; ++i) {
-        if (fixedKey(read.keys_[i])) return fail(str("gives ", kActions[i].name, " a key kept for the menus"));
-        PadButton p = read.pads_[i];
+        if (fixedKey(got.keys_[i])) return Why(str("gives ", kActions[i].name, " a key kept for the menus"));
+        PadButton p = got.pads_[i];
         if (p != PadButton::Unknown && (!kActions[i].axis.empty() || fixedPadButton(p)))
-            return fail(str("gives ", kActions[i].name, " a pad button it cannot have"));
+            return Why(str("gives ", kActions[i].name, " a pad button it cannot have"));
         for (std::size_t k = 0; k < kActionCount; ++k) {
             if (k == i) continue;
-            if (read.keys_[k] == read.keys_[i] || kActions[k].alt == read.keys_[i])
-                return fail(str("gives ", keyName(read.keys_[i]), " to two actions"));
-            if (read.pads_[i] != PadButton::Unknown && read.pads_[k] == read.pads_[i])
-                return fail(str("gives ", padButtonName(read.pads_[i]), " to two actions"));
+            if (got.keys_[k] == got.keys_[i] || kActions[k].alt == got.keys_[i])
+                return Why(str("gives ", keyName(got.keys_[i]), " to two actions"));
+            if (p != PadButton::Unknown && got.pads_[k] == p)
+                return Why(str("gives ", padButtonName(p), " to two actions"));
         }
     }
-    keys_ = read.keys_;
-    pads_ = read.pads_;
+    keys_ = got.keys_;
+    pads_ = got.pads_;
+    return std::nullopt;
 }
 
-bool Bindings::save() const {
-    if (file_.empty()) return true;
+std::string Bindings::text() const {
     nlohmann::ordered_json j;
     nlohmann::ordered_json keys = nlohmann::ordered_json::object(), pads = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < kActionCount; ++i) {
@@ -194,12 +198,17 @@ bool Bindings::save() const {
     }
     j["keys"] = keys;
     j["pad"] = pads;
+    return j.dump(2) + "\n";
+}
+
+bool Bindings::save() const {
+    if (file_.empty()) return true;
     // Written beside and renamed over, so a crash mid-write leaves the old file whole.
     std::filesystem::path temp = file_;
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << j.dump(2) << '\n';
+        out << text();
         out.flush();
         if (!out) {
             log::warn(str("bindings: cannot write ", temp.string()));

@@ -71,6 +71,10 @@ public:
     // Reads the file; a missing one means the defaults, a damaged one too (and says so in the log).
     void load();
     bool save() const;
+    // The file's text: read() takes it (the defaults and the reason when it is damaged), text()
+    // gives the bindings as the file keeps them.
+    std::optional<std::string> read(std::string_view text);
+    std::string text() const;
 
 private:
     static std::size_t index(Action a) { return static_cast<std::size_t>(a) % kActionCount; }
