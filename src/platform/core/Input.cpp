@@ -70,6 +70,9 @@ void Input::releaseAll() {
     for (std::size_t i = 1; i < kKeys; ++i) setKey(static_cast<Key>(i), false);
     for (int b = 0; b < 3; ++b) setMouseButton(static_cast<MouseButton>(b), false);
     rawTouches_.clear();
+    // The window hears no pad while in the background, so nothing of it may stay held either.
+    for (std::size_t i = 1; i < kPadButtons; ++i) setPadButton(static_cast<PadButton>(i), false);
+    rawPad_.axes.fill(0.0f);
 }
 
 void Input::setPadConnected(bool connected) {

@@ -102,7 +102,7 @@ public:
     void addScroll(float amount) { rawScroll_ += amount; }
     void setTouches(std::vector<Touch> touches) { rawTouches_ = std::move(touches); }
     void setPointerOverWidget(bool over) { rawOverWidget_ = over; }
-    void releaseAll();  // focus lost: every key and button goes up
+    void releaseAll();  // focus lost: every key and button goes up, the pad's too (it stays connected)
     void setPadConnected(bool connected);  // unplugging lets every pad button go
     void setPadButton(PadButton b, bool down);
     void setPadAxis(PadAxis a, float value);

@@ -159,6 +159,15 @@ TEST(PadInput, ButtonsGoDownAndUpByFrameAndAPadThatGoesLetsEverythingGo) {
     copy.beginFrame();
     EXPECT_EQ(copy.pad(), in.pad());
     EXPECT_TRUE(copy.padButtonDown(PadButton::Start));
+    // The window in the background: nothing stays held, and the pad is still there.
+    Input away;
+    away.setPad(in.pad());
+    away.releaseAll();
+    away.beginFrame();
+    EXPECT_TRUE(away.padConnected());
+    EXPECT_FALSE(away.padButton(PadButton::Start));
+    EXPECT_EQ(away.padAxis(PadAxis::TriggerRight), 0.0f);
+
     in.setPadConnected(false);
     in.beginFrame();
     EXPECT_TRUE(in.padLost());
