@@ -5,6 +5,7 @@
 #include "frontend/LevelSelectionScript_.h"
 #include "frontend/MainMenuScript_.h"
 #include "frontend/ModeSelectionScript_.h"
+#include "frontend/KeysPage.h"
 #include "frontend/PrivacyPage.h"
 #include "frontend/ProfilePictures.h"
 #include "frontend/QualityMarkers.h"
@@ -263,6 +264,14 @@ void registerFrontendTypes(TypeRegistry& r) {
         .op("OpenDataFolder", &PrivacyPage::OpenDataFolder)
         .op("DeleteEvents", &PrivacyPage::DeleteEvents)
         .op("OpenPolicy", &PrivacyPage::OpenPolicy);
+    r.add<KeysPage>("KeysPage")
+        .field("KeyLabels", &KeysPage::KeyLabels)
+        .field("PadLabels", &KeysPage::PadLabels)
+        .field("StatusText", &KeysPage::StatusText)
+        .field("waitingText", &KeysPage::waitingText)
+        .op("RebindKey", &KeysPage::RebindKey)
+        .op("RebindPad", &KeysPage::RebindPad)
+        .op("ResetDefaults", &KeysPage::ResetDefaults);
     r.add<ConsentDialog>("ConsentDialog")
         .field("Dialog", &ConsentDialog::Dialog)
         .op("Allow", &ConsentDialog::Allow)

@@ -81,8 +81,9 @@ void MainMenuScript_::showAvatar() {
 void MainMenuScript_::update() {
     SaveStore& s = engine().service<SaveStore>();
     if (EarningTxt) EarningTxt->text = "$" + std::to_string(s.ReadInt("TotalEarning"));
-    // The device's back key: held, it keeps the dialog up; nothing else happens on this path.
-    if (input().key(Key::Escape)) setShownIfSet(ExitDialog, true);
+    // The device's back key (or the pad's B): held, it keeps the dialog up; nothing else happens
+    // on this path.
+    if (input().key(Key::Escape) || input().padButton(PadButton::B)) setShownIfSet(ExitDialog, true);
 }
 
 void MainMenuScript_::ClickSound() {

@@ -3,6 +3,7 @@
 
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/controls/Bindings.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/Timeline.h"
 #include "platform/audio/Audio.h"
@@ -74,6 +75,7 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     installGameServices(engine);
     if (options.debugRewards) engine.services().set(std::make_shared<DailyRewardsDebugSwitch>(DailyRewardsDebugSwitch{true}));
     installUi(engine);
+    installBindings(engine, options.dataDir);
     installPhysics(engine);
     installVehicles(engine);
     ContentLibrary& content = installContent(engine, options.contentDir);

@@ -81,6 +81,14 @@ TEST(MainMenu, OfflineTheMenuSendsNothingAndCoinsPaidMeanwhileShowOnTheNextFrame
     EXPECT_EQ(g.text(menu::coins), "$1000");
 }
 
+TEST(MainMenu, ThePadsBIsTheBackKeyToo) {
+    MenuGame g;
+    g.engine.input().setPadConnected(true);
+    g.engine.input().setPadButton(PadButton::B, true);
+    g.driver.step(1);
+    EXPECT_TRUE(g.shown(menu::exitDialog));
+}
+
 TEST(MainMenu, TheBackKeyHoldsTheExitDialogUpAndNoClosesItBehindASecondOfCover) {
     MenuGame g;
     int hides = g.ads().hideAllBanners;

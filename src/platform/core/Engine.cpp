@@ -538,6 +538,7 @@ void Engine::frame(float realDeltaSeconds) {
     ++time_.frameCount;
     input_.beginFrame();
     runPendingStarts();
+    for (auto& hook : inputHooks_) guarded("input", hook);
 
     // Fixed steps: physics and its trigger contacts.
     fixedAccumulator_ += time_.deltaTime;

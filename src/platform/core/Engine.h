@@ -91,6 +91,8 @@ public:
     using Hook = std::function<void()>;
     using FixedHook = std::function<void(float)>;
     void addFixedStepHook(FixedHook hook) { fixedHooks_.push_back(std::move(hook)); }
+    // Runs once the frame's input is in, before any behaviour sees it (the pad walking the menus).
+    void addInputHook(Hook hook) { inputHooks_.push_back(std::move(hook)); }
     void addEndOfFrameHook(Hook hook) { endOfFrameHooks_.push_back(std::move(hook)); }
     void addRenderHook(Hook hook) { renderHooks_.push_back(std::move(hook)); }
     void addSceneChangeHook(Hook hook) { sceneChangeHooks_.push_back(std::move(hook)); }
@@ -199,6 +201,7 @@ private:
     SceneManager scenes_;
     Services services_;
     std::vector<FixedHook> fixedHooks_;
+    std::vector<Hook> inputHooks_;
     std::vector<Hook> endOfFrameHooks_, renderHooks_, sceneChangeHooks_, quitHooks_;
     std::vector<FrameStartHook> frameStartHooks_;
     std::uint64_t seed_ = 0;

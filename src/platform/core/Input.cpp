@@ -1,5 +1,7 @@
 #include "platform/core/Input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace cl {
@@ -17,18 +19,32 @@ constexpr std::string_view kKeyNames[] = {
 };
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
-}  // namespace
+constexpr std::string_view kPadButtonNames[] = {
+    "Unknown", "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
+    "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
+};
+static_assert(std::size(kPadButtonNames) == static_cast<std::size_t>(PadButton::Count));
 
-std::string_view keyName(Key key) {
-    auto i = static_cast<std::size_t>(key);
-    return i < std::size(kKeyNames) ? kKeyNames[i] : "Unknown";
+// A name table's entry, and the entry of a name (0, "Unknown", is never a name to parse).
+template <class E, std::size_t N>
+std::string_view nameIn(const std::string_view (&names)[N], E value) {
+    auto i = static_cast<std::size_t>(value);
+    return i < N ? names[i] : "Unknown";
 }
 
-std::optional<Key> parseKey(std::string_view name) {
-    for (std::size_t i = 1; i < std::size(kKeyNames); ++i)
-        if (kKeyNames[i] == name) return static_cast<Key>(i);
+template <class E, std::size_t N>
+std::optional<E> parseIn(const std::string_view (&names)[N], std::string_view name) {
+    for (std::size_t i = 1; i < N; ++i)
+        if (names[i] == name) return static_cast<E>(i);
     return std::nullopt;
 }
+
+}  // namespace
+
+std::string_view padButtonName(PadButton button) { return nameIn(kPadButtonNames, button); }
+std::optional<PadButton> parsePadButton(std::string_view name) { return parseIn<PadButton>(kPadButtonNames, name); }
+std::string_view keyName(Key key) { return nameIn(kKeyNames, key); }
+std::optional<Key> parseKey(std::string_view name) { return parseIn<Key>(kKeyNames, name); }
 
 Touch Input::touch(int i) const {
     if (i < 0 || i >= touchCount()) return Touch{};
@@ -54,6 +70,38 @@ void Input::releaseAll() {
     for (std::size_t i = 1; i < kKeys; ++i) setKey(static_cast<Key>(i), false);
     for (int b = 0; b < 3; ++b) setMouseButton(static_cast<MouseButton>(b), false);
     rawTouches_.clear();
+    // The window hears no pad while in the background, so nothing of it may stay held either.
+    for (std::size_t i = 1; i < kPadButtons; ++i) setPadButton(static_cast<PadButton>(i), false);
+    rawPad_.axes.fill(0.0f);
+}
+
+void Input::setPadConnected(bool connected) {
+    if (rawPad_.connected && !connected) {
+        for (std::size_t i = 1; i < kPadButtons; ++i) setPadButton(static_cast<PadButton>(i), false);
+        rawPad_.axes.fill(0.0f);
+        rawPadLost_ = true;
+    }
+    rawPad_.connected = connected;
+}
+
+void Input::setPadButton(PadButton b, bool down) {
+    std::size_t i = padIndex(b);
+    if (i == 0) return;
+    if (down && !rawPad_.buttons.test(i)) rawPadDown_.set(i);
+    if (!down && rawPad_.buttons.test(i)) rawPadUp_.set(i);
+    rawPad_.buttons.set(i, down);
+}
+
+void Input::setPadAxis(PadAxis a, float value) {
+    auto i = static_cast<std::size_t>(a);
+    if (i >= kPadAxes) return;
+    rawPad_.axes[i] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+
+void Input::setPad(const PadState& state) {
+    setPadConnected(state.connected);
+    for (std::size_t i = 1; i < kPadButtons; ++i) setPadButton(static_cast<PadButton>(i), state.buttons.test(i));
+    for (std::size_t i = 0; i < kPadAxes; ++i) setPadAxis(static_cast<PadAxis>(i), state.axes[i]);
 }
 
 Input::Raw Input::raw() const {
@@ -95,6 +143,13 @@ void Input::beginFrame() {
     rawScroll_ = 0.0f;
     touches_ = rawTouches_;
     overWidget_ = rawOverWidget_;
+    pad_ = rawPad_;
+    padDown_ = rawPadDown_;
+    padUp_ = rawPadUp_;
+    padLost_ = rawPadLost_;
+    rawPadDown_.reset();
+    rawPadUp_.reset();
+    rawPadLost_ = false;
     firstFrame_ = false;
 }
 

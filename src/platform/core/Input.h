@@ -28,6 +28,28 @@ enum class Key : std::uint16_t {
 std::string_view keyName(Key key);
 std::optional<Key> parseKey(std::string_view name);
 
+// A game pad's buttons and axes, named as the usual two-handed pad lays them out (A at the
+// bottom of the four face buttons). Triggers read 0..1, sticks -1..1 with +Y up.
+enum class PadButton : std::uint8_t {
+    Unknown = 0,
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight,
+    Count
+};
+enum class PadAxis : std::uint8_t { LeftX = 0, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+
+// Names as bindings spell them: "A", "Start", "LeftShoulder", "DpadUp".
+std::string_view padButtonName(PadButton button);
+std::optional<PadButton> parsePadButton(std::string_view name);
+
+// Everything of the pad at one moment: what a front end feeds and what a recording keeps.
+struct PadState {
+    bool connected = false;
+    std::bitset<static_cast<std::size_t>(PadButton::Count)> buttons;
+    std::array<float, static_cast<std::size_t>(PadAxis::Count)> axes{};
+    bool operator==(const PadState&) const = default;
+};
+
 enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
 
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
@@ -81,6 +103,17 @@ public:
 
     bool pointerOverWidget() const { return overWidget_; }
 
+    // The game pad (one: the last one plugged in).
+    bool padConnected() const { return pad_.connected; }
+    bool padButton(PadButton b) const { return pad_.buttons.test(padIndex(b)); }
+    bool padButtonDown(PadButton b) const { return padDown_.test(padIndex(b)); }
+    bool padButtonUp(PadButton b) const { return padUp_.test(padIndex(b)); }
+    bool anyPadButtonDown() const { return padDown_.any(); }
+    float padAxis(PadAxis a) const { return pad_.connected ? pad_.axes[static_cast<std::size_t>(a) % kPadAxes] : 0.0f; }
+    // The pad went away this frame (unplugged, or its battery gave out).
+    bool padLost() const { return padLost_; }
+    const PadState& pad() const { return pad_; }
+
     // --- feeding: takes effect at the next frame ---
     void setKey(Key k, bool down);
     void setMouseButton(MouseButton b, bool down);
@@ -88,7 +121,12 @@ public:
     void addScroll(float amount) { rawScroll_ += amount; }
     void setTouches(std::vector<Touch> touches) { rawTouches_ = std::move(touches); }
     void setPointerOverWidget(bool over) { rawOverWidget_ = over; }
-    void releaseAll();  // focus lost: every key and button goes up
+    void releaseAll();  // focus lost: every key and button goes up, the pad's too (it stays connected)
+    void setPadConnected(bool connected);  // unplugging lets every pad button go
+    void setPadButton(PadButton b, bool down);
+    void setPadAxis(PadAxis a, float value);
+    // The whole pad at once (a replay): buttons that changed go down or up as if pressed.
+    void setPad(const PadState& state);
 
     // Called by the engine at the start of every frame.
     void beginFrame();
@@ -97,6 +135,12 @@ private:
     static std::size_t index(Key k) {
         auto i = static_cast<std::size_t>(k);
         return i < kKeys ? i : 0;
+    }
+    static constexpr std::size_t kPadButtons = static_cast<std::size_t>(PadButton::Count);
+    static constexpr std::size_t kPadAxes = static_cast<std::size_t>(PadAxis::Count);
+    static std::size_t padIndex(PadButton b) {
+        auto i = static_cast<std::size_t>(b);
+        return i < kPadButtons ? i : 0;
     }
     static std::size_t idx(MouseButton b) { return static_cast<std::size_t>(b) % 3; }
 
@@ -108,6 +152,9 @@ private:
     float scroll_ = 0.0f, rawScroll_ = 0.0f;
     std::vector<Touch> touches_, rawTouches_;
     bool overWidget_ = false, rawOverWidget_ = false;
+    PadState pad_, rawPad_;
+    std::bitset<kPadButtons> padDown_, padUp_, rawPadDown_, rawPadUp_;
+    bool padLost_ = false, rawPadLost_ = false;
     bool firstFrame_ = true;
 };
 

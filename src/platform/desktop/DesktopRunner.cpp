@@ -191,6 +191,11 @@ bool DesktopRunner::routeEvent(const void* ev, void* selfPtr) {
             }
             return true;
         }
+        // The pad's B is its back: the X of the ad. Its other presses reach nothing under it.
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) house->close();
+            return true;
+        }
     }
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:

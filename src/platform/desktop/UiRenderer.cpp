@@ -219,6 +219,17 @@ void UiRenderer::render(UiSystem& ui, int width, int height) {
         }
         if (it.clipped) dl->PopClipRect();
     }
+    // The game pad's focus: a bright frame round the chosen button, over everything on its canvas.
+    if (SceneObject focus = ui.padFocus(); focus.alive()) {
+        if (std::optional<UiRect> r = ui.rectOf(focus)) {
+            auto [a, b] = corner(*r);
+            float k = std::max(1.0f, H / 720.0f);
+            dl->AddRect(ImVec2(a.x - 5 * k, a.y - 5 * k), ImVec2(b.x + 5 * k, b.y + 5 * k), IM_COL32(255, 214, 0, 255),
+                        8.0f * k, 0, 4.0f * k);
+            dl->AddRect(ImVec2(a.x - 8 * k, a.y - 8 * k), ImVec2(b.x + 8 * k, b.y + 8 * k), IM_COL32(20, 20, 20, 200),
+                        10.0f * k, 0, 2.0f * k);
+        }
+    }
     if (extra_) extra_(width, height);
     for (const DrawItem* t : transitions) {
         auto [a, b] = corner(t->rect);

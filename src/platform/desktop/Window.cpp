@@ -43,7 +43,78 @@ Key keyFromScancode(SDL_Scancode sc) {
     }
 }
 
+PadButton padButtonFromSdl(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return PadButton::Unknown;
+    }
+}
+
 }  // namespace
+
+void Window::padEvent(const void* ev, Input& in) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            // e.cdevice.which is a device index here; the newest pad takes over.
+            SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+            if (!c) {
+                log::warn(str("game pad: cannot open it: ", SDL_GetError()));
+                break;
+            }
+            if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+            pad_ = c;
+            padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            const char* name = SDL_GameControllerName(c);
+            log::info(str("game pad: ", name ? name : "(no name)", " plugged in"));
+            in.setPadConnected(false);  // a new pad starts with nothing held
+            in.setPadConnected(true);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (e.cdevice.which != padId_) break;
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+            pad_ = nullptr;
+            padId_ = -1;
+            log::info("game pad: unplugged");
+            in.setPadConnected(false);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.which == padId_)
+                in.setPadButton(padButtonFromSdl(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            if (e.caxis.which != padId_) break;
+            float v = static_cast<float>(e.caxis.value) / 32767.0f;
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX: in.setPadAxis(PadAxis::LeftX, v); break;
+                case SDL_CONTROLLER_AXIS_LEFTY: in.setPadAxis(PadAxis::LeftY, -v); break;  // +Y up
+                case SDL_CONTROLLER_AXIS_RIGHTX: in.setPadAxis(PadAxis::RightX, v); break;
+                case SDL_CONTROLLER_AXIS_RIGHTY: in.setPadAxis(PadAxis::RightY, -v); break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.setPadAxis(PadAxis::TriggerLeft, std::max(0.0f, v)); break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: in.setPadAxis(PadAxis::TriggerRight, std::max(0.0f, v)); break;
+                default: break;
+            }
+            break;
+        }
+        default: break;
+    }
+}
 
 bool Window::displayAvailable() {
     const char* d = std::getenv("DISPLAY");
@@ -83,12 +154,11 @@ Window::Window(const WindowOptions& options) {
     log::info(str("window: ", options.width, "x", options.height, ", OpenGL ",
                   reinterpret_cast<const char*>(glGetString(GL_VERSION)), " (",
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ")"));
-    // Game controllers already plugged in.
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
+    // Pads already plugged in arrive as SDL_CONTROLLERDEVICEADDED events like later ones.
 }
 
 Window::~Window() {
+    if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -171,7 +241,11 @@ void Window::pumpEvents(Engine& engine) {
                 it->deltaTime = 0.0f;
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION: padEvent(&e, in); break;
             default: break;
         }
     }

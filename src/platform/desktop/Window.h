@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Input.h"
+
 #include <glm/vec2.hpp>
 
 namespace cl {
@@ -56,6 +58,11 @@ private:
     bool fullscreen_ = false;
     EventTap tap_ = nullptr;
     void* tapUser_ = nullptr;
+    // The game pad the game listens to: the last one plugged in (SDL_GameController*, its
+    // joystick instance id).
+    void* pad_ = nullptr;
+    int padId_ = -1;
+    void padEvent(const void* sdlEvent, Input& in);
 };
 
 }  // namespace cl

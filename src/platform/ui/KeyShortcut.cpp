@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/controls/Bindings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Controls.h"
@@ -20,9 +21,10 @@ public:
         if (frame == routedFrame_) return;
         routedFrame_ = frame;
         const Input& in = engine.input();
-        if (!in.anyKeyDown()) return;
+        if (!in.anyKeyDown() && !in.anyPadButtonDown() && !in.padLost()) return;
         UiSystem* ui = engine.services().find<UiSystem>();
         if (!ui) return;
+        bool padFocus = ui->padPressTaken() || ui->padFocus().alive();
         std::vector<KeyShortcut*> all;
         for (SceneObject r : engine.roots()) gather(r, all);
         // The draw list orders what is on top: later items are drawn over earlier ones.
@@ -41,8 +43,10 @@ public:
         };
         std::vector<Choice> chosen;
         for (KeyShortcut* s : all) {
-            std::optional<Key> k = parseKey(s->key);
-            if (!k || !in.keyDown(*k) || !ui->canPress(s->object())) continue;
+            if (!s->pressedNow(in, padFocus) || !ui->canPress(s->object())) continue;
+            // Shortcuts of one key (or one action) share it: the top one takes it.
+            std::optional<Key> k = s->boundKey();
+            if (!k || *k == Key::Unknown) k = static_cast<Key>(static_cast<int>(Key::Count) + 1);
             int d = depth(s->object());
             auto same = std::find_if(chosen.begin(), chosen.end(), [&](const Choice& c) { return c.key == *k; });
             if (same == chosen.end())
@@ -79,14 +83,46 @@ Selectable* KeyShortcut::target() const {
     return nullptr;
 }
 
-void KeyShortcut::update() {
+Key KeyShortcut::boundKey() const {
+    if (!action.empty()) {
+        std::optional<Action> a = parseAction(action);
+        return a ? bindings(const_cast<KeyShortcut*>(this)->engine()).key(*a) : Key::Unknown;
+    }
+    return parseKey(key).value_or(Key::Unknown);
+}
+
+// Down this frame (down) or held now: by the action's bindings, or by its key, with the pad's B
+// for Escape and its A for Enter (unless the pad's A went to a focused button).
+bool KeyShortcut::works(const Input& in, bool down, bool padHasFocus) const {
+    if (!action.empty()) {
+        std::optional<Action> a = parseAction(action);
+        Bindings& b = bindings(const_cast<KeyShortcut*>(this)->engine());
+        return a && (down ? b.down(in, *a) : b.held(in, *a));
+    }
     std::optional<Key> k = parseKey(key);
-    if (!k) {
-        if (!warned_) log::warn(str("KeyShortcut ", object().path(), ": \"", key, "\" is not a key"));
+    if (!k) return false;
+    auto pad = [&](PadButton p) { return down ? in.padButtonDown(p) : in.padButton(p); };
+    if (*k == Key::Escape && pad(PadButton::B)) return true;
+    if (*k == Key::Enter && !padHasFocus && pad(PadButton::A)) return true;
+    return down ? in.keyDown(*k) : in.key(*k);
+}
+
+bool KeyShortcut::pressedNow(const Input& in, bool padHasFocus) const {
+    return (padLost && in.padLost()) || works(in, true, padHasFocus);
+}
+
+bool KeyShortcut::heldNow(const Input& in) const { return !fromPadLost_ && works(in, false, false); }
+
+void KeyShortcut::update() {
+    bool known = action.empty() ? parseKey(key).has_value() : parseAction(action).has_value();
+    if (!known) {
+        if (!warned_)
+            log::warn(str("KeyShortcut ", object().path(), ": \"", action.empty() ? key : action, "\" is not ",
+                          action.empty() ? "a key" : "an action"));
         warned_ = true;
         return;
     }
-    if (holding_ && !input().key(*k)) end();
+    if (holding_ && !heldNow(input())) end();
     router(engine()).route(engine());
 }
 
@@ -94,11 +130,14 @@ void KeyShortcut::begin() {
     Selectable* s = target();
     if (!s) return;
     holding_ = true;
+    // The pad going away is a tap, not a hold: the press ends at the next frame.
+    fromPadLost_ = padLost && input().padLost();
     s->pointerDown();
 }
 
 void KeyShortcut::end() {
     holding_ = false;
+    fromPadLost_ = false;
     Ref<Selectable> s(target());
     if (!s) return;
     s->pointerUp();  // its handler may hide the button
@@ -112,7 +151,10 @@ void KeyShortcut::onHidden() {
 }
 
 void registerKeyShortcutTypes(TypeRegistry& r) {
-    r.add<KeyShortcut>("KeyShortcut").field("key", &KeyShortcut::key);
+    r.add<KeyShortcut>("KeyShortcut")
+        .field("key", &KeyShortcut::key)
+        .field("action", &KeyShortcut::action)
+        .field("padLost", &KeyShortcut::padLost);
 }
 
 }  // namespace cl

@@ -190,6 +190,7 @@ void UiSystem::reset() {
     dragScroll_ = nullptr;
     focused_ = nullptr;
     hovered_ = {};
+    padFocus_ = {};
     changed();
 }
 
@@ -210,6 +211,9 @@ UiSystem& installUi(Engine& engine) {
     }
     engine.addComponentHook([weak](Component& c, bool added) {
         if (auto u = weak.lock()) u->watch(c, added);
+    });
+    engine.addInputHook([weak, &engine] {
+        if (auto u = weak.lock()) u->padStep(engine.input());
     });
     // A frame's writes into widget fields show at the next layout.
     engine.addEndOfFrameHook([weak] {

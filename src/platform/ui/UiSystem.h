@@ -21,6 +21,7 @@
 
 #include "platform/content/Asset.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/Input.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Effects.h"
@@ -150,6 +151,20 @@ public:
     InputField* focusedField() const { return focused_.get(); }
     bool pointerIsDown() const { return down_; }
 
+    // --- the game pad's focus (UiPadFocus.cpp) ---
+    // The button the pad has chosen, while it can still be pressed; none otherwise.
+    SceneObject padFocus();
+    // Moves the focus to the nearest pressable button that way (x right, y up); with no focus
+    // yet, to the one nearest the middle of the screen. Returns whether something has it now.
+    bool movePadFocus(glm::vec2 direction);
+    // Presses the button that has the focus, as a tap would; false when none has it.
+    bool pressPadFocus();
+    void clearPadFocus() { padFocus_ = {}; }
+    // Whether the pad's A of this frame went to the focus (so it is not also an OK key).
+    bool padPressTaken() const;
+    // The pad's d-pad and A, each frame (installed as an input hook).
+    void padStep(const Input& in);
+
     // For ScreenTransition::play.
     void addTransition(ScreenTransition* t);
     // Drops pointer, drag and focus state (a new scene).
@@ -270,6 +285,9 @@ private:
     bool scrolling_ = false;
     Ref<InputField> focused_;
     SceneObject hovered_;
+    SceneObject padFocus_;
+    std::uint64_t padPressFrame_ = ~std::uint64_t{0};
+    std::vector<SceneObject> pressableButtons();
 };
 
 // Puts a UiSystem into the engine's services; it forgets pointer state at every scene change.

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/controls/Bindings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -204,28 +205,33 @@ VehicleInput VehicleController::gatherInput(float dt) {
     VehicleService* service = findVehicles(engine());
     bool player = service && service->playerVehicle() == this;
     VehicleInput in;
-    bool keySteer = false;
+    bool keySteer = false, stickSteer = false;
     float steerTarget = 0.0f;
     if (scripted_) {
         in = script_;
         steerTarget = in.steer;
     } else if (player) {
         const Input& keys = input();
+        const Bindings& bound = bindings(engine());
         const VehicleInput& screen = service->input();
         in = screen;
-        if (keys.key(Key::W) || keys.key(Key::Up)) in.throttle = 1.0f;
-        if (keys.key(Key::S) || keys.key(Key::Down)) in.brake = 1.0f;
-        if (keys.key(Key::Space)) in.handbrake = true;
-        float k = (keys.key(Key::D) || keys.key(Key::Right) ? 1.0f : 0.0f) -
-                  (keys.key(Key::A) || keys.key(Key::Left) ? 1.0f : 0.0f);
+        if (bound.held(keys, Action::Throttle)) in.throttle = 1.0f;
+        if (bound.held(keys, Action::Brake)) in.brake = 1.0f;
+        if (bound.held(keys, Action::Handbrake)) in.handbrake = true;
+        // The pad's triggers are pedals: as far as they are pressed.
+        in.throttle = std::max(in.throttle, keys.padAxis(PadAxis::TriggerRight));
+        in.brake = std::max(in.brake, keys.padAxis(PadAxis::TriggerLeft));
+        float k = (bound.held(keys, Action::SteerRight) ? 1.0f : 0.0f) - (bound.held(keys, Action::SteerLeft) ? 1.0f : 0.0f);
         keySteer = k != 0.0f;
-        steerTarget = keySteer ? k : screen.steer;
+        stickSteer = !keySteer && stickResponse(keys.padAxis(PadAxis::LeftX)) != 0.0f;
+        steerTarget = keySteer ? k : stickSteer ? stickResponse(keys.padAxis(PadAxis::LeftX)) : screen.steer;
     }
     in.throttle = std::clamp(std::isfinite(in.throttle) ? in.throttle : 0.0f, 0.0f, 1.0f);
     in.brake = std::clamp(std::isfinite(in.brake) ? in.brake : 0.0f, 0.0f, 1.0f);
     steerTarget = std::clamp(std::isfinite(steerTarget) ? steerTarget : 0.0f, -1.0f, 1.0f);
-    // A steering wheel on screen is followed as it is; keys and buttons ease in and out.
-    bool direct = scripted_ || (!keySteer && service && service->controlScheme() == ControlScheme::SteeringWheel);
+    // A steering wheel on screen and the pad's stick are followed as they are; keys and buttons ease in and out.
+    bool direct = scripted_ || stickSteer ||
+                  (!keySteer && service && service->controlScheme() == ControlScheme::SteeringWheel);
     if (direct) {
         steerInput_ = steerTarget;
     } else {

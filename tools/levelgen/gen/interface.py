@@ -231,16 +231,18 @@ def drawn_controls(canvas_obj):
 
 # Keys work the on-screen buttons (KeyShortcut): a key does what its button does, and nothing
 # while its button is hidden or covered. Where two shown buttons share a key the top one takes it.
+# A key by name, or one of the player's actions (its key and pad button come from the bindings).
 KEYS = [
-    ("StartEngineBtn", "E"),
-    ("AllControlls/Pause", "Escape"), ("AllControlls/Pause", "P"),
-    ("AllControlls/Camera", "C"),
-    ("AllControlls/Horn", "H"),
-    ("AllControlls/ResetOpen", "R"),
-    ("AllControlls/IndicatorLeft", "Z"), ("AllControlls/IndicatorRight", "X"),
+    ("StartEngineBtn", {"action": "Engine"}),
+    ("AllControlls/Pause", "Escape"), ("AllControlls/Pause", {"action": "Pause", "padLost": True}),
+    ("AllControlls/Camera", {"action": "Camera"}),
+    ("AllControlls/Horn", {"action": "Horn"}),
+    ("AllControlls/ResetOpen", {"action": "Reset"}),
+    ("AllControlls/IndicatorLeft", {"action": "IndicatorLeft"}),
+    ("AllControlls/IndicatorRight", {"action": "IndicatorRight"}),
     ("DemoPanel/OK", "Enter"), ("DemoPanel/OK", "Escape"),
     ("ResetBtn_pnl_/Reset", "Enter"), ("ResetBtn_pnl_/Close", "Escape"),
-    ("pauseDialog/Resume", "Escape"), ("pauseDialog/Resume", "P"),
+    ("pauseDialog/Resume", "Escape"), ("pauseDialog/Resume", {"action": "Pause"}),
 ]
 
 
@@ -269,7 +271,8 @@ def with_indicator_buttons(canvas_obj):
 def with_keys(canvas_obj):
     with_indicator_buttons(canvas_obj)
     for path, key in KEYS:
-        child_at(canvas_obj, path)["components"].append({"type": "KeyShortcut", "key": key})
+        shortcut = {"type": "KeyShortcut", "key": key} if isinstance(key, str) else {"type": "KeyShortcut", **key}
+        child_at(canvas_obj, path)["components"].append(shortcut)
     # The driving help names the keys next to the buttons.
     help_panel = child_at(canvas_obj, "DemoPanel")
     next(c for c in help_panel["components"] if c["type"] == "RectTransform")["sizeDelta"] = [860, 190]

@@ -1,5 +1,5 @@
-"""The settings screens, for the menu scene and every gameplay scene: a card with four pages
-(sound, graphics, controls, privacy) switched by tabs, and the pause panel's quick settings (the two
+"""The settings screens, for the menu scene and every gameplay scene: a card with five pages
+(sound, graphics, controls, privacy, keys) switched by tabs, and the pause panel's quick settings (the two
 volumes and the control scheme).
 
     panel, fields = settings_card("/Canvas", "/MainMenu", "MainMenuScript_", save=..., close=...)
@@ -108,7 +108,40 @@ def pages(path, target, ctype):
              button("Wheel", "WHEEL", at([0.5, 0.5], [0.5, 0.5], [130, 0], [240, 68]), scheme(1), SLATE, 24)]),
         text("Note", "The on-screen controls in every level follow this choice.",
              rect([0, 0], [1, 0], [0.5, 0], [0, 10], [-40, 40]), 20, "#5A6675")])
-    return [sound, graphics, controls, privacy_page(f"{path}/Privacy")]
+    return [sound, graphics, controls, privacy_page(f"{path}/Privacy"), keys_page(f"{path}/Keys")]
+
+
+# The player's actions in the order the bindings list them, with their short names on the page.
+ACTIONS = ["Throttle", "Brake", "Steer left", "Steer right", "Handbrake", "Engine", "Horn", "Camera",
+           "Indicator L", "Indicator R", "Reset", "Pause"]
+
+
+def keys_page(path):
+    """Every action with its key and its pad button, in two columns; a press on either waits for
+    the next key or button (KeysPage)."""
+    kp = lambda op, arg=None: [call(path, f"KeysPage.{op}", arg)]
+    rows_per_column = (len(ACTIONS) + 1) // 2
+    columns = []
+    for c in range(2):
+        rows = []
+        for r in range(rows_per_column):
+            i = c * rows_per_column + r
+            if i >= len(ACTIONS):
+                break
+            rows.append(obj(f"Row{i}", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -2 - 30 * r], [0, 28])], children=[
+                text("Name", ACTIONS[i], at([0, 0.5], [0, 0.5], [0, 0], [100, 26]), 16, INK, "MiddleLeft"),
+                button("Key", "", at([0, 0.5], [0, 0.5], [102, 0], [90, 26]), kp("RebindKey", i), SLATE, 15),
+                button("Pad", "", at([0, 0.5], [0, 0.5], [196, 0], [108, 26]), kp("RebindPad", i), "#5D6D7E", 15)]))
+        columns.append(obj(f"Column{c}", comps=[rect([c * 0.5, 0], [c * 0.5 + 0.5, 1], [0, 1], [10 + 6 * c, 0],
+                                                      [-22, 0])], children=rows))
+    row_of = lambda i: f"{path}/Column{i // rows_per_column}/Row{i}"
+    return obj("Keys", comps=[fill(), {
+        "type": "KeysPage", "KeyLabels": [f"{row_of(i)}/Key/Label" for i in range(len(ACTIONS))],
+        "PadLabels": [f"{row_of(i)}/Pad/Label" for i in range(len(ACTIONS))], "StatusText": f"{path}/Status"}],
+        shown=False, children=columns + [
+            text("Status", "Press a key or a pad button to change it.", rect([0, 0], [1, 0], [0, 0], [10, 2],
+                                                                               [-200, 30]), 16, "#5A6675", "MiddleLeft"),
+            button("Reset", "DEFAULTS", at([1, 0], [1, 0], [-8, 2], [160, 32]), kp("ResetDefaults"), AMBER, 18)])
 
 
 def privacy_page(path):
@@ -141,12 +174,12 @@ def settings_card(parent, target, ctype, save, close=None, header=SLATE):
     P = f"{parent}/SettingsPanel"
     C = f"{P}/Card"
     G = f"{C}/Pages"
-    names = ["Sound", "Graphics", "Controls", "Privacy"]
-    tab_w = 140
-    tab_x = lambda i: (i - (len(names) - 1) / 2) * (tab_w + 12)
+    names = ["Sound", "Graphics", "Controls", "Privacy", "Keys"]
+    tab_w = 118
+    tab_x = lambda i: (i - (len(names) - 1) / 2) * (tab_w + 10)
     tabs = obj("Tabs", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -80], [0, 60])], children=[
         button(f"{n}Tab", n.upper(), at([0.5, 0.5], [0.5, 0.5], [tab_x(i), 0], [tab_w, 52]),
-               [call(G, "SettingsPnlHandler.SelectPnl_", i)], "#5D6D7E", 22) for i, n in enumerate(names)])
+               [call(G, "SettingsPnlHandler.SelectPnl_", i)], "#5D6D7E", 20) for i, n in enumerate(names)])
     page_list = pages(G, target, ctype)
     # Each page underlines its own tab.
     for i, page in enumerate(page_list):
