@@ -19,7 +19,11 @@ namespace cl {
 namespace {
 
 // GLSL 330 core; the same bodies compile as GLSL ES 300 with another first line.
-const char* kLitVs = R"(#version 330 core
+// The lit shaders are built once per combination of what a quality level and the scene's fog
+// need (the SHADOWS, SOFT and FOG defines): a software renderer runs both sides of every branch
+// for every pixel, so work a level does not want is left out of its shader, not skipped in it.
+// GLSL 330 core; the same bodies compile as GLSL ES 300 with another first line.
+const char* kLitVs = R"(
 in vec3 aPosition;
 in vec3 aNormal;
 in vec4 aColor;
@@ -31,7 +35,9 @@ uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+#if SHADOWS > 0
 out vec4 vLight;
+#endif
 flat out int vEmissive;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
@@ -40,7 +46,9 @@ void main() {
     vNormal = normalize(mat3(iModel) * aNormal);
     vColor = iFlags.x > 0.5 ? aColor : iColor;
     vEmissive = iFlags.y > 0.5 ? 1 : 0;
+#if SHADOWS > 0
     vLight = uLightViewProj * world;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -58,54 +66,62 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-const char* kLitFs = R"(#version 330 core
+const char* kLitFs = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
+#if SHADOWS > 0
 in vec4 vLight;
-flat in int vEmissive;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;      // 0 none, 1 one sample, 2 softened over nine
 uniform float uShadowTexel;
+#endif
+flat in int vEmissive;
 uniform vec3 uSunDir;      // the way light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform vec4 uFogColor;    // a = 0: no fog
+uniform vec3 uFogColor;
 uniform vec3 uFog;         // start, end, density
-uniform int uFogMode;      // 0 linear, 1 exp, 2 exp2
-uniform int uSoft;         // wrap lighting for softer shading
 out vec4 fragColor;
 void main() {
     vec4 base = vColor;
     vec3 n = normalize(vNormal);
     float d = dot(n, -uSunDir);
-    float diffuse = uSoft == 1 ? clamp(d * 0.6 + 0.4, 0.0, 1.0) : max(d, 0.0);
-    if (uShadows > 0) {
-        vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-            float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
-            float lit = 0.0;
-            if (uShadows == 1) {
-                lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
-            } else {
-                for (int x = -1; x <= 1; ++x)
-                    for (int y = -1; y <= 1; ++y)
-                        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-                lit /= 9.0;
-            }
-            diffuse *= mix(0.35, 1.0, lit);
-        }
+#if SOFT
+    float diffuse = clamp(d * 0.6 + 0.4, 0.0, 1.0);  // wrap lighting for softer shading
+#else
+    float diffuse = max(d, 0.0);
+#endif
+#if SHADOWS > 0
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+        float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
+#if SHADOWS == 1
+        float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
+        float lit = 0.0;
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
+        lit /= 9.0;
+#endif
+        diffuse *= mix(0.35, 1.0, lit);
     }
+#endif
     vec3 lit = vEmissive == 1 ? base.rgb : base.rgb * (uAmbient + uSunColor * diffuse);
+#if FOG == 0
+    fragColor = vec4(lit, base.a);
+#else
     float dist = length(vWorld - uEye);
-    float fog = 0.0;
-    if (uFogColor.a > 0.0) {
-        if (uFogMode == 0) fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        else if (uFogMode == 1) fog = 1.0 - exp(-uFog.z * dist);
-        else fog = 1.0 - exp(-(uFog.z * dist) * (uFog.z * dist));
-    }
-    fragColor = vec4(mix(lit, uFogColor.rgb, fog), base.a);
+#if FOG == 1
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#elif FOG == 2
+    float fog = 1.0 - exp(-uFog.z * dist);
+#else
+    float fog = 1.0 - exp(-(uFog.z * dist) * (uFog.z * dist));
+#endif
+    fragColor = vec4(mix(lit, uFogColor, fog), base.a);
+#endif
 }
 )";
 
@@ -170,9 +186,18 @@ glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : lit_(kLitVs, kLitFs), sky_(kSkyVs, kSkyFs), depth_(kDepthVs, kDepthFs) {
+SceneRenderer::SceneRenderer() : sky_(kSkyVs, kSkyFs), depth_(kDepthVs, kDepthFs) {
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
+}
+
+const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog) {
+    int key = shadows | (soft ? 4 : 0) | (fog << 3);
+    auto it = lit_.find(key);
+    if (it != lit_.end()) return it->second;
+    std::string defines = "#version 330 core\n#define SHADOWS " + std::to_string(shadows) + "\n#define SOFT " +
+                          std::to_string(soft ? 1 : 0) + "\n#define FOG " + std::to_string(fog) + "\n";
+    return lit_.emplace(key, GlProgram(defines + kLitVs, defines + kLitFs)).first->second;
 }
 
 bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
@@ -345,20 +370,6 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
 
     SunLight* sun = activeSun(engine);
     Fog* fog = activeFog(engine);
-    lit_.use();
-    lit_.set("uViewProj", viewProj);
-    lit_.set("uEye", eye);
-    lit_.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
-    lit_.set("uSunColor", sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.9f));
-    lit_.set("uAmbient", sun ? rgb(sun->ambientColor) * sun->ambientIntensity * 0.55f : glm::vec3(0.35f));
-    lit_.set("uSoft", quality_ >= 1 ? 1 : 0);
-    if (fog) {
-        lit_.set("uFogColor", glm::vec4(rgb(fog->color), 1.0f));
-        lit_.set("uFog", glm::vec3(fog->start, fog->end, fog->density));
-        lit_.set("uFogMode", static_cast<int>(fog->mode));
-    } else {
-        lit_.set("uFogColor", glm::vec4(0.0f));
-    }
 
     // Planes of the view volume, to skip what is out of sight.
     glm::mat4 m = glm::transpose(viewProj);
@@ -475,15 +486,27 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glCullFace(GL_BACK);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
-        lit_.use();
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
     }
-    lit_.set("uShadows", shadows);
-    lit_.set("uShadowMap", 1);
-    lit_.set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-    lit_.set("uLightViewProj", lightViewProj);
+    int fogMode = fog ? 1 + static_cast<int>(fog->mode) : 0;
+    const GlProgram& lit = litFor(shadows, quality_ >= 1, fogMode);
+    lit.use();
+    lit.set("uViewProj", viewProj);
+    lit.set("uEye", eye);
+    lit.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
+    lit.set("uSunColor", sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.9f));
+    lit.set("uAmbient", sun ? rgb(sun->ambientColor) * sun->ambientIntensity * 0.55f : glm::vec3(0.35f));
+    if (fog) {
+        lit.set("uFogColor", rgb(fog->color));
+        lit.set("uFog", glm::vec3(fog->start, fog->end, fog->density));
+    }
+    if (shadows) {
+        lit.set("uShadowMap", 1);
+        lit.set("uShadowTexel", 1.0f / static_cast<float>(shadowSize_));
+        lit.set("uLightViewProj", lightViewProj);
+    }
 
     // Meshes before the ground: the depth test then skips the ground's pixels they cover, which
     // a software renderer would otherwise shade only to throw away.
@@ -499,7 +522,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     drawSky(engine, viewProj, eye);
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
-    lit_.use();
+    lit.use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -64,6 +64,9 @@ private:
     void drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye);
     void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
     bool prepareShadowMap(int size, bool smooth);
+    // The lit program for this many shadow lookups (0 to 2), soft shading or not, and fog (0
+    // none, 1 + the fog's mode).
+    const GlProgram& litFor(int shadows, bool soft, int fog);
 
     struct Batch {
         const GlMesh* mesh = nullptr;
@@ -71,7 +74,7 @@ private:
         std::vector<GlInstance> casters;  // opaque and inside the sun's box
     };
 
-    GlProgram lit_;
+    std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
     GlProgram sky_;
     GlProgram depth_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
