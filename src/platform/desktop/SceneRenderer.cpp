@@ -125,39 +125,6 @@ void main() {
 }
 )";
 
-// A full-screen triangle; the sky colour comes from the view direction through each pixel.
-const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform float uSunSize;
-out vec4 fragColor;
-void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.6))
-                      : mix(uHorizon, uGround, clamp(-h * 4.0, 0.0, 1.0));
-    float sun = dot(dir, -uSunDir);
-    if (uSunSize > 0.0 && sun > 1.0 - uSunSize * 0.05) c = mix(c, uSunColor, 0.85);
-    fragColor = vec4(c, 1.0);
-}
-)";
-
 std::uint64_t mix64(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
@@ -186,8 +153,7 @@ glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : sky_(kSkyVs, kSkyFs), depth_(kDepthVs, kDepthFs) {
-    glGenVertexArrays(1, &skyVao_);
+SceneRenderer::SceneRenderer() : depth_(kDepthVs, kDepthFs) {
     glGenBuffers(1, &instanceVbo_);
 }
 
@@ -232,7 +198,6 @@ SceneRenderer::~SceneRenderer() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
 }
 
 void SceneRenderer::drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances) {
@@ -306,24 +271,15 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t) {
     return &slot;
 }
 
-void SceneRenderer::drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye) {
+void SceneRenderer::drawSky(Engine& engine, const glm::mat4& proj, const glm::mat4& view) {
     Sky* sky = activeSky(engine);
     SunLight* sun = activeSun(engine);
     Sky defaults;
     const Sky& s = sky ? *sky : defaults;
-    sky_.use();
-    sky_.set("uInvViewProj", glm::inverse(viewProj));
-    sky_.set("uEye", eye);
-    sky_.set("uTop", rgb(s.topColor));
-    sky_.set("uHorizon", rgb(s.horizonColor));
-    sky_.set("uGround", rgb(s.groundColor));
-    sky_.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
-    sky_.set("uSunColor", sun ? rgb(sun->color) : glm::vec3(1.0f));
-    sky_.set("uSunSize", s.sunSize);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
+    sky_.draw(proj, view,
+              {rgb(s.topColor), rgb(s.horizonColor), rgb(s.groundColor),
+               sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)),
+               sun ? rgb(sun->color) : glm::vec3(1.0f), s.sunSize});
 }
 
 ShadowSettings shadowSettingsFor(int quality) {
@@ -518,8 +474,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     }
     // The sky last among the opaque things: the depth test leaves it only the empty pixels.
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // one screen-filling triangle, whichever way it winds
-    drawSky(engine, viewProj, eye);
+    glDisable(GL_CULL_FACE);  // the dome is seen from inside
+    drawSky(engine, proj, view);
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
     lit.use();

@@ -10,6 +10,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/SkyDome.h"
 
 namespace cl {
 
@@ -61,7 +62,7 @@ private:
     };
     const CachedMesh* meshFor(const Mesh& m, int segments);
     const CachedTerrain* terrainFor(Terrain& t);
-    void drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye);
+    void drawSky(Engine& engine, const glm::mat4& proj, const glm::mat4& view);
     void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
     bool prepareShadowMap(int size, bool smooth);
     // The lit program for this many shadow lookups (0 to 2), soft shading or not, and fog (0
@@ -75,12 +76,11 @@ private:
     };
 
     std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
-    GlProgram sky_;
+    SkyDome sky_;
     GlProgram depth_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     bool shadowSmooth_ = false;
-    unsigned skyVao_ = 0;
     unsigned instanceVbo_ = 0;
     std::unordered_map<std::uint64_t, Batch> batches_;  // by shape key, kept to reuse their memory
     std::unordered_map<std::uint64_t, CachedMesh> meshes_;     // by shape key

@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -121,6 +122,53 @@ TEST(SceneRenderer, TheCamerasRightIsTheScreensRight) {
         EXPECT_GT(mirror.b, 240) << "the blue box on the left";
         EXPECT_LT(mirror.r, 15);
     }
+}
+
+// The sky's colours lie where they belong: the sun's disc where the sun is, whichever way the
+// camera faces; the top colour high up, the ground colour below the horizon.
+TEST(SceneRenderer, TheSkyShowsTheSunWhereItIsAndItsColoursAboveAndBelowTheHorizon) {
+    Window window(smallWindow());
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    auto* cam = camObj.addComponent<Camera>();
+    auto* sky = engine.createObject("Sky").addComponent<Sky>();
+    sky->topColor = {0, 0, 1, 1};
+    sky->horizonColor = {0.5f, 0.5f, 0.5f, 1};
+    sky->groundColor = {0, 1, 0, 1};
+    sky->sunSize = 0.5f;
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->color = {1, 0, 0, 1};
+    SceneRenderer renderer;
+    const glm::vec3 towardSun[] = {{0.3f, 0.4f, 0.87f}, {-0.9f, 0.2f, -0.4f}, {0.0f, 0.7f, -0.7f}};
+    for (glm::vec3 to : towardSun) {
+        SCOPED_TRACE(to.x);
+        sun->direction = -to;
+        glm::vec3 d = glm::normalize(to);
+        camObj.setRotation(glm::quatLookAtLH(d, glm::vec3(0, 1, 0)));
+        renderer.render(engine, 320, 180);
+        Camera::ScreenPoint p = cam->project(camObj.position() + d * 100.0f, 320.0f / 180.0f);
+        ASSERT_TRUE(p.inFront);
+        Pixel disc = readPixel(static_cast<int>((p.ndc.x * 0.5f + 0.5f) * 320.0f),
+                               static_cast<int>((p.ndc.y * 0.5f + 0.5f) * 180.0f));
+        EXPECT_GT(disc.r, 200) << "the sun's red";
+        EXPECT_LT(disc.g, 60);
+        // Aside from the sun, no red.
+        camObj.setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(-d.x, 0.05f, -d.z)), glm::vec3(0, 1, 0)));
+        renderer.render(engine, 320, 180);
+        Pixel away = readPixel(160, 90);
+        EXPECT_LT(std::abs(away.r - away.b), 80) << "no sun this way";
+    }
+    camObj.setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, 1, 0.01f)), glm::vec3(0, 0, 1)));
+    renderer.render(engine, 320, 180);
+    Pixel up = readPixel(160, 90);
+    EXPECT_GT(up.b, 200);
+    EXPECT_LT(up.g, 40);
+    camObj.setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, -1, 0.01f)), glm::vec3(0, 0, 1)));
+    renderer.render(engine, 320, 180);
+    Pixel down = readPixel(160, 90);
+    EXPECT_GT(down.g, 200);
+    EXPECT_LT(down.b, 40);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Seen from straight above with the sun low in the +x sky, a box's shadow lies on the ground on
