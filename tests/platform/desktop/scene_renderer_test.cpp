@@ -14,6 +14,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/graphics/Terrain.h"
 #include "ReadPixel.h"
 
 namespace cl {
@@ -266,6 +267,85 @@ TEST(SceneRenderer, MeshesWhollyPastTheFogsEndAreNotDrawn) {
     fog->mode = FogMode::Exponential;
     renderer.render(engine, 320, 180);
     EXPECT_EQ(renderer.stats().meshesDrawn, 3);
+}
+
+// Each quality level draws what its row of the table holds: shadows, multisampling (when the
+// context offers it), the draw distance with the fog pulled in to it, and the terrain's grid.
+TEST(SceneRenderer, EachQualityLevelDrawsWhatItsRowHolds) {
+    Window window(smallWindow());
+    GLint offered = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &offered);
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    camObj.setPosition({0, 20, -10});
+    camObj.addComponent<Camera>()->farClip = 900.0f;
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->castShadows = true;
+    auto* fog = engine.createObject("Fog").addComponent<Fog>();
+    fog->mode = FogMode::Linear;
+    fog->start = 150.0f;
+    fog->end = 650.0f;
+    SceneObject ground = engine.createObject("Terrain");
+    ground.setPosition({-200, 0, -50});
+    auto* terrain = ground.addComponent<Terrain>();
+    terrain->size = {400, 10, 400};
+    terrain->heightResolution = 33;
+    std::vector<float> heights(33 * 33);
+    for (std::size_t i = 0; i < heights.size(); ++i) heights[i] = 0.5f + 0.5f * std::sin(static_cast<float>(i) * 0.3f);
+    terrain->setHeights(heights);
+    SceneObject far = engine.createObject("At 500 m");
+    far.setPosition({0, 5, 490});
+    far.addComponent<Mesh>()->size = {4, 4, 4};
+
+    struct Row {
+        int quality;
+        float drawDistance, fogEnd;
+        bool shadows, multisampled, farBoxDrawn;
+        int terrainTriangles;
+    };
+    const Row rows[] = {
+        {0, 405.0f, 405.0f, false, false, false, 16 * 16 * 2},
+        {1, 630.0f, 630.0f, false, false, true, 32 * 32 * 2},
+        {2, 900.0f, 650.0f, true, false, true, 32 * 32 * 2},
+        {3, 900.0f, 650.0f, true, offered >= 2, true, 64 * 64 * 2},
+    };
+    SceneRenderer renderer;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.quality);
+        renderer.setQuality(r.quality);
+        renderer.render(engine, 320, 180);
+        const RenderStats& st = renderer.stats();
+        EXPECT_NEAR(st.drawDistance, r.drawDistance, 0.01f);
+        EXPECT_NEAR(st.fogEnd, r.fogEnd, 0.01f);
+        EXPECT_EQ(st.shadowMapSize > 0, r.shadows);
+        EXPECT_EQ(st.msaaSamples >= 2, r.multisampled);
+        EXPECT_LE(st.msaaSamples, std::max(0, static_cast<int>(offered)));
+        EXPECT_EQ(st.terrainTriangles, r.terrainTriangles);
+        EXPECT_EQ(st.meshesDrawn, r.farBoxDrawn ? 2 : 1) << "the terrain, and the box 500 m out if in reach";
+        // Whatever the level, the picture reaches the window: sky at the top, not the clear colour.
+        Pixel top = readPixel(160, 175);
+        EXPECT_GT(top.b, top.r);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// Drawing stopped short of the fog pulls an exponential fog in too; a fog already thick enough,
+// or a draw distance past it, is left as the scene set it.
+TEST(SceneRenderer, FogIsPulledInToTheDrawDistanceOnlyWhenItReachesFarther) {
+    Fog linear;
+    linear.mode = FogMode::Linear;
+    linear.start = 100.0f;
+    linear.end = 600.0f;
+    FogDrawn near = fogFor(linear, 300.0f);
+    EXPECT_FLOAT_EQ(near.end, 300.0f);
+    EXPECT_FLOAT_EQ(near.start, 50.0f) << "the start comes in by as much";
+    EXPECT_FLOAT_EQ(fogFor(linear, 900.0f).end, 600.0f);
+    Fog exp;
+    exp.mode = FogMode::Exponential;
+    exp.density = 0.001f;
+    EXPECT_NEAR(1.0f - std::exp(-fogFor(exp, 300.0f).density * 300.0f), 0.95f, 0.01f);
+    exp.density = 0.05f;
+    EXPECT_FLOAT_EQ(fogFor(exp, 300.0f).density, 0.05f);
 }
 
 }  // namespace
