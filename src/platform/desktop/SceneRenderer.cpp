@@ -23,7 +23,8 @@ namespace {
 // The lit shaders are built once per combination of what a quality level and the scene's fog
 // need (the SHADOWS, SOFT and FOG defines): a software renderer runs both sides of every branch
 // for every pixel, so work a level does not want is left out of its shader, not skipped in it.
-// GLSL 330 core; the same bodies compile as GLSL ES 300 with another first line.
+// Light is worked out at the corners and blended across each triangle (the scene's shapes are
+// low and flat-faced, so it looks the same), leaving a pixel only its shadow lookup and fog.
 const char* kLitVs = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -33,22 +34,39 @@ in vec4 iColor;
 in vec4 iFlags;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uSunDir;      // the way light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec4 vBase;            // lit by the sky alone (an emissive colour as it is); a: opacity
+out vec3 vSun;             // what the sun adds where it reaches
+#if FOG > 0
 out vec3 vWorld;
-#if SHADOWS > 0
-out vec4 vLight;
 #endif
-flat out int vEmissive;
+#if SHADOWS > 0
+out vec3 vShadow;          // where in the shadow map, and the depth to compare
+#endif
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     // Scenes scale objects evenly, so the model matrix turns normals well enough.
-    vNormal = normalize(mat3(iModel) * aNormal);
-    vColor = iFlags.x > 0.5 ? aColor : iColor;
-    vEmissive = iFlags.y > 0.5 ? 1 : 0;
+    vec3 n = normalize(mat3(iModel) * aNormal);
+    vec4 base = iFlags.x > 0.5 ? aColor : iColor;
+    float d = dot(n, -uSunDir);
+#if SOFT
+    float diffuse = clamp(d * 0.6 + 0.4, 0.0, 1.0);  // wrap lighting for softer shading
+#else
+    float diffuse = max(d, 0.0);
+#endif
+    bool emissive = iFlags.y > 0.5;
+    vBase = vec4(emissive ? base.rgb : base.rgb * uAmbient, base.a);
+    vSun = emissive ? vec3(0.0) : base.rgb * uSunColor * diffuse;
+#if FOG > 0
+    vWorld = world.xyz;
+#endif
 #if SHADOWS > 0
-    vLight = uLightViewProj * world;
+    // The sun's projection is orthographic: no divide, and the position blends straight.
+    vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
+    float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
+    vShadow = vec3(p.xy, p.z - bias);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -67,51 +85,37 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// Outside the shadow map is lit: its edge texels are never drawn into, so a lookup past them
+// reads the farthest depth.
 const char* kLitFs = R"(
-in vec3 vNormal;
-in vec4 vColor;
+in vec4 vBase;
+in vec3 vSun;
+#if FOG > 0
 in vec3 vWorld;
-#if SHADOWS > 0
-in vec4 vLight;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-#endif
-flat in int vEmissive;
-uniform vec3 uSunDir;      // the way light travels
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFog;         // start, end, density
-out vec4 fragColor;
-void main() {
-    vec4 base = vColor;
-    vec3 n = normalize(vNormal);
-    float d = dot(n, -uSunDir);
-#if SOFT
-    float diffuse = clamp(d * 0.6 + 0.4, 0.0, 1.0);  // wrap lighting for softer shading
-#else
-    float diffuse = max(d, 0.0);
 #endif
 #if SHADOWS > 0
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-        float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
+out vec4 fragColor;
+void main() {
+    vec3 sun = vSun;
 #if SHADOWS == 1
-        float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
-#else
-        float lit = 0.0;
-        for (int x = -1; x <= 1; ++x)
-            for (int y = -1; y <= 1; ++y)
-                lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-        lit /= 9.0;
+    sun *= mix(0.35, 1.0, texture(uShadowMap, vShadow));
+#elif SHADOWS == 2
+    float seen = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            seen += texture(uShadowMap, vec3(vShadow.xy + vec2(x, y) * uShadowTexel, vShadow.z));
+    sun *= mix(0.35, 1.0, seen / 9.0);
 #endif
-        diffuse *= mix(0.35, 1.0, lit);
-    }
-#endif
-    vec3 lit = vEmissive == 1 ? base.rgb : base.rgb * (uAmbient + uSunColor * diffuse);
+    vec3 lit = vBase.rgb + sun;
 #if FOG == 0
-    fragColor = vec4(lit, base.a);
+    fragColor = vec4(lit, vBase.a);
 #else
     float dist = length(vWorld - uEye);
 #if FOG == 1
@@ -121,7 +125,7 @@ void main() {
 #else
     float fog = 1.0 - exp(-(uFog.z * dist) * (uFog.z * dist));
 #endif
-    fragColor = vec4(mix(lit, uFogColor, fog), base.a);
+    fragColor = vec4(mix(lit, uFogColor, fog), vBase.a);
 #endif
 }
 )";
@@ -542,12 +546,15 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);  // the edge stays clear: see kLitFs
         glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
         depth_.use();
         depth_.set("uLightViewProj", lightViewProj);
         for (auto& [key, b] : batches_)
             if (!b.casters.empty()) drawBatch(*b.mesh, b.casters);
         glCullFace(GL_BACK);
+        glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, drawTo);
         glViewport(0, 0, width, height);
         glActiveTexture(GL_TEXTURE1);
