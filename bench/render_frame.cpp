@@ -7,6 +7,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "PlayScene.h"
@@ -23,6 +25,12 @@
 
 namespace cl {
 namespace {
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void buildScene(Engine& e) {
     SceneObject cam = e.createObject("Camera");
@@ -125,8 +133,11 @@ void BM_PlayLevelWindowed(benchmark::State& state) {
             glFinish();  // the frame is done, not just queued
         });
     });
+    double cpu = 0.0;
     for (auto _ : state) {
+        double before = processCpuSeconds();
         scene.frame();
+        cpu += processCpuSeconds() - before;
         if (!scene.driving()) {
             state.PauseTiming();
             scene.restart();
@@ -134,6 +145,9 @@ void BM_PlayLevelWindowed(benchmark::State& state) {
         }
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The processor time of every thread (the rasteriser's included) a frame: what the frame
+    // costs, less swayed than the wall clock by other work on the machine.
+    state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 BENCHMARK(BM_PlayLevelWindowed)
     ->ArgsProduct({{0}, {0, 1, 2, 3, 4}, {2}})

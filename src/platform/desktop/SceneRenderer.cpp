@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <cmath>
 #include <cstring>
 
@@ -19,7 +20,12 @@ namespace cl {
 namespace {
 
 // GLSL 330 core; the same bodies compile as GLSL ES 300 with another first line.
-const char* kLitVs = R"(#version 330 core
+// The lit shaders are built once per combination of what a quality level and the scene's fog
+// need (the SHADOWS, SOFT and FOG defines): a software renderer runs both sides of every branch
+// for every pixel, so work a level does not want is left out of its shader, not skipped in it.
+// Light is worked out at the corners and blended across each triangle (the scene's shapes are
+// low and flat-faced, so it looks the same), leaving a pixel only its shadow lookup and fog.
+const char* kLitVs = R"(
 in vec3 aPosition;
 in vec3 aNormal;
 in vec4 aColor;
@@ -28,19 +34,40 @@ in vec4 iColor;
 in vec4 iFlags;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uSunDir;      // the way light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec4 vBase;            // lit by the sky alone (an emissive colour as it is); a: opacity
+out vec3 vSun;             // what the sun adds where it reaches
+#if FOG > 0
 out vec3 vWorld;
-out vec4 vLight;
-flat out int vEmissive;
+#endif
+#if SHADOWS > 0
+out vec3 vShadow;          // where in the shadow map, and the depth to compare
+#endif
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     // Scenes scale objects evenly, so the model matrix turns normals well enough.
-    vNormal = normalize(mat3(iModel) * aNormal);
-    vColor = iFlags.x > 0.5 ? aColor : iColor;
-    vEmissive = iFlags.y > 0.5 ? 1 : 0;
-    vLight = uLightViewProj * world;
+    vec3 n = normalize(mat3(iModel) * aNormal);
+    vec4 base = iFlags.x > 0.5 ? aColor : iColor;
+    float d = dot(n, -uSunDir);
+#if SOFT
+    float diffuse = clamp(d * 0.6 + 0.4, 0.0, 1.0);  // wrap lighting for softer shading
+#else
+    float diffuse = max(d, 0.0);
+#endif
+    bool emissive = iFlags.y > 0.5;
+    vBase = vec4(emissive ? base.rgb : base.rgb * uAmbient, base.a);
+    vSun = emissive ? vec3(0.0) : base.rgb * uSunColor * diffuse;
+#if FOG > 0
+    vWorld = world.xyz;
+#endif
+#if SHADOWS > 0
+    // The sun's projection is orthographic: no divide, and the position blends straight.
+    vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
+    float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
+    vShadow = vec3(p.xy, p.z - bias);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -58,87 +85,48 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
+// Outside the shadow map is lit: its edge texels are never drawn into, so a lookup past them
+// reads the farthest depth.
+const char* kLitFs = R"(
+in vec4 vBase;
+in vec3 vSun;
+#if FOG > 0
 in vec3 vWorld;
-in vec4 vLight;
-flat in int vEmissive;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;      // 0 none, 1 one sample, 2 softened over nine
-uniform float uShadowTexel;
-uniform vec3 uSunDir;      // the way light travels
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform vec4 uFogColor;    // a = 0: no fog
+uniform vec3 uFogColor;
 uniform vec3 uFog;         // start, end, density
-uniform int uFogMode;      // 0 linear, 1 exp, 2 exp2
-uniform int uSoft;         // wrap lighting for softer shading
+#endif
+#if SHADOWS > 0
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = vColor;
-    vec3 n = normalize(vNormal);
-    float d = dot(n, -uSunDir);
-    float diffuse = uSoft == 1 ? clamp(d * 0.6 + 0.4, 0.0, 1.0) : max(d, 0.0);
-    if (uShadows > 0) {
-        vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-            float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
-            float lit = 0.0;
-            if (uShadows == 1) {
-                lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
-            } else {
-                for (int x = -1; x <= 1; ++x)
-                    for (int y = -1; y <= 1; ++y)
-                        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-                lit /= 9.0;
-            }
-            diffuse *= mix(0.35, 1.0, lit);
-        }
-    }
-    vec3 lit = vEmissive == 1 ? base.rgb : base.rgb * (uAmbient + uSunColor * diffuse);
+    vec3 sun = vSun;
+#if SHADOWS == 1
+    sun *= mix(0.35, 1.0, texture(uShadowMap, vShadow));
+#elif SHADOWS == 2
+    float seen = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            seen += texture(uShadowMap, vec3(vShadow.xy + vec2(x, y) * uShadowTexel, vShadow.z));
+    sun *= mix(0.35, 1.0, seen / 9.0);
+#endif
+    vec3 lit = vBase.rgb + sun;
+#if FOG == 0
+    fragColor = vec4(lit, vBase.a);
+#else
     float dist = length(vWorld - uEye);
-    float fog = 0.0;
-    if (uFogColor.a > 0.0) {
-        if (uFogMode == 0) fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        else if (uFogMode == 1) fog = 1.0 - exp(-uFog.z * dist);
-        else fog = 1.0 - exp(-(uFog.z * dist) * (uFog.z * dist));
-    }
-    fragColor = vec4(mix(lit, uFogColor.rgb, fog), base.a);
-}
-)";
-
-// A full-screen triangle; the sky colour comes from the view direction through each pixel.
-const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform float uSunSize;
-out vec4 fragColor;
-void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.6))
-                      : mix(uHorizon, uGround, clamp(-h * 4.0, 0.0, 1.0));
-    float sun = dot(dir, -uSunDir);
-    if (uSunSize > 0.0 && sun > 1.0 - uSunSize * 0.05) c = mix(c, uSunColor, 0.85);
-    fragColor = vec4(c, 1.0);
+#if FOG == 1
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#elif FOG == 2
+    float fog = 1.0 - exp(-uFog.z * dist);
+#else
+    float fog = 1.0 - exp(-(uFog.z * dist) * (uFog.z * dist));
+#endif
+    fragColor = vec4(mix(lit, uFogColor, fog), vBase.a);
+#endif
 }
 )";
 
@@ -170,9 +158,39 @@ glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : lit_(kLitVs, kLitFs), sky_(kSkyVs, kSkyFs), depth_(kDepthVs, kDepthFs) {
-    glGenVertexArrays(1, &skyVao_);
+// The scene's fog, pulled in to be all but opaque at `reach` when that is nearer than it would be.
+FogDrawn fogFor(const Fog& fog, float reach) {
+    FogDrawn f{fog.mode, rgb(fog.color), fog.start, fog.end, fog.density};
+    if (!std::isfinite(reach) || reach <= 0.0f) return f;
+    switch (fog.mode) {
+        case FogMode::Linear:
+            if (f.end > reach && f.end > 0.0f) {
+                f.start *= reach / f.end;
+                f.end = reach;
+            }
+            break;
+        case FogMode::Exponential: f.density = std::max(f.density, 3.0f / reach); break;  // 95 % at reach
+        case FogMode::ExponentialSquared: f.density = std::max(f.density, 1.7320508f / reach); break;
+    }
+    return f;
+}
+
+namespace {
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() : depth_(kDepthVs, kDepthFs) {
     glGenBuffers(1, &instanceVbo_);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+}
+
+const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog) {
+    int key = shadows | (soft ? 4 : 0) | (fog << 3);
+    auto it = lit_.find(key);
+    if (it != lit_.end()) return it->second;
+    std::string defines = "#version 330 core\n#define SHADOWS " + std::to_string(shadows) + "\n#define SOFT " +
+                          std::to_string(soft ? 1 : 0) + "\n#define FOG " + std::to_string(fog) + "\n";
+    return lit_.emplace(key, GlProgram(defines + kLitVs, defines + kLitFs)).first->second;
 }
 
 bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
@@ -207,7 +225,7 @@ SceneRenderer::~SceneRenderer() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    releaseMultisample();
 }
 
 void SceneRenderer::drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances) {
@@ -242,10 +260,13 @@ const SceneRenderer::CachedMesh* SceneRenderer::meshFor(const Mesh& m, int segme
     return &meshes_.emplace(key, std::move(c)).first->second;
 }
 
-const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t) {
+const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float detail) {
     const int res = std::clamp(t.heightResolution, 2, 1025);
-    // Rebuilt when the heights or the ground layers change (the game repaints them).
+    // Grid points along a side at this detail; 1 keeps one a height sample.
+    const int n = std::clamp(static_cast<int>(std::lround(static_cast<float>(res - 1) * detail)) + 1, 2, 1025);
+    // Rebuilt when the heights or the ground layers change (the game repaints them), or the detail.
     std::uint64_t key = mix64(static_cast<std::uint64_t>(res), bitsOf(t.size.x));
+    key = mix64(key, static_cast<std::uint64_t>(n));
     key = mix64(key, bitsOf(t.size.y));
     key = mix64(key, bitsOf(t.size.z));
     for (float h : t.heights) key = mix64(key, bitsOf(h));
@@ -254,65 +275,133 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t) {
     auto& slot = terrains_[t.id().index];
     if (slot.key == key && !slot.mesh.empty()) return &slot;
 
-    std::vector<GlVertex> verts(static_cast<std::size_t>(res) * static_cast<std::size_t>(res));
+    std::vector<GlVertex> verts(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     std::vector<std::uint32_t> idx;
-    const float dx = t.size.x / static_cast<float>(res - 1), dz = t.size.z / static_cast<float>(res - 1);
+    const float dx = t.size.x / static_cast<float>(n - 1), dz = t.size.z / static_cast<float>(n - 1);
+    // Grid point i lies at height sample i * step (a fraction between samples on a finer grid).
+    const float step = static_cast<float>(res - 1) / static_cast<float>(n - 1);
     const int amap = t.alphamapWidth();
-    auto height = [&](int i, int j) { return t.sample(std::clamp(i, 0, res - 1), std::clamp(j, 0, res - 1)) * t.size.y; };
-    for (int j = 0; j < res; ++j) {
-        for (int i = 0; i < res; ++i) {
-            GlVertex& v = verts[static_cast<std::size_t>(j) * static_cast<std::size_t>(res) + static_cast<std::size_t>(i)];
+    auto sampleAt = [&](float u, float v) {
+        u = std::clamp(u, 0.0f, static_cast<float>(res - 1));
+        v = std::clamp(v, 0.0f, static_cast<float>(res - 1));
+        int i = std::min(static_cast<int>(u), res - 2), j = std::min(static_cast<int>(v), res - 2);
+        float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+        if (fu == 0.0f && fv == 0.0f) return t.sample(i, j);
+        float a = t.sample(i, j) + (t.sample(i + 1, j) - t.sample(i, j)) * fu;
+        float b = t.sample(i, j + 1) + (t.sample(i + 1, j + 1) - t.sample(i, j + 1)) * fu;
+        return a + (b - a) * fv;
+    };
+    auto height = [&](int i, int j) {
+        i = std::clamp(i, 0, n - 1);
+        j = std::clamp(j, 0, n - 1);
+        return sampleAt(static_cast<float>(i) * step, static_cast<float>(j) * step) * t.size.y;
+    };
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            GlVertex& v = verts[static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
             v.position = {dx * static_cast<float>(i), height(i, j), dz * static_cast<float>(j)};
-            glm::vec3 n(height(i - 1, j) - height(i + 1, j), 2.0f * std::min(dx, dz), height(i, j - 1) - height(i, j + 1));
-            v.normal = glm::normalize(n);
-            int cx = std::clamp(i * amap / res, 0, amap - 1), cy = std::clamp(j * amap / res, 0, amap - 1);
-            Color g = t.groundColor(cx, cy);
+            glm::vec3 nrm(height(i - 1, j) - height(i + 1, j), 2.0f * std::min(dx, dz), height(i, j - 1) - height(i, j + 1));
+            v.normal = glm::normalize(nrm);
+            auto cell = [&](int k) {
+                return std::clamp(static_cast<int>(static_cast<float>(k) * step * static_cast<float>(amap) / static_cast<float>(res)),
+                                  0, amap - 1);
+            };
+            Color g = t.groundColor(cell(i), cell(j));
             v.color = {g.r, g.g, g.b, 1.0f};
         }
     }
-    for (int j = 0; j + 1 < res; ++j) {
-        for (int i = 0; i + 1 < res; ++i) {
-            auto a = static_cast<std::uint32_t>(j * res + i), b = a + static_cast<std::uint32_t>(res);
+    for (int j = 0; j + 1 < n; ++j) {
+        for (int i = 0; i + 1 < n; ++i) {
+            auto a = static_cast<std::uint32_t>(j * n + i), b = a + static_cast<std::uint32_t>(n);
             idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
         }
     }
     slot.key = key;
     slot.mesh = GlMesh(verts, idx, instanceVbo_);
+    slot.triangles = static_cast<int>(idx.size() / 3);
     return &slot;
 }
 
-void SceneRenderer::drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye) {
+unsigned SceneRenderer::prepareMultisample(int samples, int width, int height) {
+    samples = std::min(samples, maxSamples_);
+    if (samples < 2 || width <= 0 || height <= 0) return 0;
+    if (msaaFbo_ && msaaSamples_ == samples && msaaWidth_ == width && msaaHeight_ == height) return msaaFbo_;
+    if (!msaaFbo_) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!ok) {
+        releaseMultisample();
+        maxSamples_ = 0;  // not offered after all: draw without from now on
+        return 0;
+    }
+    msaaSamples_ = samples;
+    msaaWidth_ = width;
+    msaaHeight_ = height;
+    return msaaFbo_;
+}
+
+void SceneRenderer::releaseMultisample() {
+    if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+    if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+    msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+    msaaSamples_ = msaaWidth_ = msaaHeight_ = 0;
+}
+
+void SceneRenderer::drawSky(Engine& engine, const glm::mat4& proj, const glm::mat4& view) {
     Sky* sky = activeSky(engine);
     SunLight* sun = activeSun(engine);
     Sky defaults;
     const Sky& s = sky ? *sky : defaults;
-    sky_.use();
-    sky_.set("uInvViewProj", glm::inverse(viewProj));
-    sky_.set("uEye", eye);
-    sky_.set("uTop", rgb(s.topColor));
-    sky_.set("uHorizon", rgb(s.horizonColor));
-    sky_.set("uGround", rgb(s.groundColor));
-    sky_.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
-    sky_.set("uSunColor", sun ? rgb(sun->color) : glm::vec3(1.0f));
-    sky_.set("uSunSize", s.sunSize);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
+    sky_.draw(proj, view,
+              {rgb(s.topColor), rgb(s.horizonColor), rgb(s.groundColor),
+               sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)),
+               sun ? rgb(sun->color) : glm::vec3(1.0f), s.sunSize});
 }
 
-ShadowSettings shadowSettingsFor(int quality) {
+const QualitySettings& qualitySettingsFor(int quality) {
     // Quality 2 is a small machine's: a smaller map over a tighter box keeps its texels as fine,
     // one plain lookup a pixel; quality 3 softens edges over nine filtered lookups.
-    switch (quality) {
-        case 2: return {768, 50.0f, 1, false};
-        case 3: return {2048, 90.0f, 2, true};
-        default: return {};
-    }
+    static const QualitySettings kLevels[4] = {
+        {.drawReach = 0.45f, .segmentCap = 8, .softShading = false, .shadows = {}, .fogToReach = true,
+         .msaaSamples = 0, .terrainDetail = 0.5f},
+        {.drawReach = 0.7f, .segmentCap = 12, .softShading = true, .shadows = {}, .fogToReach = true,
+         .msaaSamples = 0, .terrainDetail = 1.0f},
+        {.drawReach = 1.0f, .segmentCap = 16, .softShading = true, .shadows = {768, 50.0f, 1, false},
+         .fogToReach = false, .msaaSamples = 0, .terrainDetail = 1.0f},
+        {.drawReach = 1.0f, .segmentCap = 24, .softShading = true, .shadows = {2048, 90.0f, 2, true},
+         .fogToReach = false, .msaaSamples = 4, .terrainDetail = 2.0f},
+    };
+    return kLevels[std::clamp(quality, 0, 3)];
 }
 
 void SceneRenderer::render(Engine& engine, int width, int height) {
     stats_ = {};
+    const QualitySettings& q = qualitySettingsFor(quality_);
+    // The picture goes to the framebuffer bound now, through a multisampled one when the level
+    // smooths edges.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    unsigned msaa = prepareMultisample(q.msaaSamples, width, height);
+    if (msaa) {
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa);
+        stats_.msaaSamples = msaaSamples_;
+    }
+    const unsigned drawTo = msaa ? msaa : static_cast<unsigned>(target);
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -327,9 +416,10 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glm::mat4 proj, view;
     glm::vec3 eye;
     // Draw distance grows with quality; the camera's far plane is the most it may be.
-    static const float kReach[4] = {0.45f, 0.7f, 1.0f, 1.0f};
+    float reach = 1000.0f;
     if (cam) {
-        proj = cam->projection(aspect, std::max(cam->nearClip * 2.0f, cam->farClip * kReach[quality_]));
+        reach = std::max(cam->nearClip * 2.0f, cam->farClip * q.drawReach);
+        proj = cam->projection(aspect, reach);
         view = cam->view();
         eye = cam->object().position();
         Color cc = cam->clearColor;
@@ -342,23 +432,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glm::mat4 viewProj = proj * view;
+    stats_.drawDistance = reach;
 
     SunLight* sun = activeSun(engine);
-    Fog* fog = activeFog(engine);
-    lit_.use();
-    lit_.set("uViewProj", viewProj);
-    lit_.set("uEye", eye);
-    lit_.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
-    lit_.set("uSunColor", sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.9f));
-    lit_.set("uAmbient", sun ? rgb(sun->ambientColor) * sun->ambientIntensity * 0.55f : glm::vec3(0.35f));
-    lit_.set("uSoft", quality_ >= 1 ? 1 : 0);
-    if (fog) {
-        lit_.set("uFogColor", glm::vec4(rgb(fog->color), 1.0f));
-        lit_.set("uFog", glm::vec3(fog->start, fog->end, fog->density));
-        lit_.set("uFogMode", static_cast<int>(fog->mode));
-    } else {
-        lit_.set("uFogColor", glm::vec4(0.0f));
-    }
+    Fog* fogComponent = activeFog(engine);
+    std::optional<FogDrawn> fog;
+    if (fogComponent) fog = fogFor(*fogComponent, q.fogToReach ? reach : std::numeric_limits<float>::infinity());
 
     // Planes of the view volume, to skip what is out of sight.
     glm::mat4 m = glm::transpose(viewProj);
@@ -369,6 +448,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     float fogWall = fog && fog->mode == FogMode::Linear && fog->end > fog->start && fog->end > 0.0f
                         ? fog->end
                         : std::numeric_limits<float>::infinity();
+    if (fog && fog->mode == FogMode::Linear) stats_.fogEnd = fog->end;
     auto visible = [&](glm::vec3 centre, float radius) {
         for (auto& p : planes)
             if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
@@ -379,7 +459,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     // Only what lies inside the sun's box can cast into it, so only that goes into the map.
     int shadows = 0;
     glm::mat4 lightViewProj(1.0f);
-    ShadowSettings shadowSettings = shadowSettingsFor(quality_);
+    const ShadowSettings& shadowSettings = q.shadows;
     glm::vec4 lightPlanes[6];
     if (shadowSettings.mapSize > 0 && sun && sun->castShadows && prepareShadowMap(shadowSettings.mapSize, shadowSettings.smooth)) {
         shadows = shadowSettings.filter;
@@ -415,8 +495,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
             if (auto* mesh = dynamic_cast<Mesh*>(c)) {
                 if (!mesh->enabled()) continue;
                 // Round shapes get fewer segments at lower quality and far away.
-                static const int kSegmentCap[4] = {8, 12, 16, 24};
-                int segments = std::min(mesh->segments, kSegmentCap[quality_]);
+                int segments = std::min(mesh->segments, q.segmentCap);
                 if (glm::distance(o.position(), eye) > 80.0f) segments = std::max(6, segments / 2);
                 const CachedMesh* cm = meshFor(*mesh, segments);
                 if (cm->mesh.empty()) continue;
@@ -467,39 +546,55 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);  // the edge stays clear: see kLitFs
         glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
         depth_.use();
         depth_.set("uLightViewProj", lightViewProj);
         for (auto& [key, b] : batches_)
             if (!b.casters.empty()) drawBatch(*b.mesh, b.casters);
         glCullFace(GL_BACK);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawTo);
         glViewport(0, 0, width, height);
-        lit_.use();
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
     }
-    lit_.set("uShadows", shadows);
-    lit_.set("uShadowMap", 1);
-    lit_.set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-    lit_.set("uLightViewProj", lightViewProj);
+    int fogMode = fog ? 1 + static_cast<int>(fog->mode) : 0;
+    const GlProgram& lit = litFor(shadows, q.softShading, fogMode);
+    lit.use();
+    lit.set("uViewProj", viewProj);
+    lit.set("uEye", eye);
+    lit.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
+    lit.set("uSunColor", sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.9f));
+    lit.set("uAmbient", sun ? rgb(sun->ambientColor) * sun->ambientIntensity * 0.55f : glm::vec3(0.35f));
+    if (fog) {
+        lit.set("uFogColor", fog->color);
+        lit.set("uFog", glm::vec3(fog->start, fog->end, fog->density));
+    }
+    if (shadows) {
+        lit.set("uShadowMap", 1);
+        lit.set("uShadowTexel", 1.0f / static_cast<float>(shadowSize_));
+        lit.set("uLightViewProj", lightViewProj);
+    }
 
     // Meshes before the ground: the depth test then skips the ground's pixels they cover, which
     // a software renderer would otherwise shade only to throw away.
     for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
     for (auto& [t, model] : terrains) {
-        const CachedTerrain* ct = terrainFor(*t);
+        const CachedTerrain* ct = terrainFor(*t, q.terrainDetail);
         drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
         ++stats_.meshesDrawn;
+        stats_.terrainTriangles += ct->triangles;
     }
     // The sky last among the opaque things: the depth test leaves it only the empty pixels.
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // one screen-filling triangle, whichever way it winds
-    drawSky(engine, viewProj, eye);
+    glDisable(GL_CULL_FACE);  // the dome is seen from inside
+    drawSky(engine, proj, view);
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
-    lit_.use();
+    lit.use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -507,6 +602,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    if (msaa) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    }
 }
 
 }  // namespace cl

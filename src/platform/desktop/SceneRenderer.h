@@ -1,6 +1,6 @@
 #pragma once
 // Draws the live scene through its main camera: sky, terrain, meshes, sun and fog. Quality 0 to
-// 3 sets the draw distance and the shading detail; meshes are built once per shape and reused.
+// 3 picks a row of the table below; meshes are built once per shape and reused.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,8 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/SkyDome.h"
+#include "platform/graphics/Environment.h"
 
 namespace cl {
 
@@ -23,6 +25,10 @@ struct RenderStats {
     int triangles = 0;
     int shadowCasters = 0;  // meshes drawn into the shadow map
     int shadowMapSize = 0;  // pixels a side; 0 without shadows
+    int msaaSamples = 0;    // of the picture drawn; 0 without multisampling
+    int terrainTriangles = 0;
+    float drawDistance = 0.0f;  // metres from the eye where drawing stops
+    float fogEnd = 0.0f;        // of a linear fog as drawn; 0 without one
 };
 
 // What the sun's shadows cost at a quality level: the map's size, the half width of the box
@@ -34,7 +40,43 @@ struct ShadowSettings {
     int filter = 0;
     bool smooth = false;
 };
-ShadowSettings shadowSettingsFor(int quality);
+
+// Everything a quality level changes, in one place. The levels, lowest first:
+//
+//        draw distance  round shapes  shading  shadows                        fog                 anti-aliasing  terrain
+//   0    45 % of far    8 segments    plain    none                           ends where drawing  none           every other height
+//                                                                             ends                               sample
+//   1    70 %           12            soft     none                           ends where drawing  none           as made
+//                                                                             ends
+//   2    100 %          16            soft     768 map over +-50 m, one       as the scene sets   none           as made
+//                                              plain lookup a pixel
+//   3    100 %          24            soft     2048 map over +-90 m, nine     as the scene sets   4x multisample twice as fine
+//                                              filtered lookups
+//
+// Draw distance is a share of the camera's far plane. Where drawing stops short of the scene's
+// fog, the fog is pulled in to end there, so nothing pops in at a hard edge. Multisampling needs
+// the context to offer it (fewer samples, or none, when it offers fewer). Terrain detail is grid
+// points per height sample along a side: the coarse grid leaves out every other sample, the fine
+// one blends between samples and takes its colours from the ground layers at that spacing.
+struct QualitySettings {
+    float drawReach = 1.0f;
+    int segmentCap = 16;
+    bool softShading = true;
+    ShadowSettings shadows;
+    bool fogToReach = false;
+    int msaaSamples = 0;
+    float terrainDetail = 1.0f;
+};
+const QualitySettings& qualitySettingsFor(int quality);
+inline ShadowSettings shadowSettingsFor(int quality) { return qualitySettingsFor(quality).shadows; }
+
+// A fog as drawn at a level: the scene's, or pulled in to the draw distance (see fogToReach).
+struct FogDrawn {
+    FogMode mode;
+    glm::vec3 color;
+    float start, end, density;
+};
+FogDrawn fogFor(const Fog& fog, float reach);
 
 class SceneRenderer {
 public:
@@ -58,12 +100,19 @@ private:
     struct CachedTerrain {
         std::uint64_t key = 0;
         GlMesh mesh;
+        int triangles = 0;
     };
     const CachedMesh* meshFor(const Mesh& m, int segments);
-    const CachedTerrain* terrainFor(Terrain& t);
-    void drawSky(Engine& engine, const glm::mat4& viewProj, glm::vec3 eye);
+    const CachedTerrain* terrainFor(Terrain& t, float detail);
+    // The multisampled picture to draw into (0: the current framebuffer itself).
+    unsigned prepareMultisample(int samples, int width, int height);
+    void releaseMultisample();
+    void drawSky(Engine& engine, const glm::mat4& proj, const glm::mat4& view);
     void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
     bool prepareShadowMap(int size, bool smooth);
+    // The lit program for this many shadow lookups (0 to 2), soft shading or not, and fog (0
+    // none, 1 + the fog's mode).
+    const GlProgram& litFor(int shadows, bool soft, int fog);
 
     struct Batch {
         const GlMesh* mesh = nullptr;
@@ -71,13 +120,15 @@ private:
         std::vector<GlInstance> casters;  // opaque and inside the sun's box
     };
 
-    GlProgram lit_;
-    GlProgram sky_;
+    std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
+    SkyDome sky_;
     GlProgram depth_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaSamples_ = 0, msaaWidth_ = 0, msaaHeight_ = 0;
+    int maxSamples_ = 0;  // what the context offers
     bool shadowSmooth_ = false;
-    unsigned skyVao_ = 0;
     unsigned instanceVbo_ = 0;
     std::unordered_map<std::uint64_t, Batch> batches_;  // by shape key, kept to reuse their memory
     std::unordered_map<std::uint64_t, CachedMesh> meshes_;     // by shape key

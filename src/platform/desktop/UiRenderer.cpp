@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/desktop/UiDrawData.h"
 #include "platform/ui/UiSystem.h"
 
 namespace cl {
@@ -96,6 +97,7 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     ImGui_ImplOpenGL3_CreateFontsTexture();
     log::debug(str("UI font atlas ", io.Fonts->TexWidth, "x", io.Fonts->TexHeight));
     io.Fonts->ClearTexData();
+    draw_ = std::make_unique<UiDrawData>();
 }
 
 bool UiRenderer::hasGlyph(char32_t c) const {
@@ -109,6 +111,7 @@ char32_t UiRenderer::fallbackGlyph() const {
 }
 
 UiRenderer::~UiRenderer() {
+    draw_.reset();
     for (auto& [name, tex] : textures_)
         if (tex) glDeleteTextures(1, &tex);
     ImGui_ImplOpenGL3_Shutdown();
@@ -237,7 +240,7 @@ void UiRenderer::render(UiSystem& ui, int width, int height) {
     }
     ImGui::Render();
     glDisable(GL_DEPTH_TEST);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    draw_->draw(*ImGui::GetDrawData(), width, height);
 }
 
 }  // namespace cl

@@ -12,6 +12,7 @@
 namespace cl {
 
 class Engine;
+class UiDrawData;
 class UiSystem;
 
 class UiRenderer {
@@ -40,6 +41,7 @@ private:
     std::unordered_map<std::string, unsigned> textures_;
     std::function<void(int, int)> extra_;
     void* fonts_[4] = {};  // ImFont* at growing sizes
+    std::unique_ptr<UiDrawData> draw_;
 };
 
 }  // namespace cl

@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -13,6 +14,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/graphics/Terrain.h"
 #include "ReadPixel.h"
 
 namespace cl {
@@ -123,6 +125,53 @@ TEST(SceneRenderer, TheCamerasRightIsTheScreensRight) {
     }
 }
 
+// The sky's colours lie where they belong: the sun's disc where the sun is, whichever way the
+// camera faces; the top colour high up, the ground colour below the horizon.
+TEST(SceneRenderer, TheSkyShowsTheSunWhereItIsAndItsColoursAboveAndBelowTheHorizon) {
+    Window window(smallWindow());
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    auto* cam = camObj.addComponent<Camera>();
+    auto* sky = engine.createObject("Sky").addComponent<Sky>();
+    sky->topColor = {0, 0, 1, 1};
+    sky->horizonColor = {0.5f, 0.5f, 0.5f, 1};
+    sky->groundColor = {0, 1, 0, 1};
+    sky->sunSize = 0.5f;
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->color = {1, 0, 0, 1};
+    SceneRenderer renderer;
+    const glm::vec3 towardSun[] = {{0.3f, 0.4f, 0.87f}, {-0.9f, 0.2f, -0.4f}, {0.0f, 0.7f, -0.7f}};
+    for (glm::vec3 to : towardSun) {
+        SCOPED_TRACE(to.x);
+        sun->direction = -to;
+        glm::vec3 d = glm::normalize(to);
+        camObj.setRotation(glm::quatLookAtLH(d, glm::vec3(0, 1, 0)));
+        renderer.render(engine, 320, 180);
+        Camera::ScreenPoint p = cam->project(camObj.position() + d * 100.0f, 320.0f / 180.0f);
+        ASSERT_TRUE(p.inFront);
+        Pixel disc = readPixel(static_cast<int>((p.ndc.x * 0.5f + 0.5f) * 320.0f),
+                               static_cast<int>((p.ndc.y * 0.5f + 0.5f) * 180.0f));
+        EXPECT_GT(disc.r, 200) << "the sun's red";
+        EXPECT_LT(disc.g, 60);
+        // Aside from the sun, no red.
+        camObj.setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(-d.x, 0.05f, -d.z)), glm::vec3(0, 1, 0)));
+        renderer.render(engine, 320, 180);
+        Pixel away = readPixel(160, 90);
+        EXPECT_LT(std::abs(away.r - away.b), 80) << "no sun this way";
+    }
+    camObj.setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, 1, 0.01f)), glm::vec3(0, 0, 1)));
+    renderer.render(engine, 320, 180);
+    Pixel up = readPixel(160, 90);
+    EXPECT_GT(up.b, 200);
+    EXPECT_LT(up.g, 40);
+    camObj.setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, -1, 0.01f)), glm::vec3(0, 0, 1)));
+    renderer.render(engine, 320, 180);
+    Pixel down = readPixel(160, 90);
+    EXPECT_GT(down.g, 200);
+    EXPECT_LT(down.b, 40);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Seen from straight above with the sun low in the +x sky, a box's shadow lies on the ground on
 // its -x side: the left of the screen.
 TEST(SceneRenderer, TheSunCastsShadowsAwayFromItself) {
@@ -218,6 +267,85 @@ TEST(SceneRenderer, MeshesWhollyPastTheFogsEndAreNotDrawn) {
     fog->mode = FogMode::Exponential;
     renderer.render(engine, 320, 180);
     EXPECT_EQ(renderer.stats().meshesDrawn, 3);
+}
+
+// Each quality level draws what its row of the table holds: shadows, multisampling (when the
+// context offers it), the draw distance with the fog pulled in to it, and the terrain's grid.
+TEST(SceneRenderer, EachQualityLevelDrawsWhatItsRowHolds) {
+    Window window(smallWindow());
+    GLint offered = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &offered);
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    camObj.setPosition({0, 20, -10});
+    camObj.addComponent<Camera>()->farClip = 900.0f;
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->castShadows = true;
+    auto* fog = engine.createObject("Fog").addComponent<Fog>();
+    fog->mode = FogMode::Linear;
+    fog->start = 150.0f;
+    fog->end = 650.0f;
+    SceneObject ground = engine.createObject("Terrain");
+    ground.setPosition({-200, 0, -50});
+    auto* terrain = ground.addComponent<Terrain>();
+    terrain->size = {400, 10, 400};
+    terrain->heightResolution = 33;
+    std::vector<float> heights(33 * 33);
+    for (std::size_t i = 0; i < heights.size(); ++i) heights[i] = 0.5f + 0.5f * std::sin(static_cast<float>(i) * 0.3f);
+    terrain->setHeights(heights);
+    SceneObject far = engine.createObject("At 500 m");
+    far.setPosition({0, 5, 490});
+    far.addComponent<Mesh>()->size = {4, 4, 4};
+
+    struct Row {
+        int quality;
+        float drawDistance, fogEnd;
+        bool shadows, multisampled, farBoxDrawn;
+        int terrainTriangles;
+    };
+    const Row rows[] = {
+        {0, 405.0f, 405.0f, false, false, false, 16 * 16 * 2},
+        {1, 630.0f, 630.0f, false, false, true, 32 * 32 * 2},
+        {2, 900.0f, 650.0f, true, false, true, 32 * 32 * 2},
+        {3, 900.0f, 650.0f, true, offered >= 2, true, 64 * 64 * 2},
+    };
+    SceneRenderer renderer;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.quality);
+        renderer.setQuality(r.quality);
+        renderer.render(engine, 320, 180);
+        const RenderStats& st = renderer.stats();
+        EXPECT_NEAR(st.drawDistance, r.drawDistance, 0.01f);
+        EXPECT_NEAR(st.fogEnd, r.fogEnd, 0.01f);
+        EXPECT_EQ(st.shadowMapSize > 0, r.shadows);
+        EXPECT_EQ(st.msaaSamples >= 2, r.multisampled);
+        EXPECT_LE(st.msaaSamples, std::max(0, static_cast<int>(offered)));
+        EXPECT_EQ(st.terrainTriangles, r.terrainTriangles);
+        EXPECT_EQ(st.meshesDrawn, r.farBoxDrawn ? 2 : 1) << "the terrain, and the box 500 m out if in reach";
+        // Whatever the level, the picture reaches the window: sky at the top, not the clear colour.
+        Pixel top = readPixel(160, 175);
+        EXPECT_GT(top.b, top.r);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// Drawing stopped short of the fog pulls an exponential fog in too; a fog already thick enough,
+// or a draw distance past it, is left as the scene set it.
+TEST(SceneRenderer, FogIsPulledInToTheDrawDistanceOnlyWhenItReachesFarther) {
+    Fog linear;
+    linear.mode = FogMode::Linear;
+    linear.start = 100.0f;
+    linear.end = 600.0f;
+    FogDrawn near = fogFor(linear, 300.0f);
+    EXPECT_FLOAT_EQ(near.end, 300.0f);
+    EXPECT_FLOAT_EQ(near.start, 50.0f) << "the start comes in by as much";
+    EXPECT_FLOAT_EQ(fogFor(linear, 900.0f).end, 600.0f);
+    Fog exp;
+    exp.mode = FogMode::Exponential;
+    exp.density = 0.001f;
+    EXPECT_NEAR(1.0f - std::exp(-fogFor(exp, 300.0f).density * 300.0f), 0.95f, 0.01f);
+    exp.density = 0.05f;
+    EXPECT_FLOAT_EQ(fogFor(exp, 300.0f).density, 0.05f);
 }
 
 }  // namespace
