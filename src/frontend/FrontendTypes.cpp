@@ -6,6 +6,7 @@
 #include "frontend/MainMenuScript_.h"
 #include "frontend/ModeSelectionScript_.h"
 #include "frontend/PrivacyPage.h"
+#include "frontend/AccessPage.h"
 #include "frontend/ProfilePictures.h"
 #include "frontend/QualityMarkers.h"
 #include "frontend/SettingsPnlHandler.h"
@@ -262,6 +263,13 @@ void registerFrontendTypes(TypeRegistry& r) {
         .op("OpenDataFolder", &PrivacyPage::OpenDataFolder)
         .op("DeleteEvents", &PrivacyPage::DeleteEvents)
         .op("OpenPolicy", &PrivacyPage::OpenPolicy);
+    r.add<AccessPage>("AccessPage")
+        .field("UiScaleSlider", &AccessPage::UiScaleSlider)
+        .field("UiScaleText", &AccessPage::UiScaleText)
+        .field("AssistOn", &AccessPage::AssistOn)
+        .field("AssistOff", &AccessPage::AssistOff)
+        .op("UpdateUiScale", &AccessPage::UpdateUiScale)
+        .op("ActivateAssist_", &AccessPage::ActivateAssist_);
     r.add<ConsentDialog>("ConsentDialog")
         .field("Dialog", &ConsentDialog::Dialog)
         .op("Allow", &ConsentDialog::Allow)

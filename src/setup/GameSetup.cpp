@@ -19,6 +19,7 @@
 #include "platform/vehicle/VehicleService.h"
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "level/AssistedDriving.h"
 #include "level/AutopilotRoute.h"
 #include "frontend/DailyRewardsInterface.h"
 #include "frontend/FrontendTypes.h"
@@ -26,6 +27,7 @@
 #include "level/DrivingHud.h"
 #include "level/ParkingBay.h"
 #include "services/GameServices.h"
+#include "services/GameSettings.h"
 #include "cameras/CameraTypes.h"
 #include "setup/LevelChoice.h"
 #include "state/ModeLevels.h"
@@ -75,6 +77,8 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     installUi(engine);
     installPhysics(engine);
     installVehicles(engine);
+    installAssistedDriving(engine);
+    settings::applyStoredUiScale(engine);
     ContentLibrary& content = installContent(engine, options.contentDir);
     // Level counts come from the gameplay scenes' level lists, counted when first asked.
     engine.services().set(std::make_shared<ModeLevels>([&content](ModeSelected mode) -> std::optional<int> {

@@ -42,6 +42,56 @@ std::optional<RaycastHit> PhysicsWorld::linecast(glm::vec3 from, glm::vec3 to, c
     return impl_->ray(bt(from), bt(to), len, filter);
 }
 
+namespace {
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+    std::uint64_t ignoreKey = 0;
+    bool hitTriggers = false;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        ProxyTag* t = tagOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!t) return false;
+        if (ignoreKey && t->key == ignoreKey) return false;
+        return hitTriggers || !t->trigger();
+    }
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                   float maxDistance, const QueryFilter& filter) {
+    float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance) || !(radius > 0.0f) ||
+        !std::isfinite(radius))
+        return std::nullopt;
+    Impl& in = *impl_;
+    in.refreshForQueries();
+    btVector3 from = bt(origin), to = bt(origin + direction / len * maxDistance);
+    SweepCallback cb(from, to);
+    if (filter.ignoreBody.alive())
+        if (auto* rb = filter.ignoreBody.getComponent<RigidBody>(); rb && rb->rec_.p) cb.ignoreKey = rb->rec_.p->serial;
+    cb.hitTriggers = filter.hitTriggers;
+    btSphereShape ball(radius);
+    btTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    in.world.convexSweepTest(&ball, a, b, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    ProxyTag* t = tagOf(cb.m_hitCollisionObject);
+    if (!t) return std::nullopt;
+    RaycastHit hit;
+    hit.point = gl(cb.m_hitPointWorld);
+    hit.normal = gl(cb.m_hitNormalWorld.normalized());
+    hit.distance = float(cb.m_closestHitFraction) * maxDistance;
+    Collider* col = dynamic_cast<Collider*>(in.engine.component(t->collider));
+    hit.collider = col;
+    hit.object = col ? col->object() : SceneObject(&in.engine, t->object);
+    if (t->body) hit.body = SceneObject(&in.engine, t->body->object);
+    return hit;
+}
+
 const btRigidBody* PhysicsWorld::wheelRay(glm::vec3 from, glm::vec3 to, const RigidBody* ignore, glm::vec3& point,
                                           glm::vec3& normal, float& fraction) {
     RayCallback cb(bt(from), bt(to));

@@ -50,7 +50,7 @@ void UiSystem::layout() {
     std::stable_sort(shown.begin(), shown.end(),
                      [](const auto& a, const auto& b) { return a.second->sortOrder < b.second->sortOrder; });
     UiRect full{0, 0, screen_.x, screen_.y};
-    for (auto& [t, c] : shown) visit(t, full, &full, false, {}, c->scaleFor(screen_));
+    for (auto& [t, c] : shown) visit(t, full, &full, false, {}, c->scaleFor(screen_) * uiScale_);
 
     // Transitions cover everything and, when they say so, take the pointer.
     for (ScreenTransition* tr : activeTransitions())

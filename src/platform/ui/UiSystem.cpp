@@ -35,6 +35,16 @@ void UiSystem::setScreenSize(glm::vec2 pixels) {
     screen_ = pixels;
 }
 
+void UiSystem::setUiScale(float scale) {
+    if (!std::isfinite(scale)) {
+        log::warn("ui: a scale that is not a number refused");
+        return;
+    }
+    scale = std::clamp(scale, kMinUiScale, kMaxUiScale);
+    if (scale != uiScale_) changed();
+    uiScale_ = scale;
+}
+
 // --- what is cached ----------------------------------------------------------------------------
 
 void UiSystem::watch(Component& c, bool added) {

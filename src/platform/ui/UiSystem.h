@@ -96,6 +96,12 @@ public:
     void setScreenSize(glm::vec2 pixels);
     glm::vec2 screenSize() const { return screen_; }
 
+    // The player's size for everything on screen: every canvas's own scale is multiplied by it.
+    // Kept within kMinUiScale..kMaxUiScale; a value that is not a number leaves it as it is.
+    static constexpr float kMinUiScale = 0.75f, kMaxUiScale = 1.5f;
+    void setUiScale(float scale);
+    float uiScale() const { return uiScale_; }
+
     // Inside a frame the layout is made once, and again when the scene changes (an object made,
     // shown, hidden or destroyed, a component added, removed, enabled or disabled), the screen
     // size changes or the pointer acts; a value written straight into a widget's fields (a
@@ -208,6 +214,7 @@ private:
 
     Engine& engine_;
     glm::vec2 screen_{1280.0f, 720.0f};
+    float uiScale_ = 1.0f;
 
     // The canvases of the scene, told by the engine as they come and go.
     std::vector<Ref<Canvas>> canvases_;

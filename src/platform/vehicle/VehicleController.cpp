@@ -220,6 +220,7 @@ VehicleInput VehicleController::gatherInput(float dt) {
                   (keys.key(Key::A) || keys.key(Key::Left) ? 1.0f : 0.0f);
         keySteer = k != 0.0f;
         steerTarget = keySteer ? k : screen.steer;
+        if (PedalAssist* assist = service->pedalAssist()) assist->assist(*this, in, dt);
     }
     in.throttle = std::clamp(std::isfinite(in.throttle) ? in.throttle : 0.0f, 0.0f, 1.0f);
     in.brake = std::clamp(std::isfinite(in.brake) ? in.brake : 0.0f, 0.0f, 1.0f);
