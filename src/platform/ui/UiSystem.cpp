@@ -111,6 +111,8 @@ int UiSystem::addToTree(SceneObject o, int parent) {
             parts.scroll = parts.scroll ? parts.scroll : sv;
         } else if (auto* sh = dynamic_cast<ShineEffect*>(c)) {
             parts.shine = parts.shine ? parts.shine : sh;
+        } else if (auto* lr = dynamic_cast<LayoutRoom*>(c)) {
+            parts.room = parts.room ? parts.room : lr;
         }
     }
     for (SceneObject ch : o.children()) {

@@ -153,6 +153,7 @@ private:
         ListLayout* list = nullptr;
         ScrollView* scroll = nullptr;
         ShineEffect* shine = nullptr;
+        LayoutRoom* room = nullptr;
         Selectable* selectable = nullptr;  // the first of them
         InputField* field = nullptr;
         std::vector<Selectable*> selectables;  // in component order
@@ -197,6 +198,8 @@ private:
     std::optional<glm::vec2> preferredSize(int t, const UiRect& rect, float scale) const;
     std::vector<int> laidOutChildren(int t) const;
     void addHits(int t, const Node& n);
+    bool coversScreen(const UiRect& r) const;
+    static constexpr float kWindowFit = 0.96f;  // of the screen a window too big for it is fitted to
     // UiDraw.cpp: the draw list from the layout.
     void buildDrawList();
     void emitGraphics(int t, const Node& n);
