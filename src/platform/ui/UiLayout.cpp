@@ -54,7 +54,10 @@ void UiSystem::layout() {
     std::stable_sort(shown.begin(), shown.end(),
                      [](const auto& a, const auto& b) { return a.second->sortOrder < b.second->sortOrder; });
     UiRect full{0, 0, screen_.x, screen_.y};
-    for (auto& [t, c] : shown) visit(t, full, &full, false, {}, c->scaleFor(screen_) * uiScale_);
+    for (auto& [t, c] : shown) {
+        canvasScale_ = c->scaleFor(screen_);
+        visit(t, full, &full, false, {}, canvasScale_ * uiScale_);
+    }
 
     // Transitions cover everything and, when they say so, take the pointer.
     for (ScreenTransition* tr : activeTransitions())
@@ -158,7 +161,7 @@ void UiSystem::visit(int t, const UiRect& parentRect, const UiRect* placed, bool
     // A panel whose layout needs some room grows with a UI scale above 1 only while its parent
     // still gives it that room.
     if (LayoutRoom* room = parts.room; room && uiScale_ > 1.0f && room->minimumSize.x > 0.0f && room->minimumSize.y > 0.0f) {
-        float base = scale / uiScale_;
+        float base = canvasScale_;
         float fits = std::min(parentRect.w / room->minimumSize.x, parentRect.h / room->minimumSize.y);
         scale = std::min(scale, std::max(base, fits));
     }
@@ -166,7 +169,7 @@ void UiSystem::visit(int t, const UiRect& parentRect, const UiRect* placed, bool
     // A window of fixed size on a screen-wide parent that it no longer fits (a large UI scale on
     // a small screen) is drawn smaller, and whole, instead of being cut off at the screen's edges.
     if (!placed && rt && rt->anchorMin == rt->anchorMax && coversScreen(parentRect) && rect.w > 0.0f && rect.h > 0.0f) {
-        float k = std::min(parentRect.w * kWindowFit / rect.w, parentRect.h * kWindowFit / rect.h);
+        float k = std::min(parentRect.w * kWindowFitWidth / rect.w, parentRect.h * kWindowFitHeight / rect.h);
         if (k < 1.0f) {
             scale *= k;
             rect = rt->resolve(parentRect, scale);

@@ -199,7 +199,9 @@ private:
     std::vector<int> laidOutChildren(int t) const;
     void addHits(int t, const Node& n);
     bool coversScreen(const UiRect& r) const;
-    static constexpr float kWindowFit = 0.96f;  // of the screen a window too big for it is fitted to
+    // Of the screen a window too big for it is fitted to: the height leaves room for a banner
+    // at the bottom edge.
+    static constexpr float kWindowFitWidth = 0.96f, kWindowFitHeight = 0.84f;
     // UiDraw.cpp: the draw list from the layout.
     void buildDrawList();
     void emitGraphics(int t, const Node& n);
@@ -218,6 +220,7 @@ private:
     Engine& engine_;
     glm::vec2 screen_{1280.0f, 720.0f};
     float uiScale_ = 1.0f;
+    float canvasScale_ = 1.0f;  // while laying out: the canvas's own scale, without uiScale_
 
     // The canvases of the scene, told by the engine as they come and go.
     std::vector<Ref<Canvas>> canvases_;

@@ -192,8 +192,11 @@ def settings_card(parent, target, ctype, save, close=None, header=SLATE):
             "type": "SettingsPnlHandler", "PnlButtons_": [f"{G}/{n}" for n in names],
             "SettingsBtn_": [f"{C}/Tabs/{n}Tab" for n in names]}], children=page_list),
     ] + buttons)
+    # The card stays clear of the banners in the top corners: it grows with the UI scale only on a
+    # screen with room to spare round it.
     panel = obj("SettingsPanel", shown=False, comps=[fill(), {"type": "Panel", "color": "#050B1299"},
-                                                      {"type": "ShowHide"}], children=[
+                                                      {"type": "ShowHide"},
+                                                      {"type": "LayoutRoom", "minimumSize": [1280, 720]}], children=[
         image("Shadow", at([0.5, 0.5], [0.5, 0.5], [0, -4], CARD_SIZE), "#00000066"), card])
     fields = {
         "SettingsPanel": P,
@@ -251,6 +254,8 @@ def with_level_settings(canvas_obj):
         call(GP, "GamePlayScript_.SettingSave"), call(f"{C}/SettingsPanel", "ShowHide.Hide")])
     kids = canvas_obj["children"]
     dialog = next(ch for ch in kids if ch["name"] == "pauseDialog")
+    # With the quick settings beside its buttons the pause panel fills a reference screen.
+    dialog["components"].append({"type": "LayoutRoom", "minimumSize": [1280, 720]})
     dialog["children"] += [
         button("Settings", "SETTINGS", at([0.5, 0.5], [0.5, 0.5], [0, -220], [300, 70]),
                [call(f"{C}/SettingsPanel", "ShowHide.Show")], "#5D6D7E", 28),
