@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "level/GamePlayScript_.h"
@@ -28,11 +30,12 @@ float approachSpeed(float distance, float decel, float floor) {
 
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
-// A stop still to come: shown, with its trigger awake (a stop sleeps once the bus has been in it).
-bool waiting(const SceneObject& stop) {
-    if (!stop.alive() || !stop.shownInHierarchy()) return false;
+// A stop's trigger while the stop is still to come: shown, awake (it sleeps once the bus has
+// been in it).
+BoxCollider* waitingTrigger(const SceneObject& stop) {
+    if (!stop.alive() || !stop.shownInHierarchy()) return nullptr;
     auto* box = stop.getComponent<BoxCollider>();
-    return box && box->enabled();
+    return box && box->enabled() ? box : nullptr;
 }
 
 }  // namespace
@@ -62,13 +65,18 @@ float AssistedDriving::forStops(VehicleController& vehicle, float cruise) {
     glm::vec3 front = bus.position() + fwd * t_.frontReach;
     float best = cruise;
     for (const SceneObject& s : stops_) {
-        if (!waiting(s)) continue;
-        glm::vec3 d = flat(s.position() - front);
+        BoxCollider* box = waitingTrigger(s);
+        if (!box) continue;
+        glm::vec3 centre = s.position() + s.rotation() * box->center;
+        glm::vec3 d = flat(centre - front);
         float along = glm::dot(d, fwd);
         float across = glm::length(d - fwd * along);
-        // Ahead, near the way the bus points; the bumper reaches the trigger a couple of metres early.
-        if (along < -2.0f || across > 10.0f + 0.15f * std::max(0.0f, along)) continue;
-        float v = approachSpeed(along - 2.0f, t_.stopDecel, t_.creep);
+        // How far the trigger's near face lies before its centre, seen along the bus.
+        glm::vec3 half = glm::abs(box->size * s.localScale()) * 0.5f;
+        float depth = std::abs(glm::dot(fwd, s.right())) * half.x + std::abs(glm::dot(fwd, s.forward())) * half.z;
+        // Ahead, near the way the bus points.
+        if (along < -depth || across > 10.0f + 0.15f * std::max(0.0f, along)) continue;
+        float v = approachSpeed(along - depth, t_.stopDecel, t_.creep);
         if (v < best) {
             best = v;
             reason_ = Reason::Stop;
