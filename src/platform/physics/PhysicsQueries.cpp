@@ -3,6 +3,24 @@
 
 namespace cl {
 
+namespace {
+
+// What a query touched: the collider `cid` of the proxy `t`, at that point.
+RaycastHit hitOn(Engine& engine, const ProxyTag& t, ComponentId cid, const btVector3& point, const btVector3& normal,
+                 float distance) {
+    RaycastHit hit;
+    hit.point = gl(point);
+    hit.normal = gl(normal.normalized());
+    hit.distance = distance;
+    Collider* col = dynamic_cast<Collider*>(engine.component(cid));
+    hit.collider = col;
+    hit.object = col ? col->object() : SceneObject(&engine, t.object);
+    if (t.body) hit.body = SceneObject(&engine, t.body->object);
+    return hit;
+}
+
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::Impl::ray(const btVector3& from, const btVector3& to, float length, const QueryFilter& f) {
     refreshForQueries();
     RayCallback cb(from, to);
@@ -13,19 +31,11 @@ std::optional<RaycastHit> PhysicsWorld::Impl::ray(const btVector3& from, const b
     if (!cb.hasHit()) return std::nullopt;
     ProxyTag* t = tagOf(cb.m_collisionObject);
     if (!t) return std::nullopt;
-    RaycastHit hit;
-    hit.point = gl(cb.m_hitPointWorld);
-    hit.normal = gl(cb.m_hitNormalWorld.normalized());
-    hit.distance = float(cb.m_closestHitFraction) * length;
     ComponentId cid = t->collider;
     if (t->kind == Kind::BodySolid && t->childColliders && cb.childIndex >= 0 &&
         cb.childIndex < static_cast<int>(t->childColliders->size()))
         cid = (*t->childColliders)[static_cast<std::size_t>(cb.childIndex)];
-    Collider* col = dynamic_cast<Collider*>(engine.component(cid));
-    hit.collider = col;
-    hit.object = col ? col->object() : SceneObject(&engine, t->object);
-    if (t->body) hit.body = SceneObject(&engine, t->body->object);
-    return hit;
+    return hitOn(engine, *t, cid, cb.m_hitPointWorld, cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * length);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -81,15 +91,8 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radiu
     if (!cb.hasHit()) return std::nullopt;
     ProxyTag* t = tagOf(cb.m_hitCollisionObject);
     if (!t) return std::nullopt;
-    RaycastHit hit;
-    hit.point = gl(cb.m_hitPointWorld);
-    hit.normal = gl(cb.m_hitNormalWorld.normalized());
-    hit.distance = float(cb.m_closestHitFraction) * maxDistance;
-    Collider* col = dynamic_cast<Collider*>(in.engine.component(t->collider));
-    hit.collider = col;
-    hit.object = col ? col->object() : SceneObject(&in.engine, t->object);
-    if (t->body) hit.body = SceneObject(&in.engine, t->body->object);
-    return hit;
+    return hitOn(in.engine, *t, t->collider, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                 float(cb.m_closestHitFraction) * maxDistance);
 }
 
 const btRigidBody* PhysicsWorld::wheelRay(glm::vec3 from, glm::vec3 to, const RigidBody* ignore, glm::vec3& point,
