@@ -7,6 +7,7 @@
 #include "frontend/ModeSelectionScript_.h"
 #include "frontend/KeysPage.h"
 #include "frontend/PrivacyPage.h"
+#include "frontend/AccessPage.h"
 #include "frontend/ProfilePictures.h"
 #include "frontend/QualityMarkers.h"
 #include "frontend/SettingsPnlHandler.h"
@@ -272,6 +273,13 @@ void registerFrontendTypes(TypeRegistry& r) {
         .op("RebindKey", &KeysPage::RebindKey)
         .op("RebindPad", &KeysPage::RebindPad)
         .op("ResetDefaults", &KeysPage::ResetDefaults);
+    r.add<AccessPage>("AccessPage")
+        .field("UiScaleSlider", &AccessPage::UiScaleSlider)
+        .field("UiScaleText", &AccessPage::UiScaleText)
+        .field("AssistOn", &AccessPage::AssistOn)
+        .field("AssistOff", &AccessPage::AssistOff)
+        .op("UpdateUiScale", &AccessPage::UpdateUiScale)
+        .op("ActivateAssist_", &AccessPage::ActivateAssist_);
     r.add<ConsentDialog>("ConsentDialog")
         .field("Dialog", &ConsentDialog::Dialog)
         .op("Allow", &ConsentDialog::Allow)

@@ -72,7 +72,8 @@ bool DrivingHud::findLevel() {
     if (auto* bay = root.getComponentInChildren<ParkingBay>(true)) bay_ = bay->object();
     if (MiniMap* map = Map.get()) {
         std::vector<MiniMap::Marker> markers;
-        for (const Stop& s : stops_) markers.push_back({bayOf(s.object), s.pickUp ? pickUpColor : dropOffColor, s.pickUp});
+        for (const Stop& s : stops_)
+            markers.push_back({bayOf(s.object), s.pickUp ? pickUpColor : dropOffColor, s.pickUp, false, s.pickUp ? 1 : -1});
         if (bay_.alive()) markers.push_back({bay_.position(), parkingColor, true});
         // Without a route the start point and the places still frame the map.
         if (route.size() < 2) route.push_back(list[static_cast<std::size_t>(gp->LevelIndex)].PlayerStartPoint.position());
@@ -132,7 +133,7 @@ void DrivingHud::showTarget(SceneObject busObject) {
     if (MiniMap* map = Map.get()) {
         std::vector<MiniMap::Marker> markers;
         for (const Stop& s : stops_)
-            markers.push_back({bayOf(s.object), s.pickUp ? pickUpColor : dropOffColor, s.pickUp, next == &s});
+            markers.push_back({bayOf(s.object), s.pickUp ? pickUpColor : dropOffColor, s.pickUp, next == &s, s.pickUp ? 1 : -1});
         if (bay_.alive()) markers.push_back({bay_.position(), parkingColor, true, target_ == bay_});
         map->setMarkers(std::move(markers));
         map->setPlayer(busObject.position(), headingOf(busObject.forward()));

@@ -1,11 +1,15 @@
 #include "services/GameSettings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleService.h"
 
 namespace cl::settings {
@@ -185,5 +189,33 @@ bool chooseQuality(Engine& engine, int quality) {
     store(engine).WriteInt(kGraphics, quality);
     return true;
 }
+
+// --- screen size and driving help ---------------------------------------------------------------
+
+float storedUiScale(Engine& engine) {
+    float v = store(engine).ReadFloat(kUiScale, 1.0f);
+    if (!std::isfinite(v)) {
+        log::warn(str("settings: \"", kUiScale, "\" is not a number; the screen keeps scale 1"));
+        return 1.0f;
+    }
+    float kept = std::clamp(v, UiSystem::kMinUiScale, UiSystem::kMaxUiScale);
+    if (kept != v) log::warn(str("settings: \"", kUiScale, "\" holds ", v, "; the screen uses ", kept));
+    return kept;
+}
+
+void applyStoredUiScale(Engine& engine) {
+    if (UiSystem* ui = engine.services().find<UiSystem>()) ui->setUiScale(storedUiScale(engine));
+}
+
+float chooseUiScale(Engine& engine, float scale) {
+    float kept = std::isfinite(scale) ? std::clamp(scale, UiSystem::kMinUiScale, UiSystem::kMaxUiScale) : 1.0f;
+    if (UiSystem* ui = engine.services().find<UiSystem>()) ui->setUiScale(kept);
+    store(engine).WriteFloat(kUiScale, kept);
+    return kept;
+}
+
+bool assistedDriving(Engine& engine) { return store(engine).ReadInt(kAssisted) == 1; }
+
+void chooseAssistedDriving(Engine& engine, bool on) { store(engine).WriteInt(kAssisted, on ? 1 : 0); }
 
 }  // namespace cl::settings

@@ -26,6 +26,8 @@ inline constexpr const char* kSoundOff = "VolumeTurned";      // int, 0 on, 1 of
 inline constexpr const char* kMusicOff = "MusicTurned";       // int, 0 on, 1 off
 inline constexpr const char* kControlIndex = "ControlIndex";  // int, 0 touch buttons, 1 steering wheel
 inline constexpr const char* kGraphics = "GraphicsQuality";   // int, the quality chosen by hand (0..2)
+inline constexpr const char* kUiScale = "UiScale";            // float, the size of everything on screen (0.75..1.5)
+inline constexpr const char* kAssisted = "AssistedDriving";   // int, 1: the bus keeps its speed and brakes by itself
 
 inline constexpr int kTouchScheme = 0;
 inline constexpr int kWheelScheme = 1;
@@ -81,6 +83,20 @@ int qualityForMemory(int memoryMB);
 void applyStartQuality(Engine& engine);
 // The player's choice of 0, 1 or 2: applied and stored. Any other number does nothing.
 bool chooseQuality(Engine& engine, int quality);
+
+// --- screen size and driving help ---------------------------------------------------------------
+
+// The stored UI scale, within its bounds (1 when none is stored; a stored value out of bounds is
+// logged and brought within them).
+float storedUiScale(Engine& engine);
+// At a launch: the stored scale on every screen.
+void applyStoredUiScale(Engine& engine);
+// The player's choice, within bounds: on screen at once and stored. Returns the scale in force.
+float chooseUiScale(Engine& engine, float scale);
+
+// Whether assisted driving is on (off when nothing is stored).
+bool assistedDriving(Engine& engine);
+void chooseAssistedDriving(Engine& engine, bool on);
 
 }  // namespace settings
 }  // namespace cl

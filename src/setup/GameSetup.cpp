@@ -21,6 +21,7 @@
 #include "platform/vehicle/VehicleService.h"
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "level/AssistedDriving.h"
 #include "level/AutopilotRoute.h"
 #include "frontend/DailyRewardsInterface.h"
 #include "frontend/FrontendTypes.h"
@@ -28,6 +29,7 @@
 #include "level/DrivingHud.h"
 #include "level/ParkingBay.h"
 #include "services/GameServices.h"
+#include "services/GameSettings.h"
 #include "cameras/CameraTypes.h"
 #include "setup/LevelChoice.h"
 #include "state/ModeLevels.h"
@@ -78,6 +80,8 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     installBindings(engine, options.dataDir);
     installPhysics(engine);
     installVehicles(engine);
+    installAssistedDriving(engine);
+    settings::applyStoredUiScale(engine);
     ContentLibrary& content = installContent(engine, options.contentDir);
     // Level counts come from the gameplay scenes' level lists, counted when first asked.
     engine.services().set(std::make_shared<ModeLevels>([&content](ModeSelected mode) -> std::optional<int> {

@@ -272,11 +272,16 @@ def garage_camera():
 MM = "/MainMenu"
 
 
+# The screens laid out edge to edge for a 1280 x 720 reference screen: a larger UI scale grows them
+# only while the screen still holds that much (their dialogs grow on their own).
+ROOM = {"type": "LayoutRoom", "minimumSize": [1280, 720]}
+
+
 def main_menu_panel():
     mm = lambda op: [call(MM, "MainMenuScript_." + op)]
     # A column on the right: the bottom middle is the banner's.
     link = lambda name, words, op, y: button(name, words, at([1, 0.5], [1, 0.5], [-20, y], [200, 60]), mm(op), SLATE, 20)
-    return obj("MainMenuPanel", comps=[fill()], children=[
+    return obj("MainMenuPanel", comps=[fill(), ROOM], children=[
         profile_menu.menu_profile(HERE),
         obj("Coins", comps=[at([1, 1], [1, 1], [-20, -20], [240, 64]),
                             {"type": "Image", "color": "#0B1722C0", "raycastTarget": False}],
@@ -385,7 +390,7 @@ def garage_panel():
                [call("/Canvas/GaragePanel/NotEnoughCoins", "ShowHide.Hide")], GREEN, 28, keys=["Escape", "Enter"]),
     ])
     poor["components"] = [{"type": "ShowHide"}]
-    return obj("GaragePanel", comps=[fill()], shown=False, children=[
+    return obj("GaragePanel", comps=[fill(), ROOM], shown=False, children=[
         top_bar("GARAGE", vs("BackButtonFun"), "totalEarningTxt"), controls, buy, poor])
 
 
@@ -422,7 +427,7 @@ def mode_panel():
                               children=mode_picture(kind)),
                           text("Title", title, rect([0, 0.14], [1, 0.32], [0.5, 0.5], [0, 0], [-20, 0]), 34, INK),
                           text("Note", note, rect([0, 0.03], [1, 0.16], [0.5, 0.5], [0, 0], [-20, 0]), 20, "#5A6675")])
-    return obj("ModePanel", comps=[fill()], shown=False, children=[
+    return obj("ModePanel", comps=[fill(), ROOM], shown=False, children=[
         top_bar("CHOOSE A MODE", ms("BackBtn"), "totalEarningTxt"),
         mode_card("OffroadMode", "OFF-ROAD", "Dirt roads and farms", -360, 1, "offroad", "Num1"),
         mode_card("ParkingMode", "PARKING", "Into the yellow bay", 0, 2, "parking", "Num2"),
@@ -482,7 +487,7 @@ def level_panel(counts):
                keys=["Escape", "Enter"]),
     ])
     lock["components"] = [{"type": "ShowHide"}]
-    return obj("LevelPanel", comps=[fill()], shown=False, children=[
+    return obj("LevelPanel", comps=[fill(), ROOM], shown=False, children=[
         top_bar("CHOOSE A LEVEL", ls("BackBtn"), "totalEarningTxt"),
         level_grid("OffroadGrid", "OFF-ROAD", counts["offroad"], "#6B8E23", animated=True),
         level_grid("ParkingGrid", "PARKING", counts["parking"], "#3C7BD6"),

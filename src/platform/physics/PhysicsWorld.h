@@ -69,6 +69,11 @@ public:
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       const QueryFilter& filter = {});
     std::optional<RaycastHit> linecast(glm::vec3 from, glm::vec3 to, const QueryFilter& filter = {});
+    // A ball of `radius` swept from `origin` along `direction`: the first thing it would touch.
+    // `distance` is how far the ball's centre travels before it touches; a ball that starts
+    // inside something does not report it.
+    std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                         const QueryFilter& filter = {});
 
     glm::vec3 gravity() const;
     void setGravity(glm::vec3 g);

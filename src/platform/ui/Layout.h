@@ -43,4 +43,13 @@ public:
     bool fitContent = false;
 };
 
+// The room, in reference pixels, that a panel's layout needs to hold its widgets without
+// overlaps. A UI scale above 1 grows the panel (and all below it) only as far as its parent still
+// gives it that much room; a smaller UI scale always applies.
+class LayoutRoom : public Component {
+    CL_COMPONENT(LayoutRoom)
+public:
+    glm::vec2 minimumSize{0.0f};
+};
+
 }  // namespace cl

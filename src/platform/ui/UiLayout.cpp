@@ -33,6 +33,10 @@ GridShape gridShape(const GridLayout& g, const UiRect& rect, float scale, int n)
 
 }  // namespace
 
+bool UiSystem::coversScreen(const UiRect& r) const {
+    return std::abs(r.x) < 0.5f && std::abs(r.y) < 0.5f && std::abs(r.w - screen_.x) < 0.5f && std::abs(r.h - screen_.y) < 0.5f;
+}
+
 void UiSystem::layout() {
     nodes_.assign(tree_.size(), Node{});
     layoutOrder_.clear();
@@ -50,7 +54,10 @@ void UiSystem::layout() {
     std::stable_sort(shown.begin(), shown.end(),
                      [](const auto& a, const auto& b) { return a.second->sortOrder < b.second->sortOrder; });
     UiRect full{0, 0, screen_.x, screen_.y};
-    for (auto& [t, c] : shown) visit(t, full, &full, false, {}, c->scaleFor(screen_));
+    for (auto& [t, c] : shown) {
+        canvasScale_ = c->scaleFor(screen_);
+        visit(t, full, &full, false, {}, canvasScale_ * uiScale_);
+    }
 
     // Transitions cover everything and, when they say so, take the pointer.
     for (ScreenTransition* tr : activeTransitions())
@@ -151,7 +158,23 @@ void UiSystem::visit(int t, const UiRect& parentRect, const UiRect* placed, bool
     SceneObject o = tn.object;
     const Parts& parts = tn.parts;
     RectTransform* rt = parts.rect;
+    // A panel whose layout needs some room grows with a UI scale above 1 only while its parent
+    // still gives it that room.
+    if (LayoutRoom* room = parts.room; room && uiScale_ > 1.0f && room->minimumSize.x > 0.0f && room->minimumSize.y > 0.0f) {
+        float base = canvasScale_;
+        float fits = std::min(parentRect.w / room->minimumSize.x, parentRect.h / room->minimumSize.y);
+        scale = std::min(scale, std::max(base, fits));
+    }
     UiRect rect = placed ? *placed : (rt ? rt->resolve(parentRect, scale) : parentRect);
+    // A window of fixed size on a screen-wide parent that it no longer fits (a large UI scale on
+    // a small screen) is drawn smaller, and whole, instead of being cut off at the screen's edges.
+    if (!placed && rt && rt->anchorMin == rt->anchorMax && coversScreen(parentRect) && rect.w > 0.0f && rect.h > 0.0f) {
+        float k = std::min(parentRect.w * kWindowFitWidth / rect.w, parentRect.h * kWindowFitHeight / rect.h);
+        if (k < 1.0f) {
+            scale *= k;
+            rect = rt->resolve(parentRect, scale);
+        }
+    }
 
     if (parts.slider) parts.slider->updateVisuals();
     if (parts.field) parts.field->updateVisuals();  // the placeholder shows from the start

@@ -38,6 +38,16 @@ void UiSystem::setScreenSize(glm::vec2 pixels) {
     screen_ = pixels;
 }
 
+void UiSystem::setUiScale(float scale) {
+    if (!std::isfinite(scale)) {
+        log::warn("ui: a scale that is not a number refused");
+        return;
+    }
+    scale = std::clamp(scale, kMinUiScale, kMaxUiScale);
+    if (scale != uiScale_) changed();
+    uiScale_ = scale;
+}
+
 // --- what is cached ----------------------------------------------------------------------------
 
 void UiSystem::watch(Component& c, bool added) {
@@ -104,6 +114,8 @@ int UiSystem::addToTree(SceneObject o, int parent) {
             parts.scroll = parts.scroll ? parts.scroll : sv;
         } else if (auto* sh = dynamic_cast<ShineEffect*>(c)) {
             parts.shine = parts.shine ? parts.shine : sh;
+        } else if (auto* lr = dynamic_cast<LayoutRoom*>(c)) {
+            parts.room = parts.room ? parts.room : lr;
         }
     }
     for (SceneObject ch : o.children()) {

@@ -111,6 +111,12 @@ public:
     void setScreenSize(glm::vec2 pixels);
     glm::vec2 screenSize() const { return screen_; }
 
+    // The player's size for everything on screen: every canvas's own scale is multiplied by it.
+    // Kept within kMinUiScale..kMaxUiScale; a value that is not a number leaves it as it is.
+    static constexpr float kMinUiScale = 0.75f, kMaxUiScale = 1.5f;
+    void setUiScale(float scale);
+    float uiScale() const { return uiScale_; }
+
     // Inside a frame the layout is made once, and again when the scene changes (an object made,
     // shown, hidden or destroyed, a component added, removed, enabled or disabled), the screen
     // size changes or the pointer acts; a value written straight into a widget's fields (a
@@ -180,6 +186,7 @@ private:
         ListLayout* list = nullptr;
         ScrollView* scroll = nullptr;
         ShineEffect* shine = nullptr;
+        LayoutRoom* room = nullptr;
         Selectable* selectable = nullptr;  // the first of them
         InputField* field = nullptr;
         std::vector<Selectable*> selectables;  // in component order
@@ -224,6 +231,10 @@ private:
     std::optional<glm::vec2> preferredSize(int t, const UiRect& rect, float scale) const;
     std::vector<int> laidOutChildren(int t) const;
     void addHits(int t, const Node& n);
+    bool coversScreen(const UiRect& r) const;
+    // Of the screen a window too big for it is fitted to: the height leaves room for a banner
+    // at the bottom edge.
+    static constexpr float kWindowFitWidth = 0.96f, kWindowFitHeight = 0.84f;
     // UiDraw.cpp: the draw list from the layout.
     void buildDrawList();
     void emitGraphics(int t, const Node& n);
@@ -249,6 +260,8 @@ private:
 
     Engine& engine_;
     glm::vec2 screen_{1280.0f, 720.0f};
+    float uiScale_ = 1.0f;
+    float canvasScale_ = 1.0f;  // while laying out: the canvas's own scale, without uiScale_
 
     // The canvases of the scene, told by the engine as they come and go.
     std::vector<Ref<Canvas>> canvases_;

@@ -137,6 +137,7 @@ void registerUiTypes(TypeRegistry& r) {
         .field("columns", &GridLayout::columns)
         .field("childAlignment", &GridLayout::childAlignment)
         .field("fitContent", &GridLayout::fitContent);
+    r.add<LayoutRoom>("LayoutRoom").field("minimumSize", &LayoutRoom::minimumSize);
     r.add<ListLayout>("ListLayout")
         .field("direction", &ListLayout::direction)
         .field("spacing", &ListLayout::spacing)

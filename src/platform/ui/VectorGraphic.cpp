@@ -208,8 +208,16 @@ void MiniMap::build(std::vector<Shape>& out) const {
     for (const Marker& m : markers_) {
         glm::vec2 c = toBox(m.position);
         if (m.highlighted) out.push_back(ring(c, 0.16f, 0.05f, kWhite));
-        if (m.square) out.push_back(box(c.x - 0.08f, c.y - 0.08f, c.x + 0.08f, c.y + 0.08f, m.color));
-        else out.push_back(circle(c, 0.09f, m.color));
+        if (m.square) out.push_back(box(c.x - 0.09f, c.y - 0.09f, c.x + 0.09f, c.y + 0.09f, m.color));
+        else out.push_back(circle(c, 0.1f, m.color));
+        if (m.arrow != 0) {
+            // Dark on a light marker, white on a dark one.
+            float light = 0.3f * m.color.r + 0.59f * m.color.g + 0.11f * m.color.b;
+            Color ink = light > 0.5f ? Color{0.1f, 0.1f, 0.1f, 1.0f} : kWhite;
+            float k = m.arrow > 0 ? 1.0f : -1.0f;
+            out.push_back(polygon({c + glm::vec2(0.0f, 0.065f * k), c + glm::vec2(0.06f, -0.045f * k),
+                                   c + glm::vec2(-0.06f, -0.045f * k)}, ink));
+        }
     }
     if (playerShown_) {
         // A long pointer with a notch (two convex halves), so its heading reads at a glance.

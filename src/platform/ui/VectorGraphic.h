@@ -86,6 +86,7 @@ public:
         Color color;
         bool square = false;  // a second shape, so the colours are not the only difference
         bool highlighted = false;
+        int arrow = 0;        // a third: +1 an arrow up inside (getting on), -1 down (getting off)
     };
     Color routeColor{1.0f, 1.0f, 1.0f, 0.8f};
     Color playerColor{1.0f, 0.25f, 0.2f, 1.0f};

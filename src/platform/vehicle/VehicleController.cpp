@@ -225,6 +225,7 @@ VehicleInput VehicleController::gatherInput(float dt) {
         keySteer = k != 0.0f;
         stickSteer = !keySteer && stickResponse(keys.padAxis(PadAxis::LeftX)) != 0.0f;
         steerTarget = keySteer ? k : stickSteer ? stickResponse(keys.padAxis(PadAxis::LeftX)) : screen.steer;
+        if (PedalAssist* assist = service->pedalAssist()) assist->assist(*this, in, dt);
     }
     in.throttle = std::clamp(std::isfinite(in.throttle) ? in.throttle : 0.0f, 0.0f, 1.0f);
     in.brake = std::clamp(std::isfinite(in.brake) ? in.brake : 0.0f, 0.0f, 1.0f);

@@ -26,6 +26,15 @@ struct VehicleInput {
     void clear() { *this = VehicleInput{}; }
 };
 
+// Takes over the pedals of the player's vehicle while the player steers (assisted driving).
+// Called on every fixed step with what the player holds; it may change throttle, brake and the
+// handbrake. Steering stays the player's: whatever it writes there is ignored.
+class PedalAssist {
+public:
+    virtual ~PedalAssist() = default;
+    virtual void assist(VehicleController& vehicle, VehicleInput& input, float dt) = 0;
+};
+
 class VehicleService {
 public:
     explicit VehicleService(Engine& engine) : engine_(engine) {}
@@ -34,6 +43,10 @@ public:
     void setControlScheme(ControlScheme scheme) { scheme_ = scheme; }
 
     VehicleInput& input() { return input_; }
+
+    // One assist at a time, owned by whoever sets it; none by default.
+    void setPedalAssist(std::shared_ptr<PedalAssist> assist) { assist_ = std::move(assist); }
+    PedalAssist* pedalAssist() const { return assist_.get(); }
 
     // The vehicle the player drives: the last player-controlled vehicle that was shown.
     VehicleController* playerVehicle() const;
@@ -50,6 +63,7 @@ private:
     Engine& engine_;
     ControlScheme scheme_ = ControlScheme::TouchButtons;
     VehicleInput input_;
+    std::shared_ptr<PedalAssist> assist_;
     Ref<VehicleController> player_;
     Ref<DrivingCameraRig> rig_;
 };

@@ -52,5 +52,29 @@ TEST(VectorGraphic, RotationTurnsClockwise) {
             EXPECT_GT(glm::length(nose - centre), 1.3f * glm::length(drawn[i].points[k] - centre));
 }
 
+TEST(MiniMap, PickUpAndDropOffDifferInShapeAndArrowNotOnlyInColour) {
+    MiniMap map;
+    map.setRoute({{0, 0, -100}, {0, 0, 100}});
+    const Color yellow{1.0f, 0.8f, 0.1f, 1.0f}, blue{0.2f, 0.4f, 0.9f, 1.0f};
+    map.setMarkers({{{0, 0, -50}, yellow, true, false, 1}, {{0, 0, 50}, blue, false, false, -1}});
+    std::vector<Shape> drawn = map.shapes();
+    ASSERT_EQ(drawn.size(), 5u);  // the route, then per stop its marker and its arrow
+    EXPECT_EQ(drawn[1].kind, Shape::Kind::Polygon) << "the pick-up is a square";
+    EXPECT_EQ(drawn[3].kind, Shape::Kind::Circle) << "the drop-off is round";
+    struct Case {
+        const Shape& arrow;
+        glm::vec2 centre;
+        float up;  // +1 points up (getting on), -1 down (getting off)
+        bool darkInk;
+    } cases[] = {{drawn[2], map.toBox({0, 0, -50}), 1.0f, true}, {drawn[4], map.toBox({0, 0, 50}), -1.0f, false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.arrow.points.size(), 3u);
+        EXPECT_GT((c.arrow.points[0].y - c.centre.y) * c.up, 0.03f) << "the point of the arrow";
+        for (std::size_t k = 1; k < 3; ++k) EXPECT_LT((c.arrow.points[k].y - c.centre.y) * c.up, 0.0f);
+        // Readable on its marker: dark on the light yellow, white on the dark blue.
+        EXPECT_EQ(c.arrow.color.r < 0.5f, c.darkInk);
+    }
+}
+
 }  // namespace
 }  // namespace cl::test

@@ -65,7 +65,10 @@ def canvas():
     ])
     hidden_panel = lambda name, text, color="#101820E0": obj(name, shown=False, comps=[fill(), {"type": "Panel", "color": color}],
                                                             children=[label("Label", text, fill(), 40)])
-    return obj("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1280, 720]}], children=[
+    # The driving screen's widgets hold together down to about 1100 x 620 reference pixels: a larger
+    # UI scale grows them as far as that.
+    return obj("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1280, 720]},
+                                {"type": "LayoutRoom", "minimumSize": [1100, 620]}], children=[
         obj("TopBar", comps=[rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -62], [420, 64]), {"type": "Panel", "color": "#1E2A38C0",
                                                                                        "raycastTarget": False}],
             children=[label("LevelCaption", "LEVEL", rect([0, 0], [0.3, 1], [0, 0.5], [0, 0], [0, 0]), 22, "#C0D0E0"),

@@ -20,15 +20,17 @@ def stop_object(name, level_path, road, ground, dist, drop, passengers, drop_pat
     local_bay = (0, by - gy + 0.3, -5.0)
     colour = "#2D6CDF" if drop else "#FFC61A"
     sx, sz = side(heading, 4.4)
+    # Told apart without colour too: the pick-up a square sign with an arrow up (getting on), the
+    # drop-off a round one with an arrow down (getting off), both seen from the road.
     marker = obj("Marker", (sx * 0 + 5.2, 0, 2.0), children=(
         [part("Pillar", "Cylinder", (0, 2.2, 0), (0.5, 4.4, 0.5), colour),
-         part("Disc", "Cylinder", (0, 4.8, 0), (1.6, 0.25, 1.6), colour, rot=(90, 0, 0)),
-         part("Symbol", "Box", (0, 4.8, 0.14), (0.9, 0.5, 0.05), "#FFFFFF", emissive=True)] if drop else
+         part("Disc", "Cylinder", (0, 4.8, 0), (1.6, 0.25, 1.6), colour, rot=(90, 0, 0))]
+        + stop_arrow(4.8, 0.14, False, "#FFFFFF") if drop else
         [part("Pillar", "Box", (0, 2.2, 0), (0.5, 4.4, 0.5), colour),
-         part("Sign", "Box", (0, 4.7, 0), (1.4, 1.0, 0.12), colour),
-         part("Symbol", "Box", (0, 4.7, 0.08), (0.9, 0.45, 0.05), "#1A1A1A"),
+         part("Sign", "Box", (0, 4.7, 0), (1.4, 1.4, 0.12), colour),
          part("Shelter", "Box", (1.6, 2.6, -4.0), (2.2, 0.15, 4.5), "#3B3B3B"),
-         part("Bench", "Box", (1.9, 0.45, -4.0), (0.6, 0.1, 3.0), "#7A5230")]))
+         part("Bench", "Box", (1.9, 0.45, -4.0), (0.6, 0.1, 3.0), "#7A5230")]
+        + stop_arrow(4.7, 0.08, True, "#1A1A1A")))
     outline = []
     for lx, lz, w, l in ((-1.7, -5, 0.15, 13), (1.7, -5, 0.15, 13), (0, 1.5, 3.55, 0.15), (0, -11.5, 3.55, 0.15)):
         outline.append(part("Line", "Box", (lx, local_bay[1] - 0.26, lz), (w, 0.03, l), "#FFFFFF" if not drop else "#9FD0FF",
@@ -51,6 +53,20 @@ def stop_object(name, level_path, road, ground, dist, drop, passengers, drop_pat
         waiting[-1]["components"][0]["onWalkEnd"] = [{"target": f"{level_path}/{name}Waiting{i}",
                                                       "call": "charcterMovement.SetParentObj"}]
     return stop, waiting
+
+
+def stop_arrow(y, z, up, colour):
+    """An arrow on both faces of a stop's sign, centred at height `y`: a shaft and a head of two
+    bars, pointing up or down."""
+    k = 1 if up else -1
+    out = []
+    for face in (z, -z):
+        out += [part("ArrowShaft", "Box", (0, y - 0.1 * k, face), (0.16, 0.7, 0.05), colour, emissive=not up),
+                part("ArrowHead", "Box", (-0.15, y + 0.17 * k, face), (0.16, 0.48, 0.05), colour, rot=(0, 0, -45 * k),
+                     emissive=not up),
+                part("ArrowHead", "Box", (0.15, y + 0.17 * k, face), (0.16, 0.48, 0.05), colour, rot=(0, 0, 45 * k),
+                     emissive=not up)]
+    return out
 
 
 def scatter(rnd, road, ground, count, template, min_d, max_d, area, avoid=()):

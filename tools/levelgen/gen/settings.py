@@ -108,7 +108,8 @@ def pages(path, target, ctype):
              button("Wheel", "WHEEL", at([0.5, 0.5], [0.5, 0.5], [130, 0], [240, 68]), scheme(1), SLATE, 24)]),
         text("Note", "The on-screen controls in every level follow this choice.",
              rect([0, 0], [1, 0], [0.5, 0], [0, 10], [-40, 40]), 20, "#5A6675")])
-    return [sound, graphics, controls, privacy_page(f"{path}/Privacy"), keys_page(f"{path}/Keys")]
+    return [sound, graphics, controls, privacy_page(f"{path}/Privacy"), keys_page(f"{path}/Keys"),
+            access_page(f"{path}/Access")]
 
 
 # The player's actions in the order the bindings list them, with their short names on the page.
@@ -144,6 +145,27 @@ def keys_page(path):
             button("Reset", "DEFAULTS", at([1, 0], [1, 0], [-8, 2], [160, 32]), kp("ResetDefaults"), AMBER, 18)])
 
 
+def access_page(path):
+    """The size of everything on screen (0.75..1.5, at once) and assisted driving on or off."""
+    size = slider("Slider", f"{path}/Size/Slider", at([0, 0.5], [0, 0.5], [190, 0], [280, 34]),
+                  [call(path, "AccessPage.UpdateUiScale")], value=1.0)
+    size["components"][2].update({"minValue": 0.75, "maxValue": 1.5})
+    return obj("Access", comps=[fill(), {"type": "AccessPage", "UiScaleSlider": f"{path}/Size/Slider",
+                                         "UiScaleText": f"{path}/Size/Value", "AssistOn": f"{path}/Assist/Switch/On",
+                                         "AssistOff": f"{path}/Assist/Switch/Off"}], shown=False, children=[
+        obj("Size", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -20], [0, 64])], children=[
+            text("Caption", "UI SIZE", at([0, 0.5], [0, 0.5], [30, 0], [150, 50]), 26, INK, "MiddleLeft"),
+            size,
+            text("Value", "100 %", at([0, 0.5], [0, 0.5], [500, 0], [130, 50]), 26, INK)]),
+        obj("Assist", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -100], [0, 64])], children=[
+            text("Caption", "ASSIST", at([0, 0.5], [0, 0.5], [30, 0], [150, 50]), 26, INK, "MiddleLeft"),
+            text("What", "The bus drives, you steer", at([0, 0.5], [0, 0.5], [190, 0], [290, 50]), 20, "#5A6675",
+                 "MiddleLeft"),
+            switch("Switch", f"{path}/Assist/Switch", path, "AccessPage.ActivateAssist_")]),
+        text("Note", "Assisted driving keeps a steady speed and stops at the stops.",
+             rect([0, 0], [1, 0], [0.5, 0], [0, 10], [-40, 40]), 20, "#5A6675")])
+
+
 def privacy_page(path):
     """Event recording allowed or not, the data folder, deleting the recorded events, the policy."""
     pp = lambda op: [call(path, f"PrivacyPage.{op}")]
@@ -174,12 +196,14 @@ def settings_card(parent, target, ctype, save, close=None, header=SLATE):
     P = f"{parent}/SettingsPanel"
     C = f"{P}/Card"
     G = f"{C}/Pages"
-    names = ["Sound", "Graphics", "Controls", "Privacy", "Keys"]
-    tab_w = 118
-    tab_x = lambda i: (i - (len(names) - 1) / 2) * (tab_w + 10)
+    names = ["Sound", "Graphics", "Controls", "Privacy", "Keys", "Access"]
+    # The tabs share the card's width; their words shrink with them.
+    tab_w = min(140, (CARD_SIZE[0] - 40 - 12 * (len(names) - 1)) // len(names))
+    tab_font = min(22, tab_w // 6)
+    tab_x = lambda i: (i - (len(names) - 1) / 2) * (tab_w + 12)
     tabs = obj("Tabs", comps=[rect([0, 1], [1, 1], [0.5, 1], [0, -80], [0, 60])], children=[
         button(f"{n}Tab", n.upper(), at([0.5, 0.5], [0.5, 0.5], [tab_x(i), 0], [tab_w, 52]),
-               [call(G, "SettingsPnlHandler.SelectPnl_", i)], "#5D6D7E", 20) for i, n in enumerate(names)])
+               [call(G, "SettingsPnlHandler.SelectPnl_", i)], "#5D6D7E", tab_font) for i, n in enumerate(names)])
     page_list = pages(G, target, ctype)
     # Each page underlines its own tab.
     for i, page in enumerate(page_list):
@@ -202,8 +226,11 @@ def settings_card(parent, target, ctype, save, close=None, header=SLATE):
             "type": "SettingsPnlHandler", "PnlButtons_": [f"{G}/{n}" for n in names],
             "SettingsBtn_": [f"{C}/Tabs/{n}Tab" for n in names]}], children=page_list),
     ] + buttons)
+    # The card stays clear of the banners in the top corners: it grows with the UI scale only on a
+    # screen with room to spare round it.
     panel = obj("SettingsPanel", shown=False, comps=[fill(), {"type": "Panel", "color": "#050B1299"},
-                                                      {"type": "ShowHide"}], children=[
+                                                      {"type": "ShowHide"},
+                                                      {"type": "LayoutRoom", "minimumSize": [1280, 720]}], children=[
         image("Shadow", at([0.5, 0.5], [0.5, 0.5], [0, -4], CARD_SIZE), "#00000066"), card])
     fields = {
         "SettingsPanel": P,
@@ -261,6 +288,8 @@ def with_level_settings(canvas_obj):
         call(GP, "GamePlayScript_.SettingSave"), call(f"{C}/SettingsPanel", "ShowHide.Hide")])
     kids = canvas_obj["children"]
     dialog = next(ch for ch in kids if ch["name"] == "pauseDialog")
+    # With the quick settings beside its buttons the pause panel fills a reference screen.
+    dialog["components"].append({"type": "LayoutRoom", "minimumSize": [1280, 720]})
     dialog["children"] += [
         button("Settings", "SETTINGS", at([0.5, 0.5], [0.5, 0.5], [0, -220], [300, 70]),
                [call(f"{C}/SettingsPanel", "ShowHide.Show")], "#5D6D7E", 28),
