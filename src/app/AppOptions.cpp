@@ -22,6 +22,8 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "coachline-data";
 }
 
+namespace {
+
 std::filesystem::path contentDirFor(const std::filesystem::path& program) {
     // The build tree's own program plays the sources' content, so a change shows without an install.
     // A copy anywhere else, an installed one above all, never picks it up by accident.
@@ -30,6 +32,8 @@ std::filesystem::path contentDirFor(const std::filesystem::path& program) {
         return COACHLINE_SOURCE_CONTENT_DIR;
     return (program.parent_path() / COACHLINE_INSTALLED_CONTENT).lexically_normal();
 }
+
+}  // namespace
 
 std::filesystem::path defaultContentDir() {
     // /proc/self/exe names the program itself, symbolic links followed.

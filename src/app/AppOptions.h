@@ -24,11 +24,9 @@ struct AppOptions {
 // $XDG_DATA_HOME/coachline, else ~/.local/share/coachline.
 std::filesystem::path defaultDataDir();
 // The content folder of an installed or built game, found from where the running program is
-// (never from the working folder).
+// (never from the working folder): the sources' content folder for the program this build tree
+// made, else the installed content beside it (../share/coachline/content).
 std::filesystem::path defaultContentDir();
-// The same for the program at PROGRAM: the sources' content folder for the program this build
-// tree made, else the installed content beside it (../share/coachline/content).
-std::filesystem::path contentDirFor(const std::filesystem::path& program);
 
 // 0 when options.contentDir is a folder; otherwise one line on stderr saying where it was looked
 // for, and 2.
