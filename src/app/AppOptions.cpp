@@ -22,9 +22,35 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "coachline-data";
 }
 
+namespace {
+
+std::filesystem::path contentDirFor(const std::filesystem::path& program) {
+    // The build tree's own program plays the sources' content, so a change shows without an install.
+    // A copy anywhere else, an installed one above all, never picks it up by accident.
+    std::error_code ec;
+    if (!program.empty() && std::filesystem::equivalent(program, COACHLINE_BUILT_PROGRAM, ec))
+        return COACHLINE_SOURCE_CONTENT_DIR;
+    return (program.parent_path() / COACHLINE_INSTALLED_CONTENT).lexically_normal();
+}
+
+}  // namespace
+
 std::filesystem::path defaultContentDir() {
-    // A build runs from its tree: the sources' content folder is the one to use.
-    return COACHLINE_SOURCE_CONTENT_DIR;
+    // /proc/self/exe names the program itself, symbolic links followed.
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return contentDirFor(ec ? std::filesystem::path() : self);
+}
+
+int checkContentDir(const AppOptions& options) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.contentDir, ec)) return 0;
+    if (options.contentDirArg.empty())
+        std::cerr << "coachline: the game's content is not at " << printable(options.contentDir.string())
+                  << " (install the game with cmake --install, or give the folder with --content DIR)\n";
+    else
+        std::cerr << "coachline: no content folder at " << printable(options.contentDir.string()) << '\n';
+    return 2;
 }
 
 namespace {

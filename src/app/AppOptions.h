@@ -23,8 +23,14 @@ struct AppOptions {
 
 // $XDG_DATA_HOME/coachline, else ~/.local/share/coachline.
 std::filesystem::path defaultDataDir();
-// The content folder of an installed or built game.
+// The content folder of an installed or built game, found from where the running program is
+// (never from the working folder): the sources' content folder for the program this build tree
+// made, else the installed content beside it (../share/coachline/content).
 std::filesystem::path defaultContentDir();
+
+// 0 when options.contentDir is a folder; otherwise one line on stderr saying where it was looked
+// for, and 2.
+int checkContentDir(const AppOptions& options);
 
 // How a command uses the data folder.
 enum class DataAccess {

@@ -15,6 +15,7 @@ struct Command {
     std::function<int()> run;  // exit code
     bool needsDataDir = true;  // the data folder is made (and the log opened) before run
     DataAccess access = DataAccess::Write;  // Read: only looked at, so usable beside a running game
+    bool needsContent = true;  // stops with exit code 2 before run when the content folder is missing
 };
 
 // For folder options: an empty value (a variable that was never set, say) is a mistake, not a

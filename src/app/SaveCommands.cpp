@@ -102,6 +102,7 @@ std::vector<Command> addSaveCommands(CLI::App& app, AppOptions& options) {
         std::cout << "Saved progress and settings removed.\n";
         return 0;
     }});
+    for (Command& c : out) c.needsContent = false;  // saves live in the data folder alone
     return out;
 }
 

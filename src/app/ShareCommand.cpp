@@ -12,7 +12,7 @@ std::vector<Command> addShareCommands(CLI::App& app, AppOptions&) {
                  std::cout << kGameTitle << '\n' << menuShareBody() << '\n';
                  return 0;
              },
-             /*needsDataDir=*/false}};
+             /*needsDataDir=*/false, DataAccess::Write, /*needsContent=*/false}};
 }
 
 }  // namespace cl::app

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDirArg,
                    "Folder for saved progress and the log (default $XDG_DATA_HOME/coachline, "
                    "else ~/.local/share/coachline)")->check(app::notEmpty());
-    cli.add_option("--content", options.contentDirArg, "Content folder to use instead of the game's own")
+    cli.add_option("--content", options.contentDirArg,
+                   "Content folder to use instead of the game's own (" + app::defaultContentDir().string() + ")")
         ->check(app::notEmpty());
     cli.add_option("--log-level", options.logLevelArg, "debug, info, warn, error or off")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
@@ -61,7 +62,10 @@ int main(int argc, char** argv) {
         std::cout << cli.help();
         return 0;
     }
+    if (chosen->needsContent)
+        if (int code = app::checkContentDir(options)) return code;
     if (chosen->needsDataDir)
         if (int code = app::openDataDir(options, chosen->access)) return code;
+    if (chosen->needsContent) log::debug(str("content folder: ", options.contentDir.string()));
     return chosen->run();
 }

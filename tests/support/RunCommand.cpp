@@ -34,7 +34,8 @@ ScopedEnv::~ScopedEnv() {
     else unsetenv(name_);
 }
 
-CommandResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input) {
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                         const std::string& cwd) {
     TempDir io("coachline-run");
     const std::string inPath = (io / "in").string(), outPath = (io / "out").string(),
                       errPath = (io / "err").string();
@@ -46,6 +47,7 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0) _exit(127);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);

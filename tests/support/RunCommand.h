@@ -16,9 +16,10 @@ struct CommandResult {
 // Runs COACHLINE_BINARY with ARGS (no shell involved), feeding INPUT on standard input.
 CommandResult runCoachline(const std::vector<std::string>& args, const std::string& input = "");
 
-// The same for any program, found by its path (the project's scripts, say).
+// The same for any program, found by its path (the project's scripts, say), in the working
+// folder CWD when one is given.
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "");
+                         const std::string& input = "", const std::string& cwd = "");
 
 // Sets an environment variable for the programs a test starts, and puts it back after.
 class ScopedEnv {

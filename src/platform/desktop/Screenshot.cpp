@@ -10,8 +10,6 @@
 
 namespace cl {
 
-namespace {
-
 // A PNG of RGBA rows, top row first, made quickly: light compression over one cheap filter.
 // Screenshots are for looking at, not for keeping small.
 bool encodePng(const std::vector<unsigned char>& rgba, int width, int height, const std::filesystem::path& file,
@@ -50,8 +48,6 @@ bool encodePng(const std::vector<unsigned char>& rgba, int width, int height, co
     }
     return true;
 }
-
-}  // namespace
 
 bool saveScreenshot(int width, int height, const std::filesystem::path& file, std::string& error) {
     if (width <= 0 || height <= 0) {
