@@ -186,6 +186,10 @@ def parking_level(index, plan):
 
     # The target bay: a yellow outline, a tall marker past its end with a lamp that turns green, the bay itself.
     marker_x, marker_z = ahead(lay_h, bay_l / 2 + 1.6)
+    if back:
+        # Behind a bay backed into, the marker stands at its corner, out of the camera's view of the bus.
+        ox, oz = side(lay_h, -bay_w / 2)
+        marker_x, marker_z = marker_x + ox, marker_z + oz
     marker = obj("Marker", (bay_x + marker_x, 0, bay_z + marker_z), (0, lay_h, 0), children=[
         part("Pillar", "Box", (0, 2.5, 0), (0.5, 5.0, 0.5), TARGET),
         part("Sign", "Box", (0, 5.3, 0), (1.6, 1.0, 0.12), TARGET),
