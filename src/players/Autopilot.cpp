@@ -39,6 +39,13 @@ constexpr float kReverseSpeed = 1.6f;    // m/s at most when backing into a bay
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
+// Into a bay: time for the handbrake when it stops the bus within the gap left (moving at v,
+// forwards or backwards), or when the bus creeps faster than wanted at the very end.
+bool pullUp(float gap, float v, float want) {
+    float stopping = v > 0.0f ? v * v / (2.0f * kHandbrakeDecel) : 0.0f;
+    return gap <= stopping + 0.1f || (v > want + 0.4f && v < 0.8f);
+}
+
 // The stop trigger of a stop object, which the bus's arrival switches off.
 BoxCollider* stopTrigger(const SceneObject& o) { return o.alive() ? o.getComponent<BoxCollider>() : nullptr; }
 
@@ -346,13 +353,7 @@ void Autopilot::drive() {
     }
     float look = std::clamp(5.0f + 0.9f * std::abs(speed), 8.0f, 20.0f);
     glm::vec2 target = flat(pointAt(s + look));
-    glm::vec2 to = target - rear;
-    float dist = std::max(1.0f, glm::length(to));
-    float sinAlpha = glm::dot(to / dist, right);
-    float delta = std::atan(2.0f * wheelbase_ * sinAlpha / dist) * 180.0f / 3.14159265f;
-    float k = std::clamp(std::abs(speed) / std::max(1.0f, vc->maxSpeed / 3.6f), 0.0f, 1.0f);
-    float limit = vc->maxSteerAngle + (vc->minSteerAngle - vc->maxSteerAngle) * k;
-    in.steer = std::clamp(delta / std::max(1.0f, limit), -1.0f, 1.0f);
+    in.steer = pursuitSteer(target - rear, right, speed);
 
     float want = targetSpeed(s + rearAxle_ * 0.0f, std::abs(speed));
     float err = want - speed;
@@ -365,9 +366,7 @@ void Autopilot::drive() {
     }
     if (parking_) {
         // Short of the bay's centre by no more than the handbrake needs: pull it and coast to a stand.
-        float d = parkingGap(s);
-        float stopping = speed > 0.0f ? speed * speed / (2.0f * kHandbrakeDecel) : 0.0f;
-        if (d <= stopping + 0.1f || (speed > want + 0.4f && speed < 0.8f)) {
+        if (pullUp(parkingGap(s), speed, want)) {
             in.throttle = 0.0f;
             in.brake = 0.0f;
             in.handbrake = true;
@@ -385,12 +384,27 @@ void Autopilot::drive() {
         return;
     }
 
+    watchStuck(speed, want, s, " m of the route");
+}
+
+void Autopilot::watchStuck(float speed, float want, float along, const char* where) {
     if (std::abs(speed) < 0.3f && want > 1.0f) {
         stillFor_ += engine_.time().deltaTime;
-        if (stillFor_ > 20.0) fail(str("stuck at ", static_cast<int>(s), " m of the route"));
+        if (stillFor_ > 20.0) fail(str("stuck at ", static_cast<int>(along), where));
     } else {
         stillFor_ = 0.0;
     }
+}
+
+// Pure pursuit about the rear axle towards a point `to` away from it, as a steering input.
+float Autopilot::pursuitSteer(glm::vec2 to, glm::vec2 right, float speed) const {
+    VehicleController* vc = vehicle_.get();
+    float dist = std::max(1.0f, glm::length(to));
+    float sinAlpha = glm::dot(to / dist, right);
+    float delta = std::atan(2.0f * wheelbase_ * sinAlpha / dist) * 180.0f / 3.14159265f;
+    float k = std::clamp(std::abs(speed) / std::max(1.0f, vc->maxSpeed / 3.6f), 0.0f, 1.0f);
+    float limit = vc->maxSteerAngle + (vc->minSteerAngle - vc->maxSteerAngle) * k;
+    return std::clamp(delta / std::max(1.0f, limit), -1.0f, 1.0f);
 }
 
 // Backing along the reversing leg: pure pursuit about the rear axle still holds (the same steering
@@ -400,32 +414,19 @@ void Autopilot::reverse(float s, float speed, glm::vec2 right, glm::vec2 rear) {
     VehicleInput in;
     float back = -speed;
     float look = std::clamp(5.0f + 0.9f * std::abs(speed), 6.0f, 10.0f);
-    glm::vec2 to = flat(pointAt(s + look)) - rear;
-    float dist = std::max(1.0f, glm::length(to));
-    float delta = std::atan(2.0f * wheelbase_ * glm::dot(to / dist, right) / dist) * 180.0f / 3.14159265f;
-    float k = std::clamp(std::abs(speed) / std::max(1.0f, vc->maxSpeed / 3.6f), 0.0f, 1.0f);
-    float limit = vc->maxSteerAngle + (vc->minSteerAngle - vc->maxSteerAngle) * k;
-    in.steer = std::clamp(delta / std::max(1.0f, limit), -1.0f, 1.0f);
+    in.steer = pursuitSteer(flat(pointAt(s + look)) - rear, right, speed);
 
     float want = std::min(targetSpeed(s, std::abs(speed)), kReverseSpeed);
     float err = want - back;
     if (err > 0.0f) in.brake = std::clamp(0.25f + 0.35f * err, 0.0f, 0.6f);
     else if (err < -0.6f && back > 0.8f) in.throttle = std::clamp(-0.22f * err, 0.0f, 1.0f);
-    float d = parkingGap(s);
-    float stopping = back > 0.0f ? back * back / (2.0f * kHandbrakeDecel) : 0.0f;
-    if (d <= stopping + 0.1f || (back > want + 0.4f && back < 0.8f)) {
+    if (pullUp(parkingGap(s), back, want)) {
         in.throttle = 0.0f;
         in.brake = 0.0f;
         in.handbrake = true;
     }
     vc->drive(in);
-
-    if (std::abs(speed) < 0.3f && want > 1.0f) {
-        stillFor_ += engine_.time().deltaTime;
-        if (stillFor_ > 20.0) fail(str("stuck at ", static_cast<int>(s), " m of the way back into the bay"));
-    } else {
-        stillFor_ = 0.0;
-    }
+    watchStuck(speed, want, s, " m of the way back into the bay");
 }
 
 void Autopilot::watchStops() {

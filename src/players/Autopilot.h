@@ -60,6 +60,8 @@ private:
     float parkingGap(float along) const;
     void startReversing();
     void reverse(float along, float speed, glm::vec2 right, glm::vec2 rear);
+    float pursuitSteer(glm::vec2 to, glm::vec2 right, float speed) const;
+    void watchStuck(float speed, float want, float along, const char* where);
     float projectOnRoute(glm::vec3 p, int& index) const;
     glm::vec3 pointAt(float along) const;
     float targetSpeed(float along, float speed) const;
