@@ -15,7 +15,8 @@ std::vector<glm::vec3> AutopilotRoute::waypoints() const {
 void registerAutopilotTypes(TypeRegistry& r) {
     r.add<AutopilotRoute>("AutopilotRoute")
         .field("cruiseSpeed", &AutopilotRoute::cruiseSpeed)
-        .field("stopSpeed", &AutopilotRoute::stopSpeed);
+        .field("stopSpeed", &AutopilotRoute::stopSpeed)
+        .field("reverseFrom", &AutopilotRoute::reverseFrom);
 }
 
 }  // namespace cl

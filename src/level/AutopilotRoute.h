@@ -18,6 +18,8 @@ class AutopilotRoute : public Component {
 public:
     float cruiseSpeed = 45.0f;  // km/h on the straight parts; curves and stops slow it down
     float stopSpeed = 10.0f;    // km/h at which a stop's trigger is entered
+    // From this waypoint on the route is driven in reverse (backing into a bay); -1: never.
+    int reverseFrom = -1;
 
     std::vector<glm::vec3> waypoints() const;  // world positions, in order
 };

@@ -35,8 +35,16 @@ constexpr float kBrakeDecel = 1.5f;    // m/s² planned when slowing down ahead 
 constexpr float kParkDecel = 0.35f;    // m/s² planned over the last metres
 constexpr float kParkApproach = 2.0f;  // m/s at most over the last 15 m
 constexpr float kHandbrakeDecel = 2.5f;  // m/s² the handbrake is counted on for
+constexpr float kReverseSpeed = 1.6f;    // m/s at most when backing into a bay
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+
+// Into a bay: time for the handbrake when it stops the bus within the gap left (moving at v,
+// forwards or backwards), or when the bus creeps faster than wanted at the very end.
+bool pullUp(float gap, float v, float want) {
+    float stopping = v > 0.0f ? v * v / (2.0f * kHandbrakeDecel) : 0.0f;
+    return gap <= stopping + 0.1f || (v > want + 0.4f && v < 0.8f);
+}
 
 // The stop trigger of a stop object, which the bus's arrival switches off.
 BoxCollider* stopTrigger(const SceneObject& o) { return o.alive() ? o.getComponent<BoxCollider>() : nullptr; }
@@ -108,20 +116,16 @@ bool Autopilot::setUp() {
         fail(str("the route of ", root.name(), " has fewer than two waypoints"));
         return false;
     }
+    // A route that backs into a bay: the way in first, then the reversing leg from where it ends.
+    reverseLeg_.clear();
+    reversing_ = false;
+    if (route->reverseFrom > 0 && static_cast<std::size_t>(route->reverseFrom) + 1 < route_.size()) {
+        reverseLeg_.assign(route_.begin() + route->reverseFrom, route_.end());
+        route_.resize(static_cast<std::size_t>(route->reverseFrom) + 1);
+    }
     cruise_ = std::min(route->cruiseSpeed, vehicle_->maxSpeed * 0.9f) / 3.6f;
     stopSpeed_ = route->stopSpeed / 3.6f;
-
-    along_.assign(route_.size(), 0.0f);
-    for (std::size_t i = 1; i < route_.size(); ++i)
-        along_[i] = along_[i - 1] + glm::length(flat(route_[i] - route_[i - 1]));
-    curvature_.assign(route_.size(), 0.0f);
-    for (std::size_t i = 1; i + 1 < route_.size(); ++i) {
-        glm::vec2 a = flat(route_[i] - route_[i - 1]), b = flat(route_[i + 1] - route_[i]);
-        float la = glm::length(a), lb = glm::length(b);
-        if (la < 1e-3f || lb < 1e-3f) continue;
-        float turn = std::atan2(a.x * b.y - a.y * b.x, glm::dot(a, b));
-        curvature_[i] = std::abs(turn) / (0.5f * (la + lb));
-    }
+    measureRoute();
 
     // The axles: pure pursuit steers about the rear axle (the middle of the unsteered ones).
     float front = 3.5f, rearSum = 0.0f;
@@ -189,6 +193,40 @@ SceneObject shownSkipControl(const Engine& engine) {
 }
 
 }  // namespace
+
+void Autopilot::measureRoute() {
+    along_.assign(route_.size(), 0.0f);
+    for (std::size_t i = 1; i < route_.size(); ++i)
+        along_[i] = along_[i - 1] + glm::length(flat(route_[i] - route_[i - 1]));
+    curvature_.assign(route_.size(), 0.0f);
+    for (std::size_t i = 1; i + 1 < route_.size(); ++i) {
+        glm::vec2 a = flat(route_[i] - route_[i - 1]), b = flat(route_[i + 1] - route_[i]);
+        float la = glm::length(a), lb = glm::length(b);
+        if (la < 1e-3f || lb < 1e-3f) continue;
+        float turn = std::atan2(a.x * b.y - a.y * b.x, glm::dot(a, b));
+        curvature_[i] = std::abs(turn) / (0.5f * (la + lb));
+    }
+}
+
+// How far the bus still has to go on a parking level: its rear axle to the end of the way in
+// when a reversing leg follows, else its centre to the bay's (the centre trails the rear axle
+// when reversing).
+float Autopilot::parkingGap(float s) const {
+    if (!reverseLeg_.empty()) return along_.back() - s;
+    return bayAlong_ - (reversing_ ? s + rearAxle_ : s - rearAxle_);
+}
+
+void Autopilot::startReversing() {
+    route_ = std::move(reverseLeg_);
+    reverseLeg_.clear();
+    measureRoute();
+    reversing_ = true;
+    index_ = 0;
+    int idx = 0;
+    bayAlong_ = projectOnRoute(bay_.position(), idx);
+    stillFor_ = 0.0;
+    say("autopilot: reversing into the bay");
+}
 
 void Autopilot::pressStart() {
     if (vehicle_->isEngineRunning()) {
@@ -275,7 +313,7 @@ float Autopilot::targetSpeed(float s, float speed) const {
     }
     if (parking_) {
         // s is the rear axle's; the bay wants the bus's centre, which is -rearAxle_ ahead of it.
-        float d = bayAlong_ - (s - rearAxle_);
+        float d = parkingGap(s);
         if (d < 15.0f) v = std::min(v, kParkApproach);
         v = std::min(v, std::sqrt(2.0f * kBrakeDecel * std::max(0.0f, d - 12.0f) + kParkApproach * kParkApproach));
         return std::min(v, std::sqrt(2.0f * kParkDecel * std::max(0.0f, d)));
@@ -309,15 +347,13 @@ void Autopilot::drive() {
     float speed = vc->speedKmh() / 3.6f;
 
     float s = projectOnRoute(bus_.position() + fwd3 * rearAxle_, index_);
+    if (reversing_) {
+        reverse(s, speed, right, rear);
+        return;
+    }
     float look = std::clamp(5.0f + 0.9f * std::abs(speed), 8.0f, 20.0f);
     glm::vec2 target = flat(pointAt(s + look));
-    glm::vec2 to = target - rear;
-    float dist = std::max(1.0f, glm::length(to));
-    float sinAlpha = glm::dot(to / dist, right);
-    float delta = std::atan(2.0f * wheelbase_ * sinAlpha / dist) * 180.0f / 3.14159265f;
-    float k = std::clamp(std::abs(speed) / std::max(1.0f, vc->maxSpeed / 3.6f), 0.0f, 1.0f);
-    float limit = vc->maxSteerAngle + (vc->minSteerAngle - vc->maxSteerAngle) * k;
-    in.steer = std::clamp(delta / std::max(1.0f, limit), -1.0f, 1.0f);
+    in.steer = pursuitSteer(target - rear, right, speed);
 
     float want = targetSpeed(s + rearAxle_ * 0.0f, std::abs(speed));
     float err = want - speed;
@@ -330,9 +366,7 @@ void Autopilot::drive() {
     }
     if (parking_) {
         // Short of the bay's centre by no more than the handbrake needs: pull it and coast to a stand.
-        float d = bayAlong_ - (s - rearAxle_);
-        float stopping = speed > 0.0f ? speed * speed / (2.0f * kHandbrakeDecel) : 0.0f;
-        if (d <= stopping + 0.1f || (speed > want + 0.4f && speed < 0.8f)) {
+        if (pullUp(parkingGap(s), speed, want)) {
             in.throttle = 0.0f;
             in.brake = 0.0f;
             in.handbrake = true;
@@ -345,13 +379,54 @@ void Autopilot::drive() {
         in.handbrake = true;  // at the end of the route: stand, without selecting reverse
     }
     vc->drive(in);
+    if (parking_ && !reverseLeg_.empty() && std::abs(speed) < 0.1f && parkingGap(s) < 2.0f) {
+        startReversing();
+        return;
+    }
 
+    watchStuck(speed, want, s, " m of the route");
+}
+
+void Autopilot::watchStuck(float speed, float want, float along, const char* where) {
     if (std::abs(speed) < 0.3f && want > 1.0f) {
         stillFor_ += engine_.time().deltaTime;
-        if (stillFor_ > 20.0) fail(str("stuck at ", static_cast<int>(s), " m of the route"));
+        if (stillFor_ > 20.0) fail(str("stuck at ", static_cast<int>(along), where));
     } else {
         stillFor_ = 0.0;
     }
+}
+
+// Pure pursuit about the rear axle towards a point `to` away from it, as a steering input.
+float Autopilot::pursuitSteer(glm::vec2 to, glm::vec2 right, float speed) const {
+    VehicleController* vc = vehicle_.get();
+    float dist = std::max(1.0f, glm::length(to));
+    float sinAlpha = glm::dot(to / dist, right);
+    float delta = std::atan(2.0f * wheelbase_ * sinAlpha / dist) * 180.0f / 3.14159265f;
+    float k = std::clamp(std::abs(speed) / std::max(1.0f, vc->maxSpeed / 3.6f), 0.0f, 1.0f);
+    float limit = vc->maxSteerAngle + (vc->minSteerAngle - vc->maxSteerAngle) * k;
+    return std::clamp(delta / std::max(1.0f, limit), -1.0f, 1.0f);
+}
+
+// Backing along the reversing leg: pure pursuit about the rear axle still holds (the same steering
+// for a point behind), with the brake pedal as the pedal once reverse is selected at a standstill.
+void Autopilot::reverse(float s, float speed, glm::vec2 right, glm::vec2 rear) {
+    VehicleController* vc = vehicle_.get();
+    VehicleInput in;
+    float back = -speed;
+    float look = std::clamp(5.0f + 0.9f * std::abs(speed), 6.0f, 10.0f);
+    in.steer = pursuitSteer(flat(pointAt(s + look)) - rear, right, speed);
+
+    float want = std::min(targetSpeed(s, std::abs(speed)), kReverseSpeed);
+    float err = want - back;
+    if (err > 0.0f) in.brake = std::clamp(0.25f + 0.35f * err, 0.0f, 0.6f);
+    else if (err < -0.6f && back > 0.8f) in.throttle = std::clamp(-0.22f * err, 0.0f, 1.0f);
+    if (pullUp(parkingGap(s), back, want)) {
+        in.throttle = 0.0f;
+        in.brake = 0.0f;
+        in.handbrake = true;
+    }
+    vc->drive(in);
+    watchStuck(speed, want, s, " m of the way back into the bay");
 }
 
 void Autopilot::watchStops() {

@@ -3,7 +3,8 @@
 // level's AutopilotRoute with pure-pursuit steering at a speed that curves and stops allow, lets
 // the stops hold the bus while the passengers walk, and watches for the outcome. On a parking
 // level it creeps into the bay and stops with its centre on the bay's, without ever braking at a
-// standstill (that selects reverse): the handbrake does the last of the stopping. It drives only
+// standstill (that selects reverse): the handbrake does the last of the stopping. A bay to back
+// into is reached by driving the way in, standing, and reversing along the route's last leg. It drives only
 // through VehicleController::drive and presses buttons only through UiSystem::press.
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/Object.h"
@@ -54,6 +56,12 @@ private:
     void drive();
     void watchStops();
     void reportParking();
+    void measureRoute();
+    float parkingGap(float along) const;
+    void startReversing();
+    void reverse(float along, float speed, glm::vec2 right, glm::vec2 rear);
+    float pursuitSteer(glm::vec2 to, glm::vec2 right, float speed) const;
+    void watchStuck(float speed, float want, float along, const char* where);
     float projectOnRoute(glm::vec3 p, int& index) const;
     glm::vec3 pointAt(float along) const;
     float targetSpeed(float along, float speed) const;
@@ -75,6 +83,9 @@ private:
     float bayAlong_ = 0.0f;
     SceneObject bay_;
     bool reportedAligned_ = false;
+    // A bay to back into: the reversing leg, still to come while the bus drives the way in.
+    std::vector<glm::vec3> reverseLeg_;
+    bool reversing_ = false;
     int index_ = 0;
     std::vector<Stop> stops_;
     int stopsReached_ = 0;

@@ -42,18 +42,21 @@ TEST(ParkingLevels, EveryLevelIsParkedWithEveryBusWithTimeToSpare) {
 }
 
 struct HazardCase {
-    const char* path;  // the first of its kind in the first lot
+    int level;         // the lot it stands in
+    const char* path;  // one with open ground on its -z side
     float reach;       // how far the failure zone reaches out towards the bus, metres
     const char* reason;  // what the failure card says
 };
 
 // Square behind a hazard, facing +z, and straight on into it: the level fails as the bus's nose
 // (6 m ahead of its centre) reaches the hazard's zone, and the bay never counts.
-TEST(ParkingLevels, DrivingIntoAConeABarrierOrAParkedCarFailsTheLevel) {
+TEST(ParkingLevels, DrivingIntoAConeABarrierAParkedCarOrBusOrAWallFailsTheLevel) {
     log::setEcho(false);
-    const HazardCase cases[] = {{"/Parking0/Cone", 0.4f, "You hit a cone."},
-                                {"/Parking0/Barrier", 0.35f, "You hit a barrier."},
-                                {"/Parking0/ParkedCar", 2.35f, "You hit a parked car."}};
+    const HazardCase cases[] = {{0, "/Parking0/Cone", 0.4f, "You hit a cone."},
+                                {0, "/Parking0/Barrier", 0.35f, "You hit a barrier."},
+                                {0, "/Parking0/ParkedCar", 2.35f, "You hit a parked car."},
+                                {4, "/Parking4/ParkedBus", 6.15f, "You hit a parked bus."},
+                                {5, "/Parking5/Wall[4]", 0.25f, "You hit a wall."}};
     for (const HazardCase& c : cases) {
         SCOPED_TRACE(c.path);
         TempDir dir;
@@ -63,7 +66,7 @@ TEST(ParkingLevels, DrivingIntoAConeABarrierOrAParkedCarFailsTheLevel) {
         SaveStore& store = engine.service<SaveStore>();
         GameManager& gm = GameManager::Instance(engine);
         gm.SelectedMode_ = ModeSelected::Parking;
-        store.WriteInt(gm.levelIndexKey(ModeSelected::Parking), 0);
+        store.WriteInt(gm.levelIndexKey(ModeSelected::Parking), c.level);
         store.WriteInt("Vehicle", 0);
         HeadlessDriver driver(engine);
         ASSERT_TRUE(engine.scenes().load("Game_PlayScene"));
@@ -76,7 +79,7 @@ TEST(ParkingLevels, DrivingIntoAConeABarrierOrAParkedCarFailsTheLevel) {
         SceneObject hazard = engine.find(c.path);
         ASSERT_TRUE(hazard.alive());
         ASSERT_EQ(hazard.tag(), "fail");
-        auto* bay = engine.find("/Parking0/TargetBay").getComponent<ParkingBay>();
+        auto* bay = engine.find("/Parking" + std::to_string(c.level) + "/TargetBay").getComponent<ParkingBay>();
         ASSERT_NE(bay, nullptr);
         bus.setPosition(hazard.position() + glm::vec3(0.0f, 0.3f, -14.0f));
         bus.setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

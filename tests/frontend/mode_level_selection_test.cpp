@@ -7,6 +7,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/ui/Effects.h"
 #include "setup/LevelChoice.h"
+#include "support/ContentCounts.h"
 
 namespace cl::test {
 namespace {
@@ -114,7 +115,7 @@ TEST(LevelSelection, TheUnlockedCountIsKeptInsideEveryGridAfterItsLastLevel) {
     const Case cases[] = {
         {kModes[2], 5, 4},    // city: after its fifth level
         {kModes[0], 5, -1},   // off-road: one past its last level
-        {kModes[1], 3, -1},   // parking: one past its last level
+        {kModes[1], contentChoices(M::Parking).levels, -1},  // parking: one past its last level
         {kModes[1], 40, -1},  // far past (an old save)
         {kModes[0], 2, 2},    // inside: as stored
     };

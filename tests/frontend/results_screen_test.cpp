@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "ResultsGame.h"
+#include "support/ContentCounts.h"
 
 namespace cl::test {
 namespace {
@@ -174,13 +175,15 @@ struct ExitCase {
 };
 
 TEST(ResultsExits, NextRestartAndHomeMoveOnOneSecondLaterPerMode) {
+    const int lastParking = contentChoices(M::Parking).levels - 1;
     const ExitCase cases[] = {
         {"next off-road", {.levelIndex = 0}, paths::next, 1, 0, 1, 0},
         {"next off-road after the last", {.levelIndex = 4, .unlocked = 4}, paths::next, 5, 1, 0, 0},
         {"next city", {.mode = M::CityMode, .levelIndex = 1, .unlocked = 1}, paths::next, 2, 0, 0, 1},
         {"next city after the last", {.mode = M::CityMode, .levelIndex = 4, .unlocked = 4}, paths::next, 5, 1, 0, 0},
         {"next parking", {.mode = M::Parking, .levelIndex = 1, .unlocked = 1}, paths::next, 2, 0, 1, 0},
-        {"next parking after the last", {.mode = M::Parking, .levelIndex = 2, .unlocked = 2}, paths::next, 3, 1, 0, 0},
+        {"next parking after the last", {.mode = M::Parking, .levelIndex = lastParking, .unlocked = lastParking},
+         paths::next, lastParking + 1, 1, 0, 0},
         {"restart off-road", {.levelIndex = 3, .unlocked = 3}, paths::restart, 3, 0, 1, 0},
         {"restart city", {.mode = M::CityMode, .levelIndex = 3, .unlocked = 3}, paths::restart, 3, 0, 0, 1},
         {"restart parking", {.mode = M::Parking, .levelIndex = 2, .unlocked = 2}, paths::restart, 2, 0, 1, 0},

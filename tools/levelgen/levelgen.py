@@ -35,7 +35,8 @@ FIELDS = {
     "offroad": ({"road", "pick"}, COMMON | {"passengers", "hills", "cruise", "ground", "roadColor", "bridge",
                                             "buildings", "fences", "scatter", "zones", "herd", "rain"}),
     "parking": ({"path", "bay", "bayWidth", "bayLength", "lot"},
-                COMMON | {"row", "cars", "cones", "barriers", "laneWidth", "cruise"}),
+                COMMON | {"row", "cars", "cones", "barriers", "laneWidth", "cruise", "reverse", "parkedBuses",
+                          "rows", "walls"}),
     "buses": ({"name", "length", "width", "height", "body", "stripe", "axles", "mass", "door", "tuning"},
               {"about", "luggageRack", "decks", "joint", "cameraView"}),
 }

@@ -89,11 +89,52 @@ def parked_car(x, z, heading, color):
         obj("Car", template="props/car", children=[part("Paint", "Box", (0, 0.75, 0), (1.82, 0.72, 4.4), color)])])
 
 
+def parked_bus(x, z, heading, color):
+    """A bus standing in a bay: a body with a window band and wheels, all one failure zone."""
+    kids = [part("Body", "Box", (0, 1.75, 0), (2.55, 2.9, 12.0), color),
+            part("Windows", "Box", (0, 2.15, 0.3), (2.6, 0.9, 10.6), "#24323F"),
+            part("Windscreen", "Box", (0, 1.9, 6.0), (2.3, 1.6, 0.06), "#24323F"),
+            part("Sign", "Box", (0, 2.95, 6.01), (1.8, 0.3, 0.05), "#FF9A1F", emissive=True)]
+    for wz in (3.6, -2.6):
+        for wx in (-1.15, 1.15):
+            kids.append(part("Wheel", "Cylinder", (wx, 0.5, wz), (1.0, 0.35, 1.0), "#1C1C1C", rot=(0, 0, 90)))
+    return fail_volume("ParkedBus", (x, z), heading, (2.8, 3.3, 12.3), children=kids)
+
+
+def wall(x0, z0, x1, z1, height=2.6, thick=0.4):
+    """A block wall between two points on the ground, a failure zone along its length."""
+    length = math.dist((x0, z0), (x1, z1))
+    heading = heading_of((x0, z0), (x1, z1))
+    kids = [part("Blocks", "Box", (0, height / 2, 0), (thick, height, length), "#A89F91"),
+            part("Coping", "Box", (0, height + 0.06, 0), (thick + 0.1, 0.12, length), "#D8D2C4")]
+    return fail_volume("Wall", ((x0 + x1) / 2, (z0 + z1) / 2), heading, (thick + 0.1, height, length), children=kids)
+
+
+def painted_row(index, row, k0):
+    """A row of car bays: `count` bays side by side from `at` (the first bay's centre, its heading),
+    the ones listed in `cars` holding a parked car."""
+    x0, z0, h = row["at"]
+    width, length = row.get("width", 2.6), row.get("length", 5.2)
+    colours = ["#C0392B", "#2E86C1", "#7D3C98", "#F0F0F0", "#1E8449", "#34495E", "#E67E22"]
+    out = []
+    for k in range(row["count"]):
+        ox, oz = side(h, k * width)
+        bx, bz = x0 + ox, z0 + oz
+        out += bay_outline(bx, bz, h, width, length, PAINT)
+        if k in row.get("cars", ()):
+            out.append(parked_car(bx, bz, h + 180 * ((k + k0) % 3 == 0), colours[(k * 3 + k0 + index) % len(colours)]))
+    return out
+
+
 def parking_level(index, plan):
     name = f"Parking{index}"
     path = f"/{name}"
     pts = plan["path"]
+    back = plan.get("reverse", [])
     bay_x, bay_z, bay_h = plan["bay"]
+    # A bay the bus reverses into faces out: its open end, the row and the marker are laid out the
+    # other way round from one it drives into.
+    lay_h = bay_h + 180 if back else bay_h
     bay_w, bay_l = plan["bayWidth"], plan["bayLength"]
     lot_min, lot_max = plan["lot"]
     children = []
@@ -109,7 +150,7 @@ def parking_level(index, plan):
         children.append(obj("Kerb", (kx, 0.0, kz), comps=[mesh("Box", (kw, 0.3, kd), KERB),
                                                           {"type": "BoxCollider", "size": [kw, 0.3, kd], "center": [0, 0.15, 0]}]))
     # The lane: a guide strip along the way in, short of the bay.
-    lane = [p for p in pts if math.dist(p, (bay_x, bay_z)) > bay_l / 2 + 2]
+    lane = [p for p in pts + back[1:] if math.dist(p, (bay_x, bay_z)) > bay_l / 2 + 2]
     children.append(obj("Lane", comps=[mesh("RoadStrip", (1, 1, 1), "#474A4E", roadPoints=[[p[0], 0.015, p[1]] for p in lane[::3]],
                                             roadWidth=plan.get("laneWidth", 8.0), castShadows=False)]))
     # Lamps at the lot's corners.
@@ -118,33 +159,44 @@ def parking_level(index, plan):
 
     # The row of bays the target bay is in; some hold parked cars.
     colours = ["#C0392B", "#2E86C1", "#7D3C98", "#F0F0F0", "#1E8449", "#34495E"]
+    bus_colours = ["#2A7DE1", "#E2B007", "#C8102E", "#2E9E5B"]
     for k in plan.get("row", ()):
-        ox, oz = side(bay_h, k * bay_w)
+        ox, oz = side(lay_h, k * bay_w)
         bx, bz = bay_x + ox, bay_z + oz
-        children += bay_outline(bx, bz, bay_h, bay_w, bay_l, PAINT)
+        children += bay_outline(bx, bz, lay_h, bay_w, bay_l, PAINT)
         if k in plan.get("cars", ()):
-            children.append(parked_car(bx, bz + 0.0, bay_h + 180 * (k % 2), colours[(k + index) % len(colours)]))
+            children.append(parked_car(bx, bz + 0.0, lay_h + 180 * (k % 2), colours[(k + index) % len(colours)]))
+        elif k in plan.get("parkedBuses", ()):
+            children.append(parked_bus(bx, bz, bay_h, bus_colours[(k + index) % len(bus_colours)]))
+    for n, row in enumerate(plan.get("rows", ())):
+        children += painted_row(index, row, n)
+    for w in plan.get("walls", ()):
+        children.append(wall(*w))
 
     # Barriers along the back of the row: driving on past a bay's end fails.
     row = plan.get("row", ())
     if row:
-        bk_x, bk_z = ahead(bay_h, bay_l / 2 + 2.8)
+        bk_x, bk_z = ahead(lay_h, bay_l / 2 + 2.8)
         k = min(row + [0]) - 0.5
         while k <= max(row + [0]) + 0.5:
-            ox, oz = side(bay_h, k * bay_w)
-            children.append(fail_volume("Barrier", (bay_x + bk_x + ox, bay_z + bk_z + oz), bay_h, (4.2, 2.0, 0.7),
+            ox, oz = side(lay_h, k * bay_w)
+            children.append(fail_volume("Barrier", (bay_x + bk_x + ox, bay_z + bk_z + oz), lay_h, (4.2, 2.0, 0.7),
                                         template="props/barrier"))
             k += 4.2 / bay_w
 
     # The target bay: a yellow outline, a tall marker past its end with a lamp that turns green, the bay itself.
-    marker_x, marker_z = ahead(bay_h, bay_l / 2 + 1.6)
-    marker = obj("Marker", (bay_x + marker_x, 0, bay_z + marker_z), (0, bay_h, 0), children=[
+    marker_x, marker_z = ahead(lay_h, bay_l / 2 + 1.6)
+    if back:
+        # Behind a bay backed into, the marker stands at its corner, out of the camera's view of the bus.
+        ox, oz = side(lay_h, -bay_w / 2)
+        marker_x, marker_z = marker_x + ox, marker_z + oz
+    marker = obj("Marker", (bay_x + marker_x, 0, bay_z + marker_z), (0, lay_h, 0), children=[
         part("Pillar", "Box", (0, 2.5, 0), (0.5, 5.0, 0.5), TARGET),
         part("Sign", "Box", (0, 5.3, 0), (1.6, 1.0, 0.12), TARGET),
         part("Symbol", "Box", (0, 5.3, -0.08), (1.0, 0.5, 0.05), "#1A1A1A"),
         part("Lamp", "Sphere", (0, 6.3, 0), (0.8, 0.8, 0.8), TARGET, emissive=True)])
     children.append(marker)
-    children += bay_outline(bay_x, bay_z, bay_h, bay_w, bay_l, TARGET, "TargetLine", open_end=False)
+    children += bay_outline(bay_x, bay_z, lay_h, bay_w, bay_l, TARGET, "TargetLine", open_end=False)
     children.append(part("TargetFill", "Box", (bay_x, 0.008, bay_z), (bay_w - 0.2, 0.01, bay_l - 0.2), "#6B6440",
                          rot=(0, bay_h, 0), castShadows=False))
     children.append(obj("TargetBay", (bay_x, 0, bay_z), (0, bay_h, 0), tag="ParkingBay", comps=[
@@ -160,12 +212,15 @@ def parking_level(index, plan):
     sx, sz = pts[0]
     start = obj("Start", (sx, 0.3, sz), (0, heading_of(pts[0], pts[1]), 0))
     children.append(start)
-    # The autopilot's route: the way in, ending a little past the bay's centre so the bus arrives straight.
-    fx, fz = ahead(bay_h, 8.0)
-    route = pts + [(bay_x + fx, bay_z + fz)]
+    # The autopilot's route: the way in, ending a little past the bay's centre so the bus arrives
+    # straight; with a reversing leg, the way in ends where the bus stops to back into the bay.
+    fx, fz = ahead(lay_h, 8.0)
+    route = pts + back[1:] + [(bay_x + fx, bay_z + fz)]
     wps = [obj(f"W{i}", (x, 0.0, z)) for i, (x, z) in enumerate(route)]
-    children.append(obj("Route", comps=[{"type": "AutopilotRoute", "cruiseSpeed": plan.get("cruise", 20), "stopSpeed": 6}],
-                        children=wps))
+    ap = {"type": "AutopilotRoute", "cruiseSpeed": plan.get("cruise", 20), "stopSpeed": 6}
+    if back:
+        ap["reverseFrom"] = len(pts) - 1
+    children.append(obj("Route", comps=[ap], children=wps))
     children += boundary(lot_min[0] - 25.0, lot_min[1] - 25.0, lot_max[0] + 25.0, lot_max[1] + 25.0, lambda x, z: 0.0)
     # Beyond the fence: wind turbines turning and clouds going over.
     for k, (wx, wz) in enumerate(((lot_max[0] + 55, cz - 25), (lot_max[0] + 70, cz + 20), (lot_min[0] - 60, cz + 35))):
@@ -185,18 +240,11 @@ def plan_from_source(src):
     runs joined by arcs) or {"slalom": {"x", "z", "gates", "spacing", "amp"}}. Its "cones" are
     {"line": [x0, z0, x1, z1, gap]} rows, [x, z] single cones, or "slalom": the slalom's gate cones."""
     plan = dict(src)
-    path, gates = [], []
-    for k, piece in enumerate(src["path"]):
-        if "points" in piece:
-            pts = [tuple(p) for p in piece["points"]]
-        elif "fillet" in piece:
-            pts = fillet_path([tuple(p) for p in piece["fillet"]], piece["radius"])
-        elif "slalom" in piece:
-            s = piece["slalom"]
-            pts, gates = slalom_path(s["x"], s["z"], s["gates"], s["spacing"], s["amp"])
-        else:
-            raise SystemExit(f"levelgen: parking path piece {k} is none of points, fillet, slalom: {piece}")
-        path += pts if k == 0 else pts[1:]
+    path, gates = path_from_pieces(src["path"])
+    if "reverse" in src:
+        # The reversing leg starts where the way in ends.
+        back, _ = path_from_pieces([{"points": [list(path[-1])]}] + src["reverse"])
+        plan["reverse"] = back
     cones = []
     for c in src.get("cones", ()):
         if c == "slalom":
@@ -207,3 +255,19 @@ def plan_from_source(src):
             cones.append(tuple(c))
     plan["path"], plan["cones"] = path, cones
     return plan
+
+
+def path_from_pieces(pieces):
+    path, gates = [], []
+    for k, piece in enumerate(pieces):
+        if "points" in piece:
+            pts = [tuple(p) for p in piece["points"]]
+        elif "fillet" in piece:
+            pts = fillet_path([tuple(p) for p in piece["fillet"]], piece["radius"])
+        elif "slalom" in piece:
+            s = piece["slalom"]
+            pts, gates = slalom_path(s["x"], s["z"], s["gates"], s["spacing"], s["amp"])
+        else:
+            raise SystemExit(f"levelgen: parking path piece {k} is none of points, fillet, slalom: {piece}")
+        path += pts if k == 0 else pts[1:]
+    return path, gates

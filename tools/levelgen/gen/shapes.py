@@ -56,6 +56,8 @@ FAIL_REASONS = {
     "Cone": "You hit a cone.",
     "Barrier": "You hit a barrier.",
     "ParkedCar": "You hit a parked car.",
+    "ParkedBus": "You hit a parked bus.",
+    "Wall": "You hit a wall.",
     "Bog": "The bus got stuck in the bog.",
     "River": "The bus went into the river.",
 }
