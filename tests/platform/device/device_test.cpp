@@ -17,14 +17,19 @@ struct Launch {
     std::vector<std::string> args;
 };
 
+// The opener as a list of what it was asked to start.
+void recordLaunches(Device& dev, std::vector<Launch>& launched) {
+    dev.setLauncher([&launched](const std::string& p, const std::vector<std::string>& a) {
+        launched.push_back({p, a});
+        return true;
+    });
+}
+
 TEST(Device, OpensOnlyHttpAndHttpsAddressesAndPassesThemAsOneArgument) {
     Engine e;
     Device& dev = installDevice(e);
     std::vector<Launch> launched;
-    dev.setLauncher([&](const std::string& p, const std::vector<std::string>& a) {
-        launched.push_back({p, a});
-        return true;
-    });
+    recordLaunches(dev, launched);
 
     struct Case {
         const char* url;
@@ -76,10 +81,7 @@ TEST(Device, TheOneLocalPageOpensAsAFileAddressAndNoOtherFileDoes) {
     Engine e;
     Device& dev = installDevice(e);
     std::vector<Launch> launched;
-    dev.setLauncher([&](const std::string& p, const std::vector<std::string>& a) {
-        launched.push_back({p, a});
-        return true;
-    });
+    recordLaunches(dev, launched);
     EXPECT_EQ(dev.localPageUrl(), "");
     EXPECT_FALSE(dev.openUrl("file://" + page.string()));
     dev.allowLocalPage(page);
