@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/controls/Bindings.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
@@ -143,6 +144,7 @@ void ReplayRecorder::start(ReplayHeader h, const std::filesystem::path& file) {
     h.fixedAccumulator = startAccumulator_;
     h.seed = startSeed_;
     if (SaveStore* store = engine_.services().find<SaveStore>()) h.saved = store->entries();
+    h.bindings = bindings(engine_).text();
     if (Device* device = engine_.services().find<Device>()) h.network = static_cast<int>(device->reachability());
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
