@@ -29,8 +29,8 @@ const std::filesystem::path kReplays = kContent.parent_path() / "tests" / "repla
 // The recorder's own work for one frame (the hooks the engine calls at a frame's start and end),
 // fed the autopilot's real drive of the committed off-road level 0 recording, frame by frame, with
 // a digest every second and the file appended twice a second. KB_per_minute is what that drive
-// takes on disk. With the pad (Arg 1) the same drive's pedals and steering also come in on the
-// pad's trigger and stick, as the window feeds them (whole steps of the raw reading), every frame.
+// takes on disk. With the pad (Arg 1) the same drive's pedals and steering come in on the pad's
+// triggers and stick instead, as the window feeds them (whole steps of the raw reading).
 void BM_RecordFrame(benchmark::State& state) {
     const bool pad = state.range(0) != 0;
     cl::log::setEcho(false);
@@ -62,14 +62,14 @@ void BM_RecordFrame(benchmark::State& state) {
     for (auto _ : state) {
         const cl::ReplayFrame& f = drive->frames[i++ % drive->frames.size()];
         for (const cl::ReplayEvent& e : f.before)
-            if (e.kind == cl::ReplayEvent::Kind::Drive) {
+            if (e.kind == cl::ReplayEvent::Kind::Drive && pad) {
+                const cl::VehicleInput& v = e.flag ? e.vehicle : cl::VehicleInput{};
+                in.setPadAxis(cl::PadAxis::TriggerRight, steps(v.throttle));
+                in.setPadAxis(cl::PadAxis::TriggerLeft, steps(v.brake));
+                in.setPadAxis(cl::PadAxis::LeftX, steps(v.steer));
+            } else if (e.kind == cl::ReplayEvent::Kind::Drive) {
                 if (e.flag) vehicle->drive(e.vehicle);
                 else vehicle->release();
-                if (pad && e.flag) {
-                    in.setPadAxis(cl::PadAxis::TriggerRight, steps(e.vehicle.throttle));
-                    in.setPadAxis(cl::PadAxis::TriggerLeft, steps(e.vehicle.brake));
-                    in.setPadAxis(cl::PadAxis::LeftX, steps(e.vehicle.steer));
-                }
             }
         rec.frameStarts(f.seconds);
         rec.frameEnds();
