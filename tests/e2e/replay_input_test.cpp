@@ -101,6 +101,7 @@ TEST(ReplayInput, PadStatesReadBackBitForBit) {
     const std::vector<Input::Raw> fed = {
         with([](Input::Raw&) {}),
         with([&](Input::Raw& r) { axis(r, A::LeftY, -0.0f); axis(r, A::TriggerRight, stick(32767)); }),
+        with([&](Input::Raw& r) { axis(r, A::TriggerRight, stick(32767)); }),  // the stick's -0 back to +0
         with([&](Input::Raw& r) { axis(r, A::LeftX, stick(-32767)); axis(r, A::TriggerRight, stick(32766)); }),
         with([&](Input::Raw& r) { axis(r, A::LeftX, stick(5)); axis(r, A::RightY, 0.3f); }),
         with([&](Input::Raw& r) {

@@ -60,6 +60,8 @@ std::uint64_t zigzag(std::int64_t v) { return (static_cast<std::uint64_t>(v) << 
 std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
 
 bool samePad(const Input::Raw& a, const Input::Raw& b) {
+    for (std::size_t i = 0; i < a.pad.axes.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(a.pad.axes[i]) != std::bit_cast<std::uint32_t>(b.pad.axes[i])) return false;
     return a.pad == b.pad && a.padDownEvents == b.padDownEvents && a.padUpEvents == b.padUpEvents &&
            a.padLost == b.padLost;
 }
@@ -115,6 +117,8 @@ void putU32(std::string& out, std::uint32_t v) {
 }
 
 }  // namespace
+
+bool sameInput(const Input::Raw& a, const Input::Raw& b) { return a == b && samePad(a, b); }
 
 Input::Raw settledInput(Input::Raw r) {
     r.downEvents.reset();

@@ -109,6 +109,8 @@ struct ReplayData {
 // What the fed input will be at the next frame's start when nothing is fed in between: a frame
 // takes its events in and remembers where the mouse was.
 Input::Raw settledInput(Input::Raw raw);
+// The same input to the bit: a stick at -0 is not one at +0 (the window feeds a resting Y as -0).
+bool sameInput(const Input::Raw& a, const Input::Raw& b);
 
 // Reads a whole file. nullopt (and WHY) when even the header cannot be read; a body that is cut
 // off or damaged gives what comes before the damage, with `ending` saying where it stops.

@@ -77,7 +77,7 @@ void ReplayRecorder::frameStarts(float seconds) {
     startSeconds_ = seconds;
     if (!file_) return;
     const Input::Raw& now = startInput_;
-    if (!(now == expected_)) {
+    if (!sameInput(now, expected_)) {
         ReplayEvent e;
         e.kind = ReplayEvent::Kind::Input;
         e.input = now;
@@ -171,7 +171,7 @@ void ReplayRecorder::start(ReplayHeader h, const std::filesystem::path& file) {
     ReplayEvent in;
     in.kind = ReplayEvent::Kind::Input;
     in.input = startInput_;
-    if (!(startInput_ == Input::Raw{})) enc_.event(in, Input::Raw{});
+    if (!sameInput(startInput_, Input::Raw{})) enc_.event(in, Input::Raw{});
     expected_ = settledInput(startInput_);
     if (UiSystem* ui = engine_.services().find<UiSystem>()) {
         ReplayEvent e;
