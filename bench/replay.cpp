@@ -29,8 +29,10 @@ const std::filesystem::path kReplays = kContent.parent_path() / "tests" / "repla
 // The recorder's own work for one frame (the hooks the engine calls at a frame's start and end),
 // fed the autopilot's real drive of the committed off-road level 0 recording, frame by frame, with
 // a digest every second and the file appended twice a second. KB_per_minute is what that drive
-// takes on disk.
+// takes on disk. With the pad (Arg 1) the same drive's pedals and steering come in on the pad's
+// triggers and stick instead, as the window feeds them (whole steps of the raw reading).
 void BM_RecordFrame(benchmark::State& state) {
+    const bool pad = state.range(0) != 0;
     cl::log::setEcho(false);
     std::string why;
     auto drive = cl::loadReplay(kReplays / "offroad-level0.replay", kContent, why);
@@ -54,10 +56,18 @@ void BM_RecordFrame(benchmark::State& state) {
     }
     std::uint64_t bytesBefore = rec.bytesWritten(), framesBefore = rec.framesRecorded();
     std::size_t i = 0;
+    cl::Input& in = engine.input();
+    if (pad) in.setPadConnected(true);
+    auto steps = [](float v) { return static_cast<float>(static_cast<int>(v * 32767.0f)) / 32767.0f; };
     for (auto _ : state) {
         const cl::ReplayFrame& f = drive->frames[i++ % drive->frames.size()];
         for (const cl::ReplayEvent& e : f.before)
-            if (e.kind == cl::ReplayEvent::Kind::Drive) {
+            if (e.kind == cl::ReplayEvent::Kind::Drive && pad) {
+                const cl::VehicleInput& v = e.flag ? e.vehicle : cl::VehicleInput{};
+                in.setPadAxis(cl::PadAxis::TriggerRight, steps(v.throttle));
+                in.setPadAxis(cl::PadAxis::TriggerLeft, steps(v.brake));
+                in.setPadAxis(cl::PadAxis::LeftX, steps(v.steer));
+            } else if (e.kind == cl::ReplayEvent::Kind::Drive) {
                 if (e.flag) vehicle->drive(e.vehicle);
                 else vehicle->release();
             }
@@ -69,7 +79,7 @@ void BM_RecordFrame(benchmark::State& state) {
     if (minutes > 0)
         state.counters["KB_per_minute"] = static_cast<double>(rec.bytesWritten() - bytesBefore) / 1024.0 / minutes;
 }
-BENCHMARK(BM_RecordFrame);
+BENCHMARK(BM_RecordFrame)->Arg(0)->Arg(1)->ArgName("pad");
 
 // A committed recording of the longest off-road level played back headless, digests checked.
 void BM_ReplayLevel(benchmark::State& state) {

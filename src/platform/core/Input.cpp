@@ -106,7 +106,8 @@ void Input::setPad(const PadState& state) {
 
 Input::Raw Input::raw() const {
     return Raw{rawHeld_, rawDownEvents_, rawUpEvents_, rawMouseHeld_, rawMouseDownEvents_, rawMouseUpEvents_,
-               rawMousePos_, rawScroll_, rawTouches_, rawOverWidget_, mousePos_, firstFrame_};
+               rawMousePos_, rawScroll_, rawTouches_, rawOverWidget_, mousePos_, firstFrame_,
+               rawPad_, rawPadDown_, rawPadUp_, rawPadLost_};
 }
 
 void Input::setRaw(const Raw& r) {
@@ -122,6 +123,10 @@ void Input::setRaw(const Raw& r) {
     rawOverWidget_ = r.overWidget;
     mousePos_ = r.lastMousePosition;
     firstFrame_ = r.firstFrame;
+    rawPad_ = r.pad;
+    rawPadDown_ = r.padDownEvents;
+    rawPadUp_ = r.padUpEvents;
+    rawPadLost_ = r.padLost;
 }
 
 void Input::beginFrame() {

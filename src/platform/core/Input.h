@@ -78,6 +78,10 @@ public:
         bool overWidget = false;
         glm::vec2 lastMousePosition{0.0f};
         bool firstFrame = true;
+        // The pad as fed, with the presses, releases and unplugging the next frame will see.
+        PadState pad;
+        decltype(PadState::buttons) padDownEvents, padUpEvents;
+        bool padLost = false;
         bool operator==(const Raw&) const = default;
     };
     Raw raw() const;

@@ -1,7 +1,9 @@
 #include "platform/replay/ReplayFile.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -26,6 +28,7 @@ enum Op : std::uint8_t {
     kSwitched = 12,
     kDigest = 13,
     kEnd = 14,
+    kInputPad = 15,  // kInput, then what changed of the pad
 };
 
 std::uint32_t checksum(std::string_view bytes) { return static_cast<std::uint32_t>(fnv1a64(bytes)); }
@@ -38,6 +41,29 @@ unsigned mouseBits(const Input::Raw& r) {
     for (int b = 0; b < 3; ++b)
         v |= ((r.mouseHeld[b] ? 1u : 0u) | (r.mouseDownEvents[b] ? 2u : 0u) | (r.mouseUpEvents[b] ? 4u : 0u)) << (3 * b);
     return v;
+}
+
+// The pad's axes as the window feeds them are whole steps of 1/32767 (a stick's raw reading):
+// those are written as the change in steps from the axis's last value, a byte or two; anything
+// else as its bits.
+constexpr float kAxisSteps = 32767.0f;
+
+std::optional<std::int32_t> axisSteps(float v) {
+    if (!(v >= -1.0f && v <= 1.0f)) return std::nullopt;
+    auto k = static_cast<std::int32_t>(std::lround(v * kAxisSteps));
+    if (std::bit_cast<std::uint32_t>(static_cast<float>(k) / kAxisSteps) != std::bit_cast<std::uint32_t>(v))
+        return std::nullopt;
+    return k;
+}
+
+std::uint64_t zigzag(std::int64_t v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); }
+std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
+
+bool samePad(const Input::Raw& a, const Input::Raw& b) {
+    for (std::size_t i = 0; i < a.pad.axes.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(a.pad.axes[i]) != std::bit_cast<std::uint32_t>(b.pad.axes[i])) return false;
+    return a.pad == b.pad && a.padDownEvents == b.padDownEvents && a.padUpEvents == b.padUpEvents &&
+           a.padLost == b.padLost;
 }
 
 // Reads records; every read checks what is left, so any bytes are safe.
@@ -92,6 +118,8 @@ void putU32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
+bool sameInput(const Input::Raw& a, const Input::Raw& b) { return a == b && samePad(a, b); }
+
 Input::Raw settledInput(Input::Raw r) {
     r.downEvents.reset();
     r.upEvents.reset();
@@ -100,6 +128,9 @@ Input::Raw settledInput(Input::Raw r) {
     r.scroll = 0.0f;
     r.lastMousePosition = r.mousePosition;
     r.firstFrame = false;
+    r.padDownEvents.reset();
+    r.padUpEvents.reset();
+    r.padLost = false;
     return r;
 }
 
@@ -154,6 +185,34 @@ void ReplayEncoder::vehicle(const VehicleInput& v, VehicleInput& previous, bool 
     if (driven) previous = v;
 }
 
+// The pad: a flags byte (connected, unplugged this frame, and which of the button sets and axes
+// follow), the button sets as bits, then a byte saying which axes changed and each one's value.
+void ReplayEncoder::pad(const Input::Raw& r, const Input::Raw& before) {
+    const PadState &p = r.pad, &was = before.pad;
+    bool held = p.buttons != was.buttons, down = r.padDownEvents != before.padDownEvents,
+         up = r.padUpEvents != before.padUpEvents;
+    unsigned axes = 0;
+    for (std::size_t i = 0; i < p.axes.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(p.axes[i]) != std::bit_cast<std::uint32_t>(was.axes[i])) axes |= 1u << i;
+    u8(static_cast<std::uint8_t>((p.connected ? 1 : 0) | (r.padLost ? 2 : 0) | (held ? 4 : 0) | (down ? 8 : 0) |
+                                 (up ? 16 : 0) | (axes ? 32 : 0)));
+    if (held) varint(p.buttons.to_ulong());
+    if (down) varint(r.padDownEvents.to_ulong());
+    if (up) varint(r.padUpEvents.to_ulong());
+    if (!axes) return;
+    u8(static_cast<std::uint8_t>(axes));
+    for (std::size_t i = 0; i < p.axes.size(); ++i) {
+        if (!(axes & (1u << i))) continue;
+        std::optional<std::int32_t> k = axisSteps(p.axes[i]);
+        if (!k) {
+            varint(1);
+            f32(p.axes[i]);
+            continue;
+        }
+        varint(zigzag(*k - axisSteps(was.axes[i]).value_or(0)) << 1);
+    }
+}
+
 void ReplayEncoder::flushFrames() {
     if (pending_ == 1) u8(kFrame);
     else if (pending_ > 1) {
@@ -178,7 +237,8 @@ void ReplayEncoder::event(const ReplayEvent& e, const Input::Raw& before) {
             bool over = r.overWidget != before.overWidget;
             bool last = r.firstFrame != before.firstFrame ||
                         std::bit_cast<std::uint64_t>(r.lastMousePosition) != std::bit_cast<std::uint64_t>(before.lastMousePosition);
-            u8(kInput);
+            bool pad = !samePad(r, before);
+            u8(pad ? kInputPad : kInput);
             u8(static_cast<std::uint8_t>((keys.empty() ? 0 : 1) | (mouse ? 2 : 0) | (pos ? 4 : 0) | (scroll ? 8 : 0) |
                                          (touches ? 16 : 0) | (over ? 32 : 0) | (r.overWidget ? 64 : 0) | (last ? 128 : 0)));
             if (!keys.empty()) {
@@ -204,6 +264,7 @@ void ReplayEncoder::event(const ReplayEvent& e, const Input::Raw& before) {
                 u8(r.firstFrame ? 1 : 0);
                 f32(r.lastMousePosition.x), f32(r.lastMousePosition.y);
             }
+            if (pad) this->pad(r, before);
             return;
         }
         case ReplayEvent::Kind::VehicleInput:
@@ -330,6 +391,43 @@ VehicleInput readVehicle(Reader& r, VehicleInput& previous, bool& driven) {
     return v;
 }
 
+// As ReplayEncoder::pad writes it, onto IN; false when it cannot be what a pad fed.
+bool readPad(Reader& r, Input::Raw& in, const Input::Raw& before) {
+    constexpr std::uint64_t kButtons = 1ull << static_cast<std::size_t>(PadButton::Count);
+    std::uint8_t flags = r.u8();
+    if (flags & 0xc0) return false;
+    PadState& p = in.pad;
+    p.connected = flags & 1;
+    in.padLost = flags & 2;
+    using Set = decltype(PadState::buttons);
+    const std::pair<unsigned, Set*> sets[] = {{4u, &p.buttons}, {8u, &in.padDownEvents}, {16u, &in.padUpEvents}};
+    for (auto [bit, set] : sets) {
+        if (!(flags & bit)) continue;
+        std::uint64_t v = r.varint();
+        if (v >= kButtons || (v & 1)) return false;  // bit 0 is "Unknown", never held
+        *set = Set(static_cast<unsigned long long>(v));
+    }
+    if (!(flags & 32)) return r.ok();
+    std::uint8_t axes = r.u8();
+    if (axes == 0 || axes >= (1u << p.axes.size())) return false;
+    for (std::size_t i = 0; i < p.axes.size() && r.ok(); ++i) {
+        if (!(axes & (1u << i))) continue;
+        std::uint64_t v = r.varint();
+        float value = 0.0f;
+        if (v == 1) value = r.f32();
+        else if (v & 1) return false;
+        else {
+            std::int64_t k = axisSteps(before.pad.axes[i]).value_or(0) + unzigzag(v >> 1);
+            if (k < -32767 || k > 32767) return false;
+            value = static_cast<float>(k) / kAxisSteps;
+        }
+        // The game clamps what it is fed: anything else is damage.
+        if (!(value >= -1.0f && value <= 1.0f)) return false;
+        p.axes[i] = value;
+    }
+    return r.ok();
+}
+
 struct DecodeState {
     ReplayFrame next;
     Input::Raw expected;
@@ -366,7 +464,8 @@ bool readRecords(std::string_view payload, ReplayData& data, DecodeState& st) {
                 continue;
             }
             case kSeconds: seconds = r.f32(); break;
-            case kInput: {
+            case kInput:
+            case kInputPad: {
                 Input::Raw in = expected;
                 std::uint8_t flags = r.u8();
                 if (flags & 1) {
@@ -412,6 +511,7 @@ bool readRecords(std::string_view payload, ReplayData& data, DecodeState& st) {
                     in.firstFrame = r.u8() != 0;
                     in.lastMousePosition = {r.f32(), r.f32()};
                 }
+                if (op == kInputPad && !readPad(r, in, expected)) return false;
                 e.kind = ReplayEvent::Kind::Input;
                 e.input = in;
                 expected = settledInput(in);

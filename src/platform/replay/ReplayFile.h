@@ -15,11 +15,13 @@
 //   seed 0123456789abcdef                  the engine's seed state then
 //   offline 0
 //   save 312                               then 312 bytes: the saved values, as save.txt has them
+//   bindings 420                           then 420 bytes: the keys and pad buttons, as bindings.json
+//                                          has them (older recordings have none: the defaults)
 //   header fnv1a64 …                       a checksum of everything above
 //   <chunk>…                               u32 length, u32 checksum, records
 //
 // Records: the frame's length when it changes, what the outside world did to the engine before
-// each frame (input fed, widgets pressed or typed into, the vehicle driven by code, a slider set,
+// each frame (input fed, the game pad's among it, widgets pressed or typed into, the vehicle driven by code, a slider set,
 // an object moved), runs of frames in which nothing changed, the scene switches that took effect,
 // and every second or so a digest of the level's state. A kill loses only the last chunk; a
 // damaged or cut-off file reads as far as it is whole.
@@ -60,6 +62,7 @@ struct ReplayHeader {
     bool offline = false;
     int network = -1;  // the device's network reachability then (-1: not known)
     std::vector<SaveEntry> saved;  // sorted by key
+    std::optional<std::string> bindings;  // the player's keys and pad buttons; none: the defaults
 };
 
 std::string encodeReplayHeader(const ReplayHeader& header);
@@ -106,6 +109,8 @@ struct ReplayData {
 // What the fed input will be at the next frame's start when nothing is fed in between: a frame
 // takes its events in and remembers where the mouse was.
 Input::Raw settledInput(Input::Raw raw);
+// The same input to the bit: a stick at -0 is not one at +0 (the window feeds a resting Y as -0).
+bool sameInput(const Input::Raw& a, const Input::Raw& b);
 
 // Reads a whole file. nullopt (and WHY) when even the header cannot be read; a body that is cut
 // off or damaged gives what comes before the damage, with `ending` saying where it stops.
@@ -137,6 +142,7 @@ private:
     void f64(double v);
     void text(std::string_view s);
     void vehicle(const VehicleInput& v, VehicleInput& previous, bool driven);
+    void pad(const Input::Raw& r, const Input::Raw& before);
 
     std::string buf_;
     std::uint64_t pending_ = 0;   // frames run since the last record

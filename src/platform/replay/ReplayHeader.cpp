@@ -64,6 +64,10 @@ std::string encodeReplayHeader(const ReplayHeader& h) {
     std::string saved = encodeSave(h.saved);
     line("save", std::to_string(saved.size()));
     s += saved;
+    if (h.bindings) {
+        line("bindings", std::to_string(h.bindings->size()));
+        s += *h.bindings;
+    }
     s += "header fnv1a64 " + hex64(fnv1a64(s)) + "\n";
     return s;
 }
@@ -139,6 +143,11 @@ std::optional<ReplayHeader> decodeReplayHeader(std::string_view bytes, std::stri
             if (!decodeSave(bytes.substr(pos, n), h.saved, saveWhy)) return bad("saved values: " + saveWhy);
             pos += n;
             sawSave = true;
+        } else if (key == "bindings") {
+            std::size_t n = 0;
+            if (!parseDec(value, n) || n > bytes.size() - pos) return bad("bindings");
+            h.bindings = std::string(bytes.substr(pos, n));
+            pos += n;
         }
         // Unknown lines are a newer writer's: skipped.
     }

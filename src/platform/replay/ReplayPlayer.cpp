@@ -1,6 +1,7 @@
 #include "platform/replay/ReplayPlayer.h"
 
 #include "platform/ads/Ads.h"
+#include "platform/controls/Bindings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -16,6 +17,7 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const ReplayData& data) : engine_(eng
 
 ReplayPlayer::~ReplayPlayer() {
     if (begun_) engine_.scenes().setSwitchGate({});
+    if (ownBindings_) bindings(engine_).read(*ownBindings_);
 }
 
 void ReplayPlayer::begin() {
@@ -39,6 +41,12 @@ void ReplayPlayer::begin() {
             }
         }
     }
+    // The keys and pad buttons as the player had them, kept in memory only: the engine's own file
+    // stays as it is, and its bindings come back when the replay is done.
+    Bindings& keys = bindings(engine_);
+    ownBindings_ = keys.text();
+    if (auto why = keys.read(h.bindings ? *h.bindings : Bindings().text()))
+        log::warn(str("replay: the recording's key bindings ", *why, "; it plays with the default keys"));
     if (h.network >= 0)
         if (Device* device = engine_.services().find<Device>())
             device->overrideReachability(static_cast<NetworkReachability>(h.network));

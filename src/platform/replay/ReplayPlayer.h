@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/replay/ReplayFile.h"
 
@@ -18,7 +19,7 @@ class ReplayPlayer {
 public:
     // The engine must be fresh, with the game's services installed (the store among them).
     ReplayPlayer(Engine& engine, const ReplayData& data);
-    // The engine's scenes switch freely again.
+    // The engine's scenes switch freely again, with its own key and pad bindings.
     ~ReplayPlayer();
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
@@ -50,6 +51,7 @@ private:
     bool begun_ = false;
     std::size_t matched_ = 0;
     std::optional<Mismatch> mismatch_;
+    std::optional<std::string> ownBindings_;  // the engine's own, given back when the replay is done
 };
 
 }  // namespace cl

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/controls/Bindings.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/save/SaveStore.h"
@@ -76,7 +77,7 @@ void ReplayRecorder::frameStarts(float seconds) {
     startSeconds_ = seconds;
     if (!file_) return;
     const Input::Raw& now = startInput_;
-    if (!(now == expected_)) {
+    if (!sameInput(now, expected_)) {
         ReplayEvent e;
         e.kind = ReplayEvent::Kind::Input;
         e.input = now;
@@ -143,6 +144,7 @@ void ReplayRecorder::start(ReplayHeader h, const std::filesystem::path& file) {
     h.fixedAccumulator = startAccumulator_;
     h.seed = startSeed_;
     if (SaveStore* store = engine_.services().find<SaveStore>()) h.saved = store->entries();
+    h.bindings = bindings(engine_).text();
     if (Device* device = engine_.services().find<Device>()) h.network = static_cast<int>(device->reachability());
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -169,7 +171,7 @@ void ReplayRecorder::start(ReplayHeader h, const std::filesystem::path& file) {
     ReplayEvent in;
     in.kind = ReplayEvent::Kind::Input;
     in.input = startInput_;
-    if (!(startInput_ == Input::Raw{})) enc_.event(in, Input::Raw{});
+    if (!sameInput(startInput_, Input::Raw{})) enc_.event(in, Input::Raw{});
     expected_ = settledInput(startInput_);
     if (UiSystem* ui = engine_.services().find<UiSystem>()) {
         ReplayEvent e;
