@@ -79,13 +79,17 @@ struct ContentLibrary::Impl {
             problems.push_back({label, "", "'" + name + "' is not a scene name"});
             return nullptr;
         }
-        std::string text, error;
-        if (!readText(dir / "scenes" / (name + ".json"), text, error)) {
-            problems.push_back({label, "", error});
-            return nullptr;
+        std::shared_ptr<ContentDoc> doc;
+        {
+            // The text goes as soon as it is parsed: a big scene's file and its tree need not both stay.
+            std::string text, error;
+            if (!readText(dir / "scenes" / (name + ".json"), text, error)) {
+                problems.push_back({label, "", error});
+                return nullptr;
+            }
+            if (report) report(0.3f);
+            doc = parseContentDoc(label, text);
         }
-        if (report) report(0.3f);
-        auto doc = parseContentDoc(label, text);
         if (report) report(0.6f);
         auto bp = prepareBlueprint(doc.get(), "", loader, *types, problems);
         if (report) report(1.0f);

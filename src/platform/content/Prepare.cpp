@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -18,9 +20,11 @@ namespace {
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxObjects = 100000;
 
+// Where a value was written: a file and a step in the preparer's table of JSON pointer steps,
+// spelled out only for a message (a big scene has a pointer for every value it holds).
 struct Where {
     int file = 0;
-    std::string pointer;
+    int step = -1;  // -1: the file's root
 };
 
 // A JSON value with where it was written and what its relative paths start from.
@@ -33,8 +37,7 @@ struct Val {
 struct ProtoComp {
     std::string type;
     Where where;
-    std::vector<std::pair<std::string, Val>> fields;  // in the order first written
-    std::map<std::string, std::size_t, std::less<>> index;
+    std::vector<std::pair<std::string_view, Val>> fields;  // in the order first written; keys in the JSON
 };
 
 struct ProtoNode {
@@ -57,8 +60,6 @@ std::string escapeKey(std::string_view key) {
     return out;
 }
 
-Where at(const Where& w, std::string_view key) { return {w.file, w.pointer + "/" + escapeKey(key)}; }
-Where at(const Where& w, std::size_t index) { return {w.file, w.pointer + "/" + std::to_string(index)}; }
 
 bool validName(std::string_view name, bool slashes) {
     if (name.empty() || name.size() > 200) return false;
@@ -85,7 +86,7 @@ public:
 
     std::unique_ptr<SceneBlueprint> scene(const ContentDoc& doc) {
         int f = fileIndex(doc.file);
-        Where root{f, ""};
+        Where root{f, -1};
         if (doc.problem) {
             report(*doc.problem);
             return nullptr;
@@ -115,7 +116,7 @@ public:
     }
 
     std::unique_ptr<SceneBlueprint> alone(const std::string& name) {
-        Where w{fileIndex("templates/" + name + ".json"), ""};
+        Where w{fileIndex("templates/" + name + ".json"), -1};
         int n = newNode(-1, w);
         roots_.push_back(n);
         Json nameJson = name;
@@ -132,14 +133,40 @@ private:
         files_.push_back(label);
         return static_cast<int>(files_.size() - 1);
     }
-    std::string label(const Where& w) const { return files_[static_cast<std::size_t>(w.file)] + ":" + w.pointer; }
+    // One step of a pointer: a key (into the JSON, which outlives the preparation, or a literal)
+    // or a list index.
+    struct Step {
+        const char* key = nullptr;  // null: a list index
+        std::uint32_t size = 0;     // the key's length, or the index
+        int parent = -1;
+    };
+    Where at(const Where& w, std::string_view key) {
+        steps_.push_back(Step{key.data(), static_cast<std::uint32_t>(key.size()), w.step});
+        return {w.file, static_cast<int>(steps_.size() - 1)};
+    }
+    Where at(const Where& w, std::size_t index) {
+        steps_.push_back(Step{nullptr, static_cast<std::uint32_t>(index), w.step});
+        return {w.file, static_cast<int>(steps_.size() - 1)};
+    }
+    std::string pointer(const Where& w) const {
+        std::vector<int> chain;
+        for (int i = w.step; i >= 0; i = steps_[static_cast<std::size_t>(i)].parent) chain.push_back(i);
+        std::string out;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Step& st = steps_[static_cast<std::size_t>(*it)];
+            out += '/';
+            out += st.key ? escapeKey(std::string_view(st.key, st.size)) : std::to_string(st.size);
+        }
+        return out;
+    }
+    std::string label(const Where& w) const { return files_[static_cast<std::size_t>(w.file)] + ":" + pointer(w); }
 
     void report(const ContentProblem& p) {
         if (seen_.insert(p.text()).second) problems_.push_back(p);
         ++count_;
     }
     void problem(const Where& w, std::string message) {
-        report(ContentProblem{files_[static_cast<std::size_t>(w.file)], w.pointer, std::move(message)});
+        report(ContentProblem{files_[static_cast<std::size_t>(w.file)], pointer(w), std::move(message)});
     }
 
     // --- expansion: the tree with templates applied, every value with its origin ---------------------
@@ -191,7 +218,7 @@ private:
             n.instanceWhere = w;
         }
         stack_.push_back(name);
-        apply(node, doc->json, Where{fileIndex(doc->file), ""}, node, depth + 1, false);
+        apply(node, doc->json, Where{fileIndex(doc->file), -1}, node, depth + 1, false);
         stack_.pop_back();
     }
 
@@ -283,14 +310,17 @@ private:
                 break;
             }
         }
-        if (match == comps.size()) comps.push_back(ProtoComp{type, cw, {}, {}});
+        if (match == comps.size()) comps.push_back(ProtoComp{type, cw, {}});
         ProtoComp& pc = comps[match];
         for (auto& [key, v] : c.items()) {
             if (key == "type") continue;
             Val val{&v, at(cw, key), scope};
-            auto [it, added] = pc.index.emplace(key, pc.fields.size());
-            if (added) pc.fields.emplace_back(key, val);
-            else pc.fields[it->second].second = val;
+            // A component has a handful of fields: a look along them beats a map for each.
+            std::string_view name = key;
+            auto same = std::find_if(pc.fields.begin(), pc.fields.end(),
+                                     [name](const auto& f) { return f.first == name; });
+            if (same == pc.fields.end()) pc.fields.emplace_back(name, val);
+            else same->second = val;
         }
     }
 
@@ -410,7 +440,7 @@ private:
                 }
                 const FieldInfo* field = type->field(key);
                 if (!field) {
-                    problem(val.where, "unknown field '" + key + "' of " + pc.type);
+                    problem(val.where, "unknown field '" + std::string(key) + "' of " + pc.type);
                     continue;
                 }
                 field->read(comp.get(), *val.json, ctx);
@@ -512,7 +542,7 @@ private:
     std::vector<std::string> files_;
     std::vector<std::shared_ptr<const ContentDoc>> docs_;  // the JSON the values point into
     std::vector<std::string> stack_;                       // templates being applied
-    std::vector<ProtoNode> nodes_;
+    std::deque<ProtoNode> nodes_;
     std::vector<int> roots_;
     bool tooMany_ = false;
     std::unique_ptr<SceneBlueprint> bp_;
@@ -525,6 +555,9 @@ private:
     };
     std::unordered_map<std::pair<int, std::string_view>, std::vector<int>, KeyHash> byName_;
     std::vector<Where> refWhere_;
+    // Deques: a big scene grows these by the hundred thousand, and a vector's regrowth would
+    // briefly hold two copies.
+    std::deque<Step> steps_;
 };
 
 }  // namespace

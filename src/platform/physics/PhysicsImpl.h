@@ -155,9 +155,19 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 // Private to this folder: the world's files name the records without the namespace.
 using namespace physics_detail;
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, some 4 MB
+// written through at start; a level has a few hundred touching pairs at most, and past the pool
+// the dispatcher allocates the rest one by one.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
     Engine& engine;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -372,6 +372,9 @@ TEST_F(ContentLoader, BrokenFilesAreRefusedWithTheirReason) {
          "build.json:/scenes/1: scene 'Gone' has no file scenes/Gone.json"},
         {"unknown object key", {{"scenes/S.json", R"({"objects": [{"name": "A", "colour": 1}]})"}},
          "scenes/S.json:/objects/0/colour: unknown key 'colour'"},
+        {"field key escaped in its pointer",
+         {{"scenes/S.json", R"({"objects": [{"name": "A", "components": [{"type": "Counter", "a/b~c": 1}]}]})"}},
+         "scenes/S.json:/objects/0/components/0/a~1b~0c: unknown field 'a/b~c' of Counter"},
         {"object without a name", {{"scenes/S.json", R"({"objects": [{"children": []}]})"}},
          "scenes/S.json:/objects/0: object without a name"},
     };
