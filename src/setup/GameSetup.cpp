@@ -18,6 +18,7 @@
 #include "platform/save/InstallSaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "level/AutopilotRoute.h"
+#include "level/CityScenery.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "level/DrivingHud.h"
@@ -44,6 +45,7 @@ void registerGameTypes(TypeRegistry& r) {
     registerDrivingHudTypes(r);
     registerFrontendTypes(r);
     registerAutopilotTypes(r);
+    registerCityTypes(r);
 }
 
 std::shared_ptr<const TypeRegistry> gameTypes() {
