@@ -50,7 +50,10 @@ void CityLevelsHandler::SpawnNPCs_() {
                            i, " is not set; no walker there"));
             continue;
         }
-        SceneObject walker = engine().instantiate(original, path->object().position(), glm::quat(1, 0, 0, 0));
+        // Kept under the level, named after its path, so a walker can be told from the others.
+        SceneObject walker =
+            engine().instantiate(original, path->object().position(), glm::quat(1, 0, 0, 0), object());
+        walker.setName(str("Walker", i));
         if (auto* f = walker.getComponent<PathFollower>())
             f->setPath(path);
         else

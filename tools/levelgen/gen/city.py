@@ -257,7 +257,7 @@ def city_level(index, plan, source_path):
         mid_block(base, d, f"{kind} point", source_path)
         x, z, h = way.at(d)
         scene_name = f"{kind}Scene"
-        trig_name = f"{kind}Point"
+        trig_name = kind if kind.endswith("Point") else f"{kind}Point"
         comp = {"type": behaviour, field: f"{path}/{scene_name}"}
         extra = []
         if kind == "WheelChair":
