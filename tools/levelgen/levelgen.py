@@ -103,6 +103,8 @@ def scene(sources, city=False):
     ]
     if city:
         sources = dict(sources, offroad=[], parking=[])
+        # A closer haze in town: the far side of the grid is not drawn at all.
+        next(c for c in objects[0]["components"] if c["type"] == "Fog").update({"start": 110, "end": 330})
     levels, starts = [], []
     for i, plan in enumerate(sources["offroad"]):
         root, start, _ = offroad_level(i, plan)

@@ -60,12 +60,12 @@ def streets():
         for z in STREETS:
             out.append(part("Junction", "Box", (x, 0.01, z), (2 * HALF_ROAD, 0.02, 2 * HALF_ROAD), ASPHALT, castShadows=False))
             # Zebra crossings on the four approaches.
-            for k in range(-3, 4):
-                off = k * 1.6
+            for k in range(-2, 3):
+                off = k * 2.2
                 for s in (-1, 1):
-                    out.append(part("Zebra", "Box", (x + off, 0.025, z + s * (HALF_ROAD + 2.0)), (0.8, 0.01, 3.0), LINE,
+                    out.append(part("Zebra", "Box", (x + off, 0.025, z + s * (HALF_ROAD + 2.0)), (1.1, 0.01, 3.0), LINE,
                                     castShadows=False))
-                    out.append(part("Zebra", "Box", (x + s * (HALF_ROAD + 2.0), 0.025, z + off), (3.0, 0.01, 0.8), LINE,
+                    out.append(part("Zebra", "Box", (x + s * (HALF_ROAD + 2.0), 0.025, z + off), (3.0, 0.01, 1.1), LINE,
                                     castShadows=False))
     return out
 
@@ -84,8 +84,8 @@ def building(kind, x, z, w, d, facing, rnd):
         h = rnd.choice((22, 26, 30, 36))
         body = rnd.choice(OFFICE)
         kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), body)]
-        for k in range(int(h // 4)):
-            kids.append(part("Glass", "Box", (0, 2.6 + 4 * k, 0), (w + 0.1, 1.6, d + 0.1), "#2E4A66", castShadows=False))
+        for k in range(int(h // 8)):  # glass bands two storeys tall
+            kids.append(part("Glass", "Box", (0, 3.0 + 8 * k, 0), (w + 0.1, 4.4, d + 0.1), "#2E4A66", castShadows=False))
         kids.append(part("Roof", "Box", (0, h + 0.6, 0), (w * 0.5, 1.2, d * 0.5), "#8C9196"))
     elif kind == "flats":
         h = rnd.choice((10, 13, 16))
@@ -93,7 +93,7 @@ def building(kind, x, z, w, d, facing, rnd):
         kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), body)]
         for k in range(int(h // 3)):
             kids.append(part("Windows", "Box", (0, 1.8 + 3 * k, 0), (w - 1.0, 1.2, d + 0.1), "#3E5C7A", castShadows=False))
-            kids.append(part("Balcony", "Box", (0, 1.0 + 3 * k, d / 2 + 0.5), (w * 0.6, 0.15, 1.0), "#EFEFEF"))
+        kids.append(part("Balconies", "Box", (0, h / 2, d / 2 + 0.4), (w * 0.6, h - 2.0, 0.8), "#EFEFEF"))
         kids.append(part("Roof", "Box", (0, h + 0.25, 0), (w + 0.4, 0.5, d + 0.4), "#6E6A66"))
     elif kind == "brick":
         h = rnd.choice((8, 9, 11))
@@ -107,6 +107,10 @@ def building(kind, x, z, w, d, facing, rnd):
                 part("Window", "Box", (0, 1.6, d / 2 + 0.02), (w - 2.0, 2.0, 0.05), "#3E5C7A", castShadows=False),
                 part("Awning", "Box", (0, 3.1, d / 2 + 1.0), (w - 1.0, 0.2, 2.0), rnd.choice(AWNING)),
                 part("Sign", "Box", (0, h - 0.9, d / 2 + 0.05), (w * 0.6, 0.9, 0.1), "#FFFFFF", emissive=True)]
+    # Buildings cast no shadow: drawn into the shadow map they cost half a frame on a software
+    # renderer, and in a street of them the shade is hardly missed. Trees, lamps and cars keep theirs.
+    for k in kids:
+        k["components"][0]["castShadows"] = False
     return obj(kind.capitalize(), (x, 0, z), (0, facing, 0), children=kids)
 
 
@@ -217,7 +221,7 @@ def town():
                     elif abs(x) < 130:
                         kids.append(tree(x + s * (HALF_ROAD + 1.6), a, 0.8))
                         kids.append(tree(a, x + s * (HALF_ROAD + 1.6), 0.8))
-                a += 14
+                a += 18
                 k += 1
     # Billboards on pavement corners, high over the traffic.
     for k, (x, z) in enumerate(((-31, -31), (31, 31), (49, -49), (-49, 49), (111, 49), (-111, -49), (49, 111),
