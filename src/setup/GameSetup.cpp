@@ -3,7 +3,7 @@
 #include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/anim/AnimationController.h"
-#include "platform/anim/Cinematic.h"
+#include "platform/anim/Timeline.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/TypeRegistry.h"
@@ -37,7 +37,7 @@ void registerGameTypes(TypeRegistry& r) {
     registerControlTypes(r);
     registerPathTypes(r);
     registerAnimTypes(r);
-    registerCinematicTypes(r);
+    registerTimelineTypes(r);
     registerAudioTypes(r);
     registerServiceTypes(r);
     registerLevelTypes(r);

@@ -1,5 +1,5 @@
 #include "platform/anim/AnimationController.h"
-#include "platform/anim/Cinematic.h"
+#include "platform/anim/Timeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,7 +187,7 @@ void registerAnimTypes(TypeRegistry& r) {
         .op("SetTrigger", &AnimationController::SetTrigger)
         .op("Enable", &AnimationController::Enable)
         .op("Disable", &AnimationController::Disable);
-    registerCinematicTypes(r);
+    registerTimelineTypes(r);
 }
 
 }  // namespace cl

@@ -115,7 +115,7 @@ private:
 // A sampled value of a track at time t (keys held before the first and after the last).
 glm::vec3 sampleTrack(const AnimTrack& track, float t);
 
-// AnimationController and Cinematic with their records.
+// AnimationController and Timeline with their records.
 void registerAnimTypes(TypeRegistry& registry);
 
 }  // namespace cl

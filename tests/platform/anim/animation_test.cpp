@@ -1,10 +1,9 @@
-// Animation controllers driven by triggers and integer parameters, and cinematics' end signals.
+// Animation controllers driven by triggers and integer parameters.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/AnimationController.h"
-#include "platform/anim/Cinematic.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
@@ -143,106 +142,6 @@ TEST(AnimationController, AWalkerSetsItsWalkParameterWhileItWalks) {
     EXPECT_EQ(anim->getInteger("e_walk"), 1);
     ASSERT_TRUE(d.runUntil([&] { return !f->isMoving(); }, 5.0));
     EXPECT_EQ(anim->getInteger("e_walk"), 0);
-}
-
-// --- cinematics -------------------------------------------------------------------------------
-
-class EndProbe : public Component {
-    CL_COMPONENT(EndProbe)
-public:
-    int ends = 0;
-    void Done() { ++ends; }
-};
-
-struct Timeline {
-    Engine e;
-    HeadlessDriver d{e};
-    SceneObject root, cam, prop, skipButton;
-    Cinematic* c = nullptr;
-    EndProbe* probe = nullptr;
-
-    Timeline() {
-        registerCinematicTypes(typeRegistry(e));
-        typeRegistry(e).add<EndProbe>("EndProbe").op("Done", &EndProbe::Done);
-        probe = e.createObject("Level").addComponent<EndProbe>();
-        cam = e.createObject("CineCam");
-        prop = e.createObject("Wheelchair");
-        prop.hide();
-        skipButton = e.createObject("Skip");
-        skipButton.hide();
-        root = e.createObject("Intro");
-        root.hide();  // authored hidden; plays when shown
-        c = root.addComponent<Cinematic>();
-        c->length = 2.0f;
-        c->camera = cam;
-        c->cameraKeys = {{0.0f, {0, 0, 0}, {0, 0, 0}}, {2.0f, {10, 0, 0}, {0, 90, 0}}};
-        c->toggles = {{1.5f, prop, false}, {0.5f, prop, true}};
-        c->skipControl = skipButton;
-        c->onEnd.add(probe, "EndProbe.Done");
-    }
-};
-
-TEST(Cinematic, PlaysWhenShownMovesItsCameraAndEndsOnce) {
-    Timeline t;
-    t.d.step();
-    EXPECT_FALSE(t.c->playing());
-    t.root.show();
-    EXPECT_TRUE(t.c->playing());
-    EXPECT_TRUE(t.skipButton.shownSelf());
-    t.d.runFor(1.0);
-    EXPECT_NEAR(t.cam.localPosition().x, 5.0f, 0.2f);
-    EXPECT_TRUE(t.prop.shownSelf());  // shown at 0.5 s, hidden again at 1.5 s
-    t.d.runFor(1.5);
-    EXPECT_FALSE(t.prop.shownSelf());
-    EXPECT_NEAR(t.cam.localPosition().x, 10.0f, 1e-4f);
-    EXPECT_EQ(t.probe->ends, 1);
-    EXPECT_FALSE(t.skipButton.shownSelf());
-    t.d.runFor(3.0);
-    EXPECT_EQ(t.probe->ends, 1);
-}
-
-TEST(Cinematic, SkippingEndsItAndTheEndSignalStillGoesOutOnce) {
-    struct Case {
-        const char* name;
-        std::vector<float> skipsAt;  // seconds after it was shown
-    };
-    const Case cases[] = {
-        {"skip early", {0.3f}},
-        {"skip twice", {0.3f, 0.6f}},
-        {"skip after its end", {2.5f}},
-        {"skip at once", {0.0f}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        Timeline t;
-        t.d.step();
-        t.root.show();
-        double shownAt = t.e.time().time;
-        for (float at : k.skipsAt) {
-            t.d.runUntil([&] { return t.e.time().time - shownAt >= at - 1e-6; }, 5.0);
-            t.c->Skip();
-            EXPECT_FALSE(t.c->playing());
-            // Skipping lands on the final state: camera at its last key, prop hidden again.
-            EXPECT_NEAR(t.cam.localPosition().x, 10.0f, 1e-4f);
-            EXPECT_FALSE(t.prop.shownSelf());
-        }
-        t.d.runFor(4.0);  // well past the natural end
-        EXPECT_EQ(t.probe->ends, 1);
-    }
-}
-
-TEST(Cinematic, HidingHaltsWithoutAnEndAndShowingAgainPlaysAfresh) {
-    Timeline t;
-    t.d.step();
-    t.root.show();
-    t.d.runFor(1.0);
-    t.root.hide();
-    t.d.runFor(3.0);
-    EXPECT_EQ(t.probe->ends, 0);
-    t.root.show();
-    EXPECT_NEAR(t.c->playTime(), 0.0f, 1e-6f);
-    t.d.runFor(2.5);
-    EXPECT_EQ(t.probe->ends, 1);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/AnimationController.h"
-#include "platform/anim/Cinematic.h"
+#include "platform/anim/Timeline.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Event.h"
 #include "platform/content/TypeRegistry.h"
@@ -33,7 +33,7 @@ Component* load(test::ImmediateContext& ctx, SceneObject object, const char* typ
     return object.addComponent(std::move(c));
 }
 
-TEST(ContentTypes, ADoorAWalkerAndACinematicReadFromContentAndWork) {
+TEST(ContentTypes, ADoorAWalkerAndATimelineReadFromContentAndWork) {
     Engine e;
     TypeRegistry& r = typeRegistry(e);
     registerPathTypes(r);
@@ -67,27 +67,32 @@ TEST(ContentTypes, ADoorAWalkerAndACinematicReadFromContentAndWork) {
     SceneObject cam = e.createObject("Cam");
     SceneObject intro = e.createObject("Intro");
     intro.hide();
-    auto* cine = static_cast<Cinematic*>(load(ctx, intro, "Cinematic", Json::parse(R"({
-        "length": 1, "playOnShown": true, "camera": "/Cam",
-        "cameraKeys": [ { "time": 0, "position": [0, 0, 0], "rotation": [0, 0, 0] },
-                        { "time": 1, "position": [0, 4, 0], "rotation": [0, 0, 0] } ],
+    auto* cine = static_cast<Timeline*>(load(ctx, intro, "Timeline", Json::parse(R"({
+        "length": 1, "playOnShown": true,
+        "tracks": [ { "object": "/Cam", "property": "position", "smooth": true,
+                      "keys": [ { "time": 0, "value": [0, 0, 0] }, { "time": 1, "value": [0, 4, 0] } ] } ],
         "toggles": [ { "time": 0.5, "object": "/Bus", "shown": false } ],
+        "parameters": [ { "time": 0.2, "animator": "/Bus", "trigger": "DoorOpen" } ],
+        "cues": [ { "time": 0.3, "calls": [ { "target": "/Bus", "call": "AudioSource.PlayOneShot", "arg": "door" } ] } ],
         "skipControl": null,
         "onEnd": [ { "target": "/Passenger", "call": "PathFollower.StartMoving" } ] })")));
     ASSERT_TRUE(ctx.errors.empty()) << ctx.errors.front();
     ASSERT_TRUE(door && source && walker && cine);
     EXPECT_EQ(source->clip.name, "door");
 
-    // The intro plays, hides the bus halfway, and its end sends the walker off.
+    // The intro opens the door, knocks, hides the bus halfway, and its end sends the walker off.
     intro.show();
-    d.runFor(1.1);
+    d.runFor(0.4);
+    EXPECT_EQ(door->currentState(), "Open");
+    EXPECT_EQ(e.service<AudioSystem>().playCount("door"), 1);
+    d.runFor(0.7);
     EXPECT_NEAR(cam.localPosition().y, 4.0f, 1e-4f);
     EXPECT_FALSE(bus.shownSelf());
     EXPECT_TRUE(walker->isMoving());
     bus.show();
     ASSERT_TRUE(d.runUntil([&] { return !walker->isMoving(); }, 5.0));
     d.runFor(1.0);
-    EXPECT_EQ(e.service<AudioSystem>().playCount("door"), 1);
+    EXPECT_EQ(e.service<AudioSystem>().playCount("door"), 2);
     EXPECT_EQ(door->currentState(), "Open");
     EXPECT_NEAR(glm::degrees(glm::eulerAngles(bus.find("Leaf").localRotation())).y, 80.0f, 0.01f);
 }
