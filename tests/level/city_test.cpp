@@ -10,7 +10,7 @@
 #include "level/CityScenery.h"
 #include "level/GamePlayScript_.h"
 #include "level/LevelManager.h"
-#include "platform/anim/Cinematic.h"
+#include "platform/anim/Timeline.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
 #include "platform/graphics/Camera.h"
@@ -75,7 +75,7 @@ TEST(CityLevel, EveryLevelPutsOneWalkerOnEachOfItsPathsAndOpensWithItsCinematicB
         EXPECT_FALSE(g.shown("/Canvas/AllControlls"));
         EXPECT_FALSE(g.shown("/Canvas/DemoPanel"));
 
-        auto* opening = h.StartCinematics_.getComponent<Cinematic>();
+        auto* opening = h.StartCinematics_.getComponent<Timeline>();
         ASSERT_NE(opening, nullptr);
         g.driver.runFor(opening->length - 0.3);
         EXPECT_FALSE(g.shown("/Canvas/StartEngineBtn")) << "not before the cinematic's end";
