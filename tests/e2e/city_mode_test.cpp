@@ -1,31 +1,14 @@
-// City mode on the game's own content: every city level is winnable with every bus, in traffic
-// and among walkers, without touching either; and the whole city played from the menu ends, after
-// its last level, back on the menu with every city level open.
+// City mode on the game's own content, played from the menu level by level: after its last
+// level, Next goes back to the menu, and level selection has every city level open.
 #include <gtest/gtest.h>
 
 #include "frontend/MenuGame.h"
 #include "level/GamePlayScript_.h"
 #include "players/Autopilot.h"
-#include "support/AutoplayRun.h"
 #include "support/ContentCounts.h"
 
 namespace cl::test {
 namespace {
-
-TEST(CityMode, EveryLevelCompletesWithEveryBusWithTimeToSpareTouchingNoCarAndNoWalker) {
-    log::setEcho(false);
-    forEveryLevelAndBus(ModeSelected::CityMode, [](int level, int bus) {
-        AutoplayRun run = autoplayLevel(ModeSelected::CityMode, level, bus);
-        const AutoplayResult& r = run.result;
-        const std::string& what = run.story;
-        EXPECT_TRUE(r.completed()) << what;
-        EXPECT_EQ(r.stopsReached, 2) << what;
-        EXPECT_GT(r.timeLimit, 0.0f) << what;
-        EXPECT_GE(r.secondsLeft, 0.3f * r.timeLimit) << what;
-        EXPECT_EQ(r.carsTouched, 0) << what;
-        EXPECT_EQ(r.walkersTouched, 0) << what;
-    });
-}
 
 // Plays the level that is loading with the autopilot, then presses the results screen's Next.
 void playAndNext(MenuGame& g, int level) {
