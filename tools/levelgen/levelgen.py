@@ -16,7 +16,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gen.bus import bus_object  # noqa: E402
-from gen.city import city_level, traffic_templates, walker_templates, with_city_end  # noqa: E402
+from gen.city import (city_level, kerbside_stop_camera, stops_of, traffic_templates, walker_templates,  # noqa: E402
+                      with_city_end)
 from gen.citytown import town  # noqa: E402
 from gen.interface import canvas, drawn_controls, with_keys  # noqa: E402
 from gen.offroad import PASSENGER_TEMPLATES, offroad_level  # noqa: E402
@@ -163,7 +164,10 @@ def scene(sources, city=False):
     objects += [bus_object(b) for b in sources["buses"]]
     objects += levels + parking
     if city:
-        objects += list(town()) + [traffic_templates(), walker_templates()] + city_levels
+        objects += list(town(stops_of(city_levels))) + [traffic_templates(), walker_templates()] + city_levels
+        for b in objects:
+            if b.get("tag") == "Player":
+                kerbside_stop_camera(b)
     return {"objects": objects}
 
 

@@ -309,3 +309,21 @@ def with_city_end(canvas_obj):
                [gp_call("LevelComplete")], "#2FA84F", 32)]
     panel["children"][2]["components"].append({"type": "KeyShortcut", "key": "Enter"})
     return canvas_obj
+
+
+def stops_of(levels):
+    """Where the stops of the levels stand (x, z)."""
+    return [tuple(c["position"][0::2]) for root in levels for c in root["children"]
+            if c.get("tag") == "Parking"]
+
+
+def kerbside_stop_camera(bus):
+    """In town the stop camera stands on the pavement, short of the buildings, looking back at the
+    door: where the open country's would stand there is a wall."""
+    door = next(c for c in bus["children"] if c["name"] == "Door")["position"]
+    cam = next(c for c in bus["children"] if c["name"] == "StopCam")
+    at = (3.4, 3.6, door[2] + 8.0)
+    cam["position"] = list(at)
+    dx, dy, dz = door[0] - at[0], 1.2 - at[1], door[2] - at[2]
+    cam["rotation"] = [round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 2),
+                       round(math.degrees(math.atan2(dx, dz)), 2), 0]

@@ -185,7 +185,8 @@ def clouds(rnd):
     return obj("CloudDome", comps=[{"type": "SCS", "Player": "/CameraRig", "CloudsSpeed": 0.6}], children=puffs)
 
 
-def town():
+def town(clear=()):
+    """The town; `clear` are places (x, z) kept free of lamps and trees, the levels' stops."""
     rnd = random.Random(16)
     kids = [obj("Ground", (0, -0.03, 0), comps=[mesh("Plane", (900, 1, 900), "#7DB356", castShadows=False),
                                                  {"type": "BoxCollider", "size": [900, 1.0, 900], "center": [0, -0.47, 0]}])]
@@ -204,7 +205,10 @@ def town():
         kids += block_buildings(x0, z0, x1, z1, rnd, kinds)
         # One solid body for the block's buildings: the bus cannot drive into them.
         kids.append(solid_box("BlockWalls", (cx, 0, cz), (w - 2 * PAVEMENT, 30, d - 2 * PAVEMENT), center=(0, 15, 0)))
-    # Lamps and trees along the pavements of the inner streets.
+    # Lamps and trees along the pavements, leaving the stops clear: the passengers walk to the door
+    # there and the stop camera looks along the kerb.
+    def free(px, pz):
+        return all(math.hypot(px - qx, pz - qz) > 14 for qx, qz in clear)
     for x in STREETS:
         for lo, hi in spans():
             if hi - lo < 20:
@@ -215,12 +219,17 @@ def town():
                 for s in (-1, 1):
                     off = s * (HALF_ROAD + 1.0)
                     turn = 90 if s < 0 else 270
+                    inset = s * (HALF_ROAD + 1.6)
                     if k % 2 == 0:
-                        kids.append(obj("Lamp", (x + off, 0.15, a), (0, turn, 0), template="props/lamp"))
-                        kids.append(obj("Lamp", (a, 0.15, x + off), (0, turn - 90, 0), template="props/lamp"))
+                        if free(x + off, a):
+                            kids.append(obj("Lamp", (x + off, 0.15, a), (0, turn, 0), template="props/lamp"))
+                        if free(a, x + off):
+                            kids.append(obj("Lamp", (a, 0.15, x + off), (0, turn - 90, 0), template="props/lamp"))
                     elif abs(x) < 130:
-                        kids.append(tree(x + s * (HALF_ROAD + 1.6), a, 0.8))
-                        kids.append(tree(a, x + s * (HALF_ROAD + 1.6), 0.8))
+                        if free(x + inset, a):
+                            kids.append(tree(x + inset, a, 0.8))
+                        if free(a, x + inset):
+                            kids.append(tree(a, x + inset, 0.8))
                 a += 18
                 k += 1
     # Billboards on pavement corners, high over the traffic.
