@@ -20,6 +20,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
@@ -35,8 +36,14 @@ constexpr float kBrakeDecel = 1.5f;    // m/s² planned when slowing down ahead 
 constexpr float kParkDecel = 0.35f;    // m/s² planned over the last metres
 constexpr float kParkApproach = 2.0f;  // m/s at most over the last 15 m
 constexpr float kHandbrakeDecel = 2.5f;  // m/s² the handbrake is counted on for
+constexpr float kTrafficDecel = 1.2f;    // m/s² planned when a car is in the way ahead
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+
+// Triggers that hold the bus while their cinematic plays; re-tagged once they have fired.
+bool cinematicPointTag(const std::string& tag) {
+    return tag == "WheelChair" || tag == "SurfPoint" || tag == "AccidentPoint" || tag == "ConsWork";
+}
 
 // The stop trigger of a stop object, which the bus's arrival switches off.
 BoxCollider* stopTrigger(const SceneObject& o) { return o.alive() ? o.getComponent<BoxCollider>() : nullptr; }
@@ -80,6 +87,10 @@ void Autopilot::update() {
             }
             watchStops();
             reportParking();
+            for (SceneObject o : town_.watchTouches(bus_, hullCenter_, hullSize_))
+                say(str("autopilot: the bus touched ", o.name(), " at x ", static_cast<int>(o.position().x), ", z ",
+                        static_cast<int>(o.position().z), " (", o.tag(), ")"));
+            finishCity();
             secondsLeft_ = gp->TotalTime;
             if (phase_ == Phase::StartingEngine) pressStart();
             else drive();
@@ -137,8 +148,11 @@ bool Autopilot::setUp() {
     if (vehicle_->axles.empty()) front = 3.0f, rearAxle_ = -3.0f;
     wheelbase_ = std::max(1.0f, front - rearAxle_);
     frontOverhang_ = 6.0f;
-    if (auto* hull = bus_.getComponentInChildren<BoxCollider>(true); hull && !hull->isTrigger)
+    if (auto* hull = bus_.getComponentInChildren<BoxCollider>(true); hull && !hull->isTrigger) {
         frontOverhang_ = hull->center.z + hull->size.z * 0.5f;
+        hullCenter_ = hull->object().localPosition() + hull->center;
+        hullSize_ = hull->size;
+    }
 
     // Stops in route order.
     std::vector<SceneObject> all;
@@ -155,6 +169,15 @@ bool Autopilot::setUp() {
         stops_.push_back(st);
     }
     std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.along < b.along; });
+    std::function<void(SceneObject)> findPoints = [&](SceneObject o) {
+        if (cinematicPointTag(o.tag())) {
+            int idx = 0;
+            points_.push_back({o, projectOnRoute(o.position(), idx)});
+        }
+        for (int i = 0; i < o.childCount(); ++i) findPoints(o.child(i));
+    };
+    findPoints(root);
+    town_.setUp(root);
     index_ = 0;
     parking_ = false;
     if (ParkingBay* bay = root.getComponentInChildren<ParkingBay>(true)) {
@@ -208,6 +231,8 @@ void Autopilot::pressStart() {
             startTries_ = 0.0;
             return;
         }
+    // An opening cinematic hides the button until it ends; only a shown button is tried.
+    if (button.alive() && !button.shownInHierarchy()) return;
     startTries_ += engine_.time().deltaTime;
     if (!button.alive()) {
         if (startTries_ > 5.0) fail("the level has no start-engine button");
@@ -273,6 +298,14 @@ float Autopilot::targetSpeed(float s, float speed) const {
         v = std::min(v, std::sqrt(stopSpeed_ * stopSpeed_ + 2.0f * kBrakeDecel * std::max(0.0f, d)));
         break;
     }
+    // A cinematic point takes the bus as gently as a stop.
+    for (const Point& p : points_) {
+        if (!p.object.alive() || !cinematicPointTag(p.object.tag())) continue;
+        float d = p.along - s - frontOverhang_ - 3.0f;
+        if (d < -5.0f) continue;
+        v = std::min(v, std::sqrt(stopSpeed_ * stopSpeed_ + 2.0f * kBrakeDecel * std::max(0.0f, d)));
+        break;
+    }
     if (parking_) {
         // s is the rear axle's; the bay wants the bus's centre, which is -rearAxle_ ahead of it.
         float d = bayAlong_ - (s - rearAxle_);
@@ -320,6 +353,32 @@ void Autopilot::drive() {
     in.steer = std::clamp(delta / std::max(1.0f, limit), -1.0f, 1.0f);
 
     float want = targetSpeed(s + rearAxle_ * 0.0f, std::abs(speed));
+    if (!town_.empty()) {
+        // Cars are placed against the stretch of route just ahead of the bus only: a car on a
+        // street the route takes later must not count as one in the way now.
+        const float front = s - rearAxle_ + frontOverhang_;
+        auto project = [this, front](glm::vec3 p) {
+            glm::vec2 q = flat(p);
+            float best = 1e30f, bestAlong = -1e30f, bestLateral = 1e30f;
+            for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
+                if (along_[i + 1] < front - 10.0f) continue;
+                if (along_[i] > front + 50.0f) break;
+                glm::vec2 a = flat(route_[i]), ab = flat(route_[i + 1]) - a;
+                float l2 = glm::dot(ab, ab);
+                float t = l2 > 0 ? std::clamp(glm::dot(q - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+                glm::vec2 off = q - (a + ab * t);
+                float d = glm::length(off);
+                if (d < best) {
+                    best = d;
+                    bestAlong = along_[i] + t * std::sqrt(l2);
+                    bestLateral = (ab.y * off.x - ab.x * off.y) >= 0.0f ? d : -d;
+                }
+            }
+            return std::pair<float, float>{bestAlong, bestLateral};
+        };
+        want = std::min(want, town_.speedLimit(project, front, hullSize_.x * 0.5f, hullSize_.z, std::max(0.0f, speed),
+                                                kTrafficDecel));
+    }
     float err = want - speed;
     if (speed < -0.3f) {
         in.throttle = 0.6f;  // rolling back: the throttle selects forward again
@@ -348,7 +407,9 @@ void Autopilot::drive() {
 
     if (std::abs(speed) < 0.3f && want > 1.0f) {
         stillFor_ += engine_.time().deltaTime;
-        if (stillFor_ > 20.0) fail(str("stuck at ", static_cast<int>(s), " m of the route"));
+        if (stillFor_ > 20.0)
+            fail(str("stuck at ", static_cast<int>(s), " m of the route (x ", static_cast<int>(bus_.position().x), ", z ",
+                     static_cast<int>(bus_.position().z), "), wanting ", want * 3.6f, " km/h"));
     } else {
         stillFor_ = 0.0;
     }
@@ -374,6 +435,28 @@ void Autopilot::watchStops() {
              << " s";
         if (GamePlayScript_* gp = GamePlayScript_::instance(engine_).get()) line << ", " << gp->TotalTime << " s left";
         say(line.str());
+    }
+}
+
+// The last city level shows its end-of-city panel instead of completing: its button completes it,
+// and a player presses it.
+void Autopilot::finishCity() {
+    GamePlayScript_* gp = GamePlayScript_::instance(engine_).get();
+    if (cityEndPressed_ || !gp || !gp->EndCityMode_.alive() || !gp->EndCityMode_.shownInHierarchy()) return;
+    std::function<SceneObject(SceneObject)> findButton = [&](SceneObject o) -> SceneObject {
+        if (o.getComponent<Button>()) return o;
+        for (int i = 0; i < o.childCount(); ++i)
+            if (SceneObject b = findButton(o.child(i)); b.alive()) return b;
+        return {};
+    };
+    SceneObject button = findButton(gp->EndCityMode_);
+    if (!button.alive()) {
+        fail("the end-of-city panel has no button to go on with");
+        return;
+    }
+    if (PressResult r = engine_.service<UiSystem>().press(button); r) {
+        cityEndPressed_ = true;
+        say("autopilot: pressed " + button.path() + " on the end-of-city panel");
     }
 }
 
@@ -450,6 +533,8 @@ AutoplayResult runAutoplay(const AutoplayOptions& o) {
     res.frames = frames;
     res.stopsReached = pilot.stopsReached();
     res.timeLimit = pilot.timeLimit();
+    res.carsTouched = pilot.carsTouched();
+    res.walkersTouched = pilot.walkersTouched();
     res.secondsLeft = pilot.secondsLeft();
     res.problem = pilot.problem();
     store.Flush();

@@ -23,6 +23,7 @@
 #include "platform/ui/UiSystem.h"
 #include "level/AutopilotRoute.h"
 #include "frontend/DailyRewardsInterface.h"
+#include "level/CityScenery.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "level/DrivingHud.h"
@@ -52,6 +53,7 @@ void registerGameTypes(TypeRegistry& r) {
     registerAutopilotTypes(r);
     registerCameraRigTypes(r);
     registerCameraTypes(r);
+    registerCityTypes(r);
 }
 
 std::shared_ptr<const TypeRegistry> gameTypes() {
