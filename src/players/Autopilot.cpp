@@ -376,8 +376,8 @@ void Autopilot::drive() {
             }
             return std::pair<float, float>{bestAlong, bestLateral};
         };
-        want = std::min(want, town_.speedLimit(project, front, hullSize_.x * 0.5f, hullSize_.z, std::max(0.0f, speed),
-                                                kTrafficDecel));
+        want = std::min(want, town_.speedLimit(project, flat(bus_.position()), front, hullSize_.x * 0.5f, hullSize_.z,
+                                                std::max(0.0f, speed), kTrafficDecel));
     }
     float err = want - speed;
     if (speed < -0.3f) {

@@ -55,10 +55,12 @@ bool overlap(const Footprint& a, const Footprint& b) {
 
 void TownTraffic::setUp(SceneObject root) {
     spawners_.clear();
+    lanes_.clear();
     placed_.clear();
     walkers_.clear();
     std::function<void(SceneObject)> walk = [&](SceneObject o) {
         if (auto* s = o.getComponent<TrafficSpawner>()) spawners_.push_back(s);
+        if (auto* l = o.getComponent<TrafficLane>()) lanes_.push_back(l);
         if (o.getComponent<TrafficCar>()) placed_.push_back(o);
         for (int i = 0; i < o.childCount(); ++i) walk(o.child(i));
     };
@@ -82,10 +84,60 @@ int TownTraffic::liveCars() const {
     return n;
 }
 
-float TownTraffic::speedLimit(const Project& project, float frontAlong, float halfWidth, float length, float speed,
-                              float decel) const {
+std::vector<std::pair<float, float>> TownTraffic::crossings(const Project& project, glm::vec2 at, float frontAlong,
+                                                            float halfWidth) const {
+    std::vector<std::pair<float, float>> out;
+    const float band = halfWidth + kCarHalfWidth + kMargin;
+    for (const Ref<TrafficLane>& ref : lanes_) {
+        TrafficLane* lane = ref.get();
+        if (!lane) continue;
+        std::vector<glm::vec3> wps = lane->waypoints();
+        for (std::size_t i = 0; i + 1 < wps.size(); ++i) {
+            glm::vec3 a = wps[i], d = wps[i + 1] - wps[i];
+            d.y = 0.0f;
+            float len = glm::length(flat(d));
+            if (len < 1e-3f) continue;
+            d /= len;
+            // Walk the lane a metre at a time; where it runs across the route inside the bus's
+            // band, that stretch of route is a crossing. A lane along the route is none.
+            float lo = 1e30f, hi = -1e30f;
+            for (float u = 0.0f; u <= len; u += 1.0f) {
+                if (glm::length(flat(a + d * u) - at) > kLookAhead + 30.0f) continue;  // far off: not this stretch
+                auto [along, lateral] = project(a + d * u);
+                auto [along2, lateral2] = project(a + d * std::min(len, u + 1.0f));
+                if (std::abs(lateral) > band || std::abs(lateral2 - lateral) < 0.5f) continue;
+                float ahead = along - frontAlong;
+                if (ahead < -1.0f || ahead > kLookAhead) continue;
+                lo = std::min(lo, ahead);
+                hi = std::max(hi, ahead);
+            }
+            if (lo <= hi) out.emplace_back(lo - kCarHalfWidth - kMargin, hi + kCarHalfWidth + kMargin);
+        }
+    }
+    return out;
+}
+
+float TownTraffic::speedLimit(const Project& project, glm::vec2 at, float frontAlong, float halfWidth, float length,
+                              float speed, float decel) const {
     float limit = 1e9f;
     const float pace = std::max(speed, 1.0f);
+    const std::vector<std::pair<float, float>> zones = crossings(project, at, frontAlong, halfWidth);
+    // Where the front may stand, short of `stop`, with no part of the bus across a lane: else a
+    // car on that lane drives into its side. Once across a lane's line the bus is in the
+    // junction, and waits where it must.
+    const bool inJunction =
+        std::any_of(zones.begin(), zones.end(), [&](auto z) { return z.first <= 0.0f && -length < z.second; });
+    auto standAt = [&](float stop) {
+        for (bool moved = !inJunction; moved;) {
+            moved = false;
+            for (auto [lo, hi] : zones)
+                if (lo > 0.0f && stop > lo && stop - length < hi) {
+                    stop = lo - 0.5f;
+                    moved = true;
+                }
+        }
+        return stop;
+    };
     forEachCar([&](const SceneObject& car) {
         auto* tc = car.getComponent<TrafficCar>();
         float v = tc ? tc->speed : 0.0f;
@@ -102,7 +154,7 @@ float TownTraffic::speedLimit(const Project& project, float frontAlong, float ha
             // A car that gets there only once the bus, at its pace now, is through finds it
             // gone; any other is waited for, braking early and with time to react.
             if (t > 0.0f && t > (ahead + length + 2.0f * kCarHalfWidth) / pace + 1.0f) break;
-            float room = std::max(0.0f, ahead - kCarHalfLength - kGap - speed * kReaction);
+            float room = std::max(0.0f, standAt(ahead - kCarHalfLength - kGap) - speed * kReaction);
             limit = std::min(limit, std::sqrt(2.0f * decel * room));
             break;
         }

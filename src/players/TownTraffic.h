@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/Object.h"
 
 namespace cl {
 
+class TrafficLane;
 class TrafficSpawner;
 
 class TownTraffic {
@@ -27,10 +29,11 @@ public:
     using Project = std::function<std::pair<float, float>(glm::vec3)>;
 
     // The fastest the bus may go (m/s) and still stop, at `decel`, short of every car that is in
-    // its way ahead or will cross it before the bus, at `speed`, is through. `frontAlong` is the
-    // bus's front on the route; `halfWidth` and `length` its size.
-    float speedLimit(const Project& project, float frontAlong, float halfWidth, float length, float speed,
-                     float decel) const;
+    // its way ahead or will cross it before the bus, at `speed`, is through, and without standing
+    // across a traffic lane while it waits. `at` is where the bus is on the ground (x, z);
+    // `frontAlong` is the bus's front on the route; `halfWidth` and `length` its size.
+    float speedLimit(const Project& project, glm::vec2 at, float frontAlong, float halfWidth, float length,
+                     float speed, float decel) const;
 
     // Notes every car and walker whose footprint overlaps the bus's hull this frame; returns those
     // touched for the first time.
@@ -43,7 +46,13 @@ private:
     template <class Fn>
     void forEachCar(Fn fn) const;
 
+    // Where the stretch of route ahead crosses a traffic lane, as distances past the bus's front:
+    // the bus never stands across one of them.
+    std::vector<std::pair<float, float>> crossings(const Project& project, glm::vec2 at, float frontAlong,
+                                                   float halfWidth) const;
+
     std::vector<Ref<TrafficSpawner>> spawners_;
+    std::vector<Ref<TrafficLane>> lanes_;
     std::vector<SceneObject> placed_;
     std::vector<SceneObject> walkers_;
     std::set<std::uint32_t> carsTouched_, walkersTouched_;

@@ -15,9 +15,17 @@ namespace {
 
 TEST(AutopilotLevels, EveryLevelCompletesWithEveryBusWithTimeToSpare) {
     log::setEcho(false);
-    for (ModeSelected mode : {ModeSelected::OffroadWorld, ModeSelected::CityMode}) {
-        forEveryLevelAndBus(mode, [mode](int level, int bus) {
-            AutoplayRun run = autoplayLevel(mode, level, bus);
+    // Traffic meets the bus at other moments once the fly-over no longer delays the start: both
+    // timings must hold.
+    struct Pass {
+        ModeSelected mode;
+        bool introSeen;
+    };
+    for (Pass pass : {Pass{ModeSelected::OffroadWorld, false}, Pass{ModeSelected::CityMode, false},
+                      Pass{ModeSelected::CityMode, true}}) {
+        const ModeSelected mode = pass.mode;
+        forEveryLevelAndBus(mode, [mode, pass](int level, int bus) {
+            AutoplayRun run = autoplayLevel(mode, level, bus, pass.introSeen);
             const AutoplayResult& r = run.result;
             const std::string& what = run.story;
             EXPECT_TRUE(r.completed()) << what;
