@@ -37,6 +37,7 @@ constexpr float kParkDecel = 0.35f;    // m/s² planned over the last metres
 constexpr float kParkApproach = 2.0f;  // m/s at most over the last 15 m
 constexpr float kHandbrakeDecel = 2.5f;  // m/s² the handbrake is counted on for
 constexpr float kTrafficDecel = 1.2f;    // m/s² planned when a car is in the way ahead
+constexpr float kSharpBend = 1.0f / 25.0f;  // 1/m: a turn at a junction, not a swing into a stop
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
@@ -376,7 +377,24 @@ void Autopilot::drive() {
             }
             return std::pair<float, float>{bestAlong, bestLateral};
         };
-        want = std::min(want, town_.speedLimit(project, flat(bus_.position()), front, hullSize_.x * 0.5f, hullSize_.z,
+        // In a bend of radius R (at the rear axle) the front corner sweeps out to
+        // sqrt((R + w)² + reach²) from its centre: that much past the lane the route keeps to.
+        const float hw = hullSize_.x * 0.5f, reach = frontOverhang_ - rearAxle_;
+        auto swing = [this, hw, reach](float along, float lateral) {
+            float out = 0.0f;
+            for (std::size_t i = 1; i + 1 < route_.size(); ++i) {
+                if (along_[i] < along - reach - 2.0f) continue;
+                if (along_[i] > along + 2.0f) break;
+                if (curvature_[i] < kSharpBend) continue;
+                // Only on the bend's outside: a clockwise bend swings the front out to the left.
+                glm::vec2 a = flat(route_[i] - route_[i - 1]), b = flat(route_[i + 1] - route_[i]);
+                if ((a.x * b.y - a.y * b.x) * lateral <= 0.0f) continue;
+                float r = 1.0f / curvature_[i];
+                out = std::max(out, std::sqrt((r + hw) * (r + hw) + reach * reach) - r - hw);
+            }
+            return out;
+        };
+        want = std::min(want, town_.speedLimit(project, swing, flat(bus_.position()), front, hw, hullSize_.z,
                                                 std::max(0.0f, speed), kTrafficDecel));
     }
     float err = want - speed;

@@ -84,8 +84,9 @@ int TownTraffic::liveCars() const {
     return n;
 }
 
-std::vector<std::pair<float, float>> TownTraffic::crossings(const Project& project, glm::vec2 at, float frontAlong,
-                                                            float halfWidth) const {
+std::vector<std::pair<float, float>> TownTraffic::crossings(const Project& project,
+                                                            const std::function<float(float, float)>& swing,
+                                                            glm::vec2 at, float frontAlong, float halfWidth) const {
     std::vector<std::pair<float, float>> out;
     const float band = halfWidth + kCarHalfWidth + kMargin;
     for (const Ref<TrafficLane>& ref : lanes_) {
@@ -105,7 +106,8 @@ std::vector<std::pair<float, float>> TownTraffic::crossings(const Project& proje
                 if (glm::length(flat(a + d * u) - at) > kLookAhead + 30.0f) continue;  // far off: not this stretch
                 auto [along, lateral] = project(a + d * u);
                 auto [along2, lateral2] = project(a + d * std::min(len, u + 1.0f));
-                if (std::abs(lateral) > band || std::abs(lateral2 - lateral) < 0.5f) continue;
+                if (std::abs(lateral) > band + swing(along, lateral)) continue;
+                if (std::abs(lateral2 - lateral) < 0.5f && swing(along, lateral) <= 0.0f) continue;
                 float ahead = along - frontAlong;
                 if (ahead < -1.0f || ahead > kLookAhead) continue;
                 lo = std::min(lo, ahead);
@@ -117,11 +119,11 @@ std::vector<std::pair<float, float>> TownTraffic::crossings(const Project& proje
     return out;
 }
 
-float TownTraffic::speedLimit(const Project& project, glm::vec2 at, float frontAlong, float halfWidth, float length,
-                              float speed, float decel) const {
+float TownTraffic::speedLimit(const Project& project, const std::function<float(float, float)>& swing, glm::vec2 at,
+                              float frontAlong, float halfWidth, float length, float speed, float decel) const {
     float limit = 1e9f;
     const float pace = std::max(speed, 1.0f);
-    const std::vector<std::pair<float, float>> zones = crossings(project, at, frontAlong, halfWidth);
+    const std::vector<std::pair<float, float>> zones = crossings(project, swing, at, frontAlong, halfWidth);
     // Where the front may stand, short of `stop`, with no part of the bus across a lane: else a
     // car on that lane drives into its side. Once across a lane's line the bus is in the
     // junction, and waits where it must.
@@ -147,7 +149,9 @@ float TownTraffic::speedLimit(const Project& project, glm::vec2 at, float frontA
             // Only what is, or is about to be, on the road ahead of the bus's front counts: a car
             // beside the bus or behind it is never one to wait for (and waits for the bus itself).
             float ahead = along - frontAlong;
-            if (std::abs(lateral) > halfWidth + kCarHalfWidth + kMargin || ahead < 1.0f || ahead > kLookAhead) {
+            // A car under way also counts where the bus's front swings out over its lane in a bend.
+            float reach = halfWidth + kCarHalfWidth + kMargin + (v < 0.3f ? 0.0f : swing(along, lateral));
+            if (std::abs(lateral) > reach || ahead < 1.0f || ahead > kLookAhead) {
                 if (v < 0.3f) break;  // standing: where it is now is all there is to look at
                 continue;
             }

@@ -32,8 +32,9 @@ public:
     // its way ahead or will cross it before the bus, at `speed`, is through, and without standing
     // across a traffic lane while it waits. `at` is where the bus is on the ground (x, z);
     // `frontAlong` is the bus's front on the route; `halfWidth` and `length` its size.
-    float speedLimit(const Project& project, glm::vec2 at, float frontAlong, float halfWidth, float length,
-                     float speed, float decel) const;
+    // `swing(along, lateral)`: how far past its half width the bus reaches out there on that side.
+    float speedLimit(const Project& project, const std::function<float(float, float)>& swing, glm::vec2 at,
+                     float frontAlong, float halfWidth, float length, float speed, float decel) const;
 
     // Notes every car and walker whose footprint overlaps the bus's hull this frame; returns those
     // touched for the first time.
@@ -46,10 +47,10 @@ private:
     template <class Fn>
     void forEachCar(Fn fn) const;
 
-    // Where the stretch of route ahead crosses a traffic lane, as distances past the bus's front:
-    // the bus never stands across one of them.
-    std::vector<std::pair<float, float>> crossings(const Project& project, glm::vec2 at, float frontAlong,
-                                                   float halfWidth) const;
+    // Where the stretch of route ahead crosses a traffic lane, or swings the bus's front out over
+    // one in a bend, as distances past the bus's front: the bus never stands across one of them.
+    std::vector<std::pair<float, float>> crossings(const Project& project, const std::function<float(float, float)>& swing,
+                                                   glm::vec2 at, float frontAlong, float halfWidth) const;
 
     std::vector<Ref<TrafficSpawner>> spawners_;
     std::vector<Ref<TrafficLane>> lanes_;
