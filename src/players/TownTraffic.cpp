@@ -149,8 +149,10 @@ float TownTraffic::speedLimit(const Project& project, const std::function<float(
             // Only what is, or is about to be, on the road ahead of the bus's front counts: a car
             // beside the bus or behind it is never one to wait for (and waits for the bus itself).
             float ahead = along - frontAlong;
-            // A car under way also counts where the bus's front swings out over its lane in a bend.
-            float reach = halfWidth + kCarHalfWidth + kMargin + (v < 0.3f ? 0.0f : swing(along, lateral));
+            // A car under way also counts where the bus's front swings out over its lane in a bend,
+            // but only before the bus is in the junction: once in, it clears the bend rather than
+            // stand in it with its front across that lane.
+            float reach = halfWidth + kCarHalfWidth + kMargin + (v < 0.3f || inJunction ? 0.0f : swing(along, lateral));
             if (std::abs(lateral) > reach || ahead < 1.0f || ahead > kLookAhead) {
                 if (v < 0.3f) break;  // standing: where it is now is all there is to look at
                 continue;
