@@ -1,6 +1,6 @@
 // Frame time of the desktop renderer at 1280x720: 2,000 meshes and a full UI per quality level;
-// every off-road and parking level of the game's own content played by the autopilot at quality
-// 2; and, for reference, a window that only clears and swaps. Needs a display: run under
+// every off-road, parking and city level of the game's own content played by the autopilot at
+// quality 2; and, for reference, a window that only clears and swaps. Needs a display: run under
 // `xvfb-run -a -s "-screen 0 1280x720x24"` (software GL there; LP_NUM_THREADS=2 is a small
 // machine's two rendering threads).
 #include <benchmark/benchmark.h>
@@ -113,14 +113,16 @@ void BM_ClearAndSwap(benchmark::State& state) {
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A level of the game in its window while the autopilot drives: the game's frame, the scene and
-// the widgets drawn, the swap. Arguments: mode (0 off-road, 1 parking), level, quality (2 for
+// the widgets drawn, the swap. Arguments: mode (0 off-road, 1 parking, 2 city), level, quality (2 for
 // every level; 1, without shadows, for off-road level 0 beside it).
 void BM_PlayLevelWindowed(benchmark::State& state) {
     if (!Window::displayAvailable()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    ModeSelected mode = state.range(0) == 0 ? ModeSelected::OffroadWorld : ModeSelected::Parking;
+    ModeSelected mode = state.range(0) == 0   ? ModeSelected::OffroadWorld
+                        : state.range(0) == 1 ? ModeSelected::Parking
+                                              : ModeSelected::CityMode;
     int quality = static_cast<int>(state.range(2));
     bench::PlayScene scene("window", mode, static_cast<int>(state.range(1)), [quality](Engine& e) {
         e.service<Device>().setQualityLevel(quality);
@@ -152,6 +154,7 @@ void BM_PlayLevelWindowed(benchmark::State& state) {
 BENCHMARK(BM_PlayLevelWindowed)
     ->ArgsProduct({{0}, {0, 1, 2, 3, 4}, {2}})
     ->ArgsProduct({{1}, {0, 1, 2}, {2}})
+    ->ArgsProduct({{2}, {0, 1, 2, 3, 4}, {2}})
     ->Args({0, 0, 1})
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond)

@@ -20,6 +20,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/save/SaveStore.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "setup/GameSetup.h"
 #include "state/GameManager.h"
@@ -35,6 +36,8 @@ constexpr float kBrakeDecel = 1.5f;    // m/s² planned when slowing down ahead 
 constexpr float kParkDecel = 0.35f;    // m/s² planned over the last metres
 constexpr float kParkApproach = 2.0f;  // m/s at most over the last 15 m
 constexpr float kHandbrakeDecel = 2.5f;  // m/s² the handbrake is counted on for
+constexpr float kTrafficDecel = 1.2f;    // m/s² planned when a car is in the way ahead
+constexpr float kSharpBend = 1.0f / 25.0f;  // 1/m: a turn at a junction, not a swing into a stop
 constexpr float kReverseSpeed = 1.6f;    // m/s at most when backing into a bay
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
@@ -44,6 +47,11 @@ glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 bool pullUp(float gap, float v, float want) {
     float stopping = v > 0.0f ? v * v / (2.0f * kHandbrakeDecel) : 0.0f;
     return gap <= stopping + 0.1f || (v > want + 0.4f && v < 0.8f);
+}
+
+// Triggers that hold the bus while their cinematic plays; re-tagged once they have fired.
+bool cinematicPointTag(const std::string& tag) {
+    return tag == "WheelChair" || tag == "SurfPoint" || tag == "AccidentPoint" || tag == "ConsWork";
 }
 
 // The stop trigger of a stop object, which the bus's arrival switches off.
@@ -88,6 +96,10 @@ void Autopilot::update() {
             }
             watchStops();
             reportParking();
+            for (SceneObject o : town_.watchTouches(bus_, hullCenter_, hullSize_))
+                say(str("autopilot: the bus touched ", o.name(), " at x ", static_cast<int>(o.position().x), ", z ",
+                        static_cast<int>(o.position().z), " (", o.tag(), ")"));
+            finishCity();
             secondsLeft_ = gp->TotalTime;
             if (phase_ == Phase::StartingEngine) pressStart();
             else drive();
@@ -141,8 +153,11 @@ bool Autopilot::setUp() {
     if (vehicle_->axles.empty()) front = 3.0f, rearAxle_ = -3.0f;
     wheelbase_ = std::max(1.0f, front - rearAxle_);
     frontOverhang_ = 6.0f;
-    if (auto* hull = bus_.getComponentInChildren<BoxCollider>(true); hull && !hull->isTrigger)
+    if (auto* hull = bus_.getComponentInChildren<BoxCollider>(true); hull && !hull->isTrigger) {
         frontOverhang_ = hull->center.z + hull->size.z * 0.5f;
+        hullCenter_ = hull->object().localPosition() + hull->center;
+        hullSize_ = hull->size;
+    }
 
     // Stops in route order.
     std::vector<SceneObject> all;
@@ -159,6 +174,15 @@ bool Autopilot::setUp() {
         stops_.push_back(st);
     }
     std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.along < b.along; });
+    std::function<void(SceneObject)> findPoints = [&](SceneObject o) {
+        if (cinematicPointTag(o.tag())) {
+            int idx = 0;
+            points_.push_back({o, projectOnRoute(o.position(), idx)});
+        }
+        for (int i = 0; i < o.childCount(); ++i) findPoints(o.child(i));
+    };
+    findPoints(root);
+    town_.setUp(root);
     index_ = 0;
     parking_ = false;
     if (ParkingBay* bay = root.getComponentInChildren<ParkingBay>(true)) {
@@ -246,6 +270,8 @@ void Autopilot::pressStart() {
             startTries_ = 0.0;
             return;
         }
+    // An opening cinematic hides the button until it ends; only a shown button is tried.
+    if (button.alive() && !button.shownInHierarchy()) return;
     startTries_ += engine_.time().deltaTime;
     if (!button.alive()) {
         if (startTries_ > 5.0) fail("the level has no start-engine button");
@@ -311,6 +337,14 @@ float Autopilot::targetSpeed(float s, float speed) const {
         v = std::min(v, std::sqrt(stopSpeed_ * stopSpeed_ + 2.0f * kBrakeDecel * std::max(0.0f, d)));
         break;
     }
+    // A cinematic point takes the bus as gently as a stop.
+    for (const Point& p : points_) {
+        if (!p.object.alive() || !cinematicPointTag(p.object.tag())) continue;
+        float d = p.along - s - frontOverhang_ - 3.0f;
+        if (d < -5.0f) continue;
+        v = std::min(v, std::sqrt(stopSpeed_ * stopSpeed_ + 2.0f * kBrakeDecel * std::max(0.0f, d)));
+        break;
+    }
     if (parking_) {
         // s is the rear axle's; the bay wants the bus's centre, which is -rearAxle_ ahead of it.
         float d = parkingGap(s);
@@ -356,6 +390,49 @@ void Autopilot::drive() {
     in.steer = pursuitSteer(target - rear, right, speed);
 
     float want = targetSpeed(s + rearAxle_ * 0.0f, std::abs(speed));
+    if (!town_.empty()) {
+        // Cars are placed against the stretch of route just ahead of the bus only: a car on a
+        // street the route takes later must not count as one in the way now.
+        const float front = s - rearAxle_ + frontOverhang_;
+        auto project = [this, front](glm::vec3 p) {
+            glm::vec2 q = flat(p);
+            float best = 1e30f, bestAlong = -1e30f, bestLateral = 1e30f;
+            for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
+                if (along_[i + 1] < front - 10.0f) continue;
+                if (along_[i] > front + 50.0f) break;
+                glm::vec2 a = flat(route_[i]), ab = flat(route_[i + 1]) - a;
+                float l2 = glm::dot(ab, ab);
+                float t = l2 > 0 ? std::clamp(glm::dot(q - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+                glm::vec2 off = q - (a + ab * t);
+                float d = glm::length(off);
+                if (d < best) {
+                    best = d;
+                    bestAlong = along_[i] + t * std::sqrt(l2);
+                    bestLateral = (ab.y * off.x - ab.x * off.y) >= 0.0f ? d : -d;
+                }
+            }
+            return std::pair<float, float>{bestAlong, bestLateral};
+        };
+        // In a bend of radius R (at the rear axle) the front corner sweeps out to
+        // sqrt((R + w)² + reach²) from its centre: that much past the lane the route keeps to.
+        const float hw = hullSize_.x * 0.5f, reach = frontOverhang_ - rearAxle_;
+        auto swing = [this, hw, reach](float along, float lateral) {
+            float out = 0.0f;
+            for (std::size_t i = 1; i + 1 < route_.size(); ++i) {
+                if (along_[i] < along - reach - 2.0f) continue;
+                if (along_[i] > along + 2.0f) break;
+                if (curvature_[i] < kSharpBend) continue;
+                // Only on the bend's outside: a clockwise bend swings the front out to the left.
+                glm::vec2 a = flat(route_[i] - route_[i - 1]), b = flat(route_[i + 1] - route_[i]);
+                if ((a.x * b.y - a.y * b.x) * lateral <= 0.0f) continue;
+                float r = 1.0f / curvature_[i];
+                out = std::max(out, std::sqrt((r + hw) * (r + hw) + reach * reach) - r - hw);
+            }
+            return out;
+        };
+        want = std::min(want, town_.speedLimit(project, swing, flat(bus_.position()), front, hw, hullSize_.z,
+                                                std::max(0.0f, speed), kTrafficDecel));
+    }
     float err = want - speed;
     if (speed < -0.3f) {
         in.throttle = 0.6f;  // rolling back: the throttle selects forward again
@@ -390,7 +467,9 @@ void Autopilot::drive() {
 void Autopilot::watchStuck(float speed, float want, float along, const char* where) {
     if (std::abs(speed) < 0.3f && want > 1.0f) {
         stillFor_ += engine_.time().deltaTime;
-        if (stillFor_ > 20.0) fail(str("stuck at ", static_cast<int>(along), where));
+        if (stillFor_ > 20.0)
+            fail(str("stuck at ", static_cast<int>(along), where, " (x ", static_cast<int>(bus_.position().x), ", z ",
+                     static_cast<int>(bus_.position().z), "), wanting ", want * 3.6f, " km/h"));
     } else {
         stillFor_ = 0.0;
     }
@@ -449,6 +528,28 @@ void Autopilot::watchStops() {
              << " s";
         if (GamePlayScript_* gp = GamePlayScript_::instance(engine_).get()) line << ", " << gp->TotalTime << " s left";
         say(line.str());
+    }
+}
+
+// The last city level shows its end-of-city panel instead of completing: its button completes it,
+// and a player presses it.
+void Autopilot::finishCity() {
+    GamePlayScript_* gp = GamePlayScript_::instance(engine_).get();
+    if (cityEndPressed_ || !gp || !gp->EndCityMode_.alive() || !gp->EndCityMode_.shownInHierarchy()) return;
+    std::function<SceneObject(SceneObject)> findButton = [&](SceneObject o) -> SceneObject {
+        if (o.getComponent<Button>()) return o;
+        for (int i = 0; i < o.childCount(); ++i)
+            if (SceneObject b = findButton(o.child(i)); b.alive()) return b;
+        return {};
+    };
+    SceneObject button = findButton(gp->EndCityMode_);
+    if (!button.alive()) {
+        fail("the end-of-city panel has no button to go on with");
+        return;
+    }
+    if (PressResult r = engine_.service<UiSystem>().press(button); r) {
+        cityEndPressed_ = true;
+        say("autopilot: pressed " + button.path() + " on the end-of-city panel");
     }
 }
 
@@ -525,6 +626,8 @@ AutoplayResult runAutoplay(const AutoplayOptions& o) {
     res.frames = frames;
     res.stopsReached = pilot.stopsReached();
     res.timeLimit = pilot.timeLimit();
+    res.carsTouched = pilot.carsTouched();
+    res.walkersTouched = pilot.walkersTouched();
     res.secondsLeft = pilot.secondsLeft();
     res.problem = pilot.problem();
     store.Flush();

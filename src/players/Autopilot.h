@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Object.h"
+#include "players/TownTraffic.h"
 #include "state/ModeSelected.h"
 
 namespace cl {
@@ -41,6 +42,9 @@ public:
     // The level's countdown: its limit when the engine was started, and what was left when it ended.
     float timeLimit() const { return timeLimit_; }
     float secondsLeft() const { return secondsLeft_; }
+    // In town: the traffic cars and walkers the bus's hull has overlapped.
+    int carsTouched() const { return town_.carsTouched(); }
+    int walkersTouched() const { return town_.walkersTouched(); }
 
     // One line per stop reached, and lines about what went wrong.
     std::function<void(const std::string&)> onProgress;
@@ -56,6 +60,7 @@ private:
     void drive();
     void watchStops();
     void reportParking();
+    void finishCity();
     void measureRoute();
     float parkingGap(float along) const;
     void startReversing();
@@ -94,6 +99,15 @@ private:
     static constexpr double kIntroWatchSeconds = 3.0;
     bool heldBefore_ = false;
     float timeLimit_ = 0.0f, secondsLeft_ = 0.0f;
+    // In town: the traffic and walkers, the cinematic points taken at stop speed, the hull.
+    TownTraffic town_;
+    struct Point {
+        SceneObject object;
+        float along = 0.0f;
+    };
+    std::vector<Point> points_;
+    glm::vec3 hullCenter_{0.0f}, hullSize_{2.5f, 3.0f, 12.0f};
+    bool cityEndPressed_ = false;
 };
 
 struct AutoplayOptions {
@@ -119,6 +133,7 @@ struct AutoplayResult {
     long frames = 0;
     int stopsReached = 0;
     float timeLimit = 0.0f, secondsLeft = 0.0f;  // the level's countdown at its start and its end
+    int carsTouched = 0, walkersTouched = 0;     // traffic cars and walkers the bus touched
     std::string problem;  // why the autopilot gave up, if it did
     bool saved = true;        // every value reached the disk at the end
     std::string saveProblem;  // why not, when it did not

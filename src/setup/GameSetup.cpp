@@ -24,6 +24,7 @@
 #include "level/AssistedDriving.h"
 #include "level/AutopilotRoute.h"
 #include "frontend/DailyRewardsInterface.h"
+#include "level/CityScenery.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "level/DrivingHud.h"
@@ -54,6 +55,7 @@ void registerGameTypes(TypeRegistry& r) {
     registerAutopilotTypes(r);
     registerCameraRigTypes(r);
     registerCameraTypes(r);
+    registerCityTypes(r);
 }
 
 std::shared_ptr<const TypeRegistry> gameTypes() {

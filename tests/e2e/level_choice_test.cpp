@@ -18,7 +18,10 @@ TEST(LevelChoice, ALevelOrBusTheContentLacksIsRefusedBeforeAnythingStarts) {
     unsetenv("DISPLAY");  // were `play` to go on, it would play its demo and print a result
     unsetenv("WAYLAND_DISPLAY");
     // The game's own content says how many there are: the first index past each list is refused.
-    const LevelChoices off = contentChoices(ModeSelected::OffroadWorld), park = contentChoices(ModeSelected::Parking);
+    const LevelChoices off = contentChoices(ModeSelected::OffroadWorld), park = contentChoices(ModeSelected::Parking),
+                       city = contentChoices(ModeSelected::CityMode);
+    const std::string pastCity = std::to_string(city.levels);
+    const std::string cityLevels = "city has levels 0 to " + std::to_string(city.levels - 1);
     const std::string offLevels = "off-road has levels 0 to " + std::to_string(off.levels - 1);
     const std::string buses = "the game has buses 0 to " + std::to_string(off.buses - 1);
     const std::string pastOff = std::to_string(off.levels), pastBus = std::to_string(off.buses);
@@ -30,9 +33,9 @@ TEST(LevelChoice, ALevelOrBusTheContentLacksIsRefusedBeforeAnythingStarts) {
         {{"autoplay", "--mode", "parking", "--level", std::to_string(park.levels)},
          "no level " + std::to_string(park.levels) + ": parking has levels 0 to " + std::to_string(park.levels - 1)},
         {{"autoplay", "--mode", "parking", "--bus", pastBus}, "no bus " + pastBus + ": " + buses},
-        {{"autoplay", "--mode", "city"}, "city has no levels: the content has no scene Game_PlayCity"},
+        {{"autoplay", "--mode", "city", "--level", pastCity}, "no level " + pastCity + ": " + cityLevels},
         {{"play", "--level", pastOff}, "no level " + pastOff + ": " + offLevels},
-        {{"play", "--mode", "city"}, "city has no levels: the content has no scene Game_PlayCity"},
+        {{"play", "--mode", "city", "--level", pastCity}, "no level " + pastCity + ": " + cityLevels},
         {{"screenshot", "--mode", "offroad", "--level", "99", "--out", "x.png"}, "no level 99: " + offLevels},
         {{"screenshot", "--mode", "offroad", "--bus", "99", "--out", "x.png"}, "no bus 99: " + buses},
         // Counted from the content in use: the script fixture has two city levels.

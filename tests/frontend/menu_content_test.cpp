@@ -1,5 +1,5 @@
 // The menu and splash scenes are generated: the files in content/ must be what the generator
-// writes from the gameplay scene they sit next to and the bus sources.
+// writes from the gameplay scenes they sit next to and the bus sources.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +16,8 @@ TEST(MenuContent, TheSceneFilesAreWhatMenugenWritesFromTheGameplayScene) {
     const fs::path tool = content.parent_path() / "tools" / "levelgen" / "menugen.py";
     TempDir dir;
     fs::create_directories(dir / "scenes");
-    fs::copy_file(content / "scenes" / "Game_PlayScene.json", dir / "scenes" / "Game_PlayScene.json");
+    for (const char* scene : {"Game_PlayScene.json", "Game_PlayCity.json"})
+        fs::copy_file(content / "scenes" / scene, dir / "scenes" / scene);
     fs::copy(content / "levels", dir / "levels", fs::copy_options::recursive);
     CommandResult r = runProgram(COACHLINE_PYTHON3, {tool.string(), dir.path().string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -172,6 +172,16 @@ TEST(LevelSelection, AnOpenLevelWritesOnlyItsModesKeyAndLoadsFourSecondsOnBehind
     EXPECT_EQ(g.engine.scenes().activeScene(), "Game_PlayScene");
 }
 
+// A scene whose file is there but does not read.
+class UnloadableScene : public SceneSource {
+public:
+    std::unique_ptr<PreparedScene> prepare(const std::function<void(float)>&, std::string& error) override {
+        error = "damaged";
+        return nullptr;
+    }
+    void build(Engine&, PreparedScene&) override {}
+};
+
 TEST(LevelSelection, ParkingAndCitySendNoSelectEventAndAMissingSceneLeavesThePlayerOnTheGrid) {
     for (const ModeCase& c : {kModes[1], kModes[2]}) {
         SCOPED_TRACE(c.button);
@@ -185,13 +195,20 @@ TEST(LevelSelection, ParkingAndCitySendNoSelectEventAndAMissingSceneLeavesThePla
             EXPECT_EQ(g.playLoads, 1);
             continue;
         }
-        // No city scene in this build: the cover goes, the grid is there to press again.
-        EXPECT_EQ(g.engine.scenes().activeScene(), "Main_MenuScene");
-        EXPECT_FALSE(g.shown(menu::loading));
-        EXPECT_TRUE(g.shown("/Canvas/LevelPanel/CityGrid"));
+        EXPECT_EQ(g.engine.scenes().activeScene(), "Game_PlayCity");
+
+        // A city scene that cannot be loaded: the cover goes, the grid is there to press again.
+        MenuGame broken;
+        broken.engine.scenes().registerScene("Game_PlayCity", std::make_shared<UnloadableScene>());
+        broken.openLevels(c.button);
+        EXPECT_EQ(broken.press(levelButton(c.grid, 0)), PressOutcome::Pressed);
+        broken.driver.runFor(4.3);
+        EXPECT_EQ(broken.engine.scenes().activeScene(), "Main_MenuScene");
+        EXPECT_FALSE(broken.shown(menu::loading));
+        EXPECT_TRUE(broken.shown("/Canvas/LevelPanel/CityGrid"));
         EXPECT_TRUE(log::contains("the scene \"Game_PlayCity\" could not be loaded"));
-        EXPECT_EQ(g.press(levelButton(c.grid, 0)), PressOutcome::Pressed);
-        EXPECT_TRUE(g.shown(menu::loading));
+        EXPECT_EQ(broken.press(levelButton(c.grid, 0)), PressOutcome::Pressed);
+        EXPECT_TRUE(broken.shown(menu::loading));
     }
 }
 

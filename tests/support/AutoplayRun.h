@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/save/SaveStore.h"
 #include "players/Autopilot.h"
 #include "support/TempDir.h"
 
@@ -15,8 +16,14 @@ struct AutoplayRun {
     std::string story;  // "MODE level N bus B", the progress lines and the result line
 };
 
-inline AutoplayRun autoplayLevel(ModeSelected mode, int level, int bus) {
+// introSeen: the first-time fly-overs count as already watched, so a level starts straight away.
+inline AutoplayRun autoplayLevel(ModeSelected mode, int level, int bus, bool introSeen = false) {
     TempDir dir;
+    if (introSeen) {
+        SaveStore store(dir.path());
+        store.WriteInt("IntroShow", 1);
+        store.WriteInt("IntroShowCity", 1);
+    }
     AutoplayOptions o;
     o.mode = mode;
     o.level = level;
@@ -29,7 +36,7 @@ inline AutoplayRun autoplayLevel(ModeSelected mode, int level, int bus) {
     AutoplayRun run;
     run.result = runAutoplay(o);
     run.story = std::string(modeName(mode)) + " level " + std::to_string(level) + " bus " + std::to_string(bus) +
-                "\n" + progress.str() + resultLine(o, run.result);
+                (introSeen ? " (intro seen)" : "") + "\n" + progress.str() + resultLine(o, run.result);
     return run;
 }
 

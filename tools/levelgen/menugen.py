@@ -3,9 +3,9 @@
 
     python3 tools/levelgen/menugen.py [content-dir]
 
-The level grids get one button per level of the gameplay scene's lists, read from the written
-content/scenes/Game_PlayScene.json, so the grids and the levels cannot disagree. City levels have
-no scene yet: their grid holds CITY_LEVELS buttons.
+The level grids get one button per level of the gameplay scenes' lists, read from the written
+content/scenes/Game_PlayScene.json and Game_PlayCity.json, so the grids and the levels cannot
+disagree.
 """
 
 import json
@@ -24,7 +24,6 @@ from levelgen import load_sources  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content")
 BUSES = load_sources(CONTENT)["buses"]  # the gameplay scene's buses, in its order
-CITY_LEVELS = 5
 HERE = sys.modules[__name__]  # this tool's helpers, for the parts written in gen/
 
 # The look of the results screen: a night-blue backdrop, cream cards with a coloured header.
@@ -557,15 +556,17 @@ def controllers(counts):
 
 
 def level_counts():
-    """Levels per mode, as the gameplay scene lists them."""
-    with open(os.path.join(CONTENT, "scenes", "Game_PlayScene.json")) as f:
-        raw = re.sub(r"^\s*//.*$", "", f.read(), flags=re.M)
-    scene = json.loads(raw)
-    for o in scene["objects"]:
-        for c in o.get("components", []):
-            if c.get("type") == "GamePlayScript_":
-                return {"offroad": len(c["LevelOffroad"]), "parking": len(c["ParkingLevel"]), "city": CITY_LEVELS}
-    raise SystemExit("menugen: the gameplay scene has no GamePlayScript_")
+    """Levels per mode, as the gameplay scenes list them."""
+    def controller(scene_name):
+        with open(os.path.join(CONTENT, "scenes", scene_name)) as f:
+            raw = re.sub(r"^\s*//.*$", "", f.read(), flags=re.M)
+        for o in json.loads(raw)["objects"]:
+            for c in o.get("components", []):
+                if c.get("type") == "GamePlayScript_":
+                    return c
+        raise SystemExit(f"menugen: {scene_name} has no GamePlayScript_")
+    play, city = controller("Game_PlayScene.json"), controller("Game_PlayCity.json")
+    return {"offroad": len(play["LevelOffroad"]), "parking": len(play["ParkingLevel"]), "city": len(city["LevelCity"])}
 
 
 def menu():

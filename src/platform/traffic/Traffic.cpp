@@ -67,10 +67,16 @@ void TrafficCar::fixedUpdate() {
     float want = finished_ ? 0.0f : cruiseSpeed;
     if (PhysicsWorld* world = findPhysics(engine())) {
         glm::vec3 fwd = self.forward();
+        glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), fwd)) * halfWidth;
         glm::vec3 from = pos + fwd * frontOffset + glm::vec3(0, sensorHeight, 0);
-        if (auto hit = world->raycast(from, fwd, lookAhead, {.ignoreBody = self})) {
+        // A single ray down the middle misses the corner of whatever stands half in the lane.
+        float nearest = lookAhead + 1.0f;
+        for (glm::vec3 start : {from, from + side, from - side})
+            if (auto hit = world->raycast(start, fwd, lookAhead, {.ignoreBody = self}))
+                nearest = std::min(nearest, hit->distance);
+        if (nearest <= lookAhead) {
             float room = std::max(1e-3f, lookAhead - stopGap);
-            float t = (hit->distance - stopGap) / room;
+            float t = (nearest - stopGap) / room;
             want *= t < 0.04f ? 0.0f : std::min(t, 1.0f);  // a dead band, or it creeps for ever
         }
     }
@@ -123,6 +129,7 @@ void registerTrafficTypes(TypeRegistry& r) {
         .field("stopGap", &TrafficCar::stopGap)
         .field("frontOffset", &TrafficCar::frontOffset)
         .field("sensorHeight", &TrafficCar::sensorHeight)
+        .field("halfWidth", &TrafficCar::halfWidth)
         .field("turnRate", &TrafficCar::turnRate)
         .field("waypoint", &TrafficCar::waypoint);
     r.add<TrafficSpawner>("TrafficSpawner")

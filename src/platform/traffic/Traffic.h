@@ -1,6 +1,6 @@
 #pragma once
 // City traffic: cars that drive along lane paths, ease off and stop for whatever is ahead of them
-// (a ray along their heading), and spawners that keep a lane populated. Cars carry the tag
+// (rays along their heading, from the middle and both corners of the bumper), and spawners that keep a lane populated. Cars carry the tag
 // "TrafficCar"; any of them may be destroyed at any time (a remover trigger, say), and lanes and
 // spawners carry on without it.
 
@@ -36,6 +36,7 @@ public:
     float stopGap = 3.0f;        // at this gap or less it stands
     float frontOffset = 2.3f;    // from the car's origin to its front bumper
     float sensorHeight = 0.7f;
+    float halfWidth = 0.5f;      // the corner rays start this far either side of the middle
     float turnRate = 4.0f;       // how fast the heading follows the lane, per second
     int waypoint = 0;            // the waypoint it drives to
     float speed = 0.0f;          // m/s now

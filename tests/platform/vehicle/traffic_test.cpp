@@ -69,6 +69,24 @@ TEST_F(Traffic, ACarFollowsItsLaneAndStopsBehindAnObstacle) {
     EXPECT_NEAR(c.position().z, 120.0f, 1.0f);
 }
 
+// Something standing half in the lane (the corner of a bus waiting askew) is missed by a look
+// down the middle of the lane alone, and the car would drive into it.
+TEST_F(Traffic, ACarStopsForWhatStandsOnlyInFrontOfOneSideOfIt) {
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject c = car("Car", 0);
+        SceneObject block = engine.createObject("Corner");
+        block.setPosition({side * 0.95f, 1, 40});
+        block.addComponent<BoxCollider>()->size = {1.0f, 2, 1};
+        driver.runFor(15.0);
+        auto* tc = c.getComponent<TrafficCar>();
+        EXPECT_EQ(tc->speed, 0.0f) << "side " << side;
+        EXPECT_LT(c.position().z + tc->frontOffset, 39.5f) << "side " << side << ": stopped short of it";
+        engine.destroy(c);
+        engine.destroy(block);
+        driver.runFor(0.1);
+    }
+}
+
 TEST_F(Traffic, ACarQueuesBehindAnotherAndGoesOnWhenItIsRemoved) {
     SceneObject lead = car("Lead", 30);
     SceneObject follower = car("Follower", 0);
