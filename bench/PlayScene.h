@@ -56,6 +56,9 @@ public:
         GameManager& gm = GameManager::Instance(engine());
         gm.SelectedMode_ = mode_;
         engine_->service<SaveStore>().WriteInt(gm.levelIndexKey(mode_), level_);
+        // A player who has seen the first-time fly-overs: the frames timed are frames of driving.
+        engine_->service<SaveStore>().WriteInt("IntroShow", 1);
+        engine_->service<SaveStore>().WriteInt("IntroShowCity", 1);
         driver_ = std::make_unique<HeadlessDriver>(*engine_);
         if (attach_) step_ = attach_(*engine_);
         pilot_ = std::make_unique<Autopilot>(*engine_);
