@@ -72,7 +72,10 @@ std::string contentDigest(const fs::path& contentDir) {
     if (auto it = known.find(key); it != known.end()) return it->second;
     std::vector<std::pair<std::string, fs::path>> files;
     for (fs::recursive_directory_iterator it(contentDir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) files.emplace_back(fs::relative(it->path(), contentDir, ec).generic_string(), it->path());
+        // The content's notes (README.md) are for people, not read by the game: editing them must not
+        // make every recorded replay stale.
+        if (it->is_regular_file(ec) && it->path().extension() != ".md")
+            files.emplace_back(fs::relative(it->path(), contentDir, ec).generic_string(), it->path());
     std::sort(files.begin(), files.end());
     Digest d;
     std::string buf;

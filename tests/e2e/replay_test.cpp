@@ -91,6 +91,17 @@ TEST(Replay, OneChangedByteOfContentIsRefusedWithOneLineNamingTheDigests) {
     EXPECT_NE(contentDigest(content), data->header.content);
 }
 
+TEST(Replay, EditingTheContentNotesKeepsTheDigest) {
+    test::TempDir dir;
+    fs::path content = dir / "content";
+    fs::copy(kContent, content, fs::copy_options::recursive);
+    std::string before = contentDigest(content);
+    test::writeFile(content / "README.md", test::readFile(content / "README.md") + "\nA note.\n");
+    test::TempDir other;
+    fs::copy(content, other / "content", fs::copy_options::recursive);
+    EXPECT_EQ(contentDigest(other / "content"), before);
+}
+
 TEST(Replay, ARecordingOfAnotherGameVersionIsRefused) {
     test::TempDir dir;
     std::string why;
