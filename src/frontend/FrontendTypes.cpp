@@ -9,6 +9,7 @@
 #include "frontend/PrivacyPage.h"
 #include "frontend/AccessPage.h"
 #include "frontend/ProfilePictures.h"
+#include "frontend/KeyHelpText.h"
 #include "frontend/QualityMarkers.h"
 #include "frontend/SettingsPnlHandler.h"
 #include "frontend/Sharing.h"
@@ -105,6 +106,7 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("SettingsBtn_", &SettingsPnlHandler::SettingsBtn_)  // the page buttons; nothing reads them
         .op("SelectPnl_", &SettingsPnlHandler::SelectPnl_);
     r.add<QualityMarkers>("QualityMarkers").field("markers", &QualityMarkers::markers);
+    r.add<KeyHelpText>("KeyHelpText").field("Template", &KeyHelpText::Template);
 
     using V = VehicleSelectionScript_;
     // mainCamera, isLocked and the instance are found or worked out by the controller itself.

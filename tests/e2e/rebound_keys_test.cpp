@@ -1,8 +1,11 @@
-// Keys the player rebound work the level's buttons and pedals in place of the old ones.
+// Keys the player rebound work the level's buttons and pedals in place of the old ones, and the
+// driving help names them.
 #include <gtest/gtest.h>
 
 #include "platform/audio/Audio.h"
+#include "frontend/KeyHelpText.h"
 #include "platform/controls/Bindings.h"
+#include "platform/ui/Widgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/ContentLevel.h"
 
@@ -52,6 +55,29 @@ TEST(ReboundKeys, TheNewKeysWorkTheHornTheEngineAndTheThrottleAndTheOldOnesNoLon
     float before = vc->speedKmh();
     level.driver.runFor(1.0);
     EXPECT_GT(vc->speedKmh(), before);
+}
+
+TEST(ReboundKeys, TheDrivingHelpNamesTheKeysBoundNow) {
+    ContentLevel level(ModeSelected::OffroadWorld, 0);
+    ASSERT_TRUE(level.started);
+    level.gp().DemoPanel.setShown(true);
+    level.driver.step(1);
+    auto* help = level.gp().DemoPanel.find("Label").getComponent<Label>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_NE(help->text.find("GO or W: drive."), std::string::npos) << help->text;
+    EXPECT_NE(help->text.find("H: horn."), std::string::npos) << help->text;
+    Bindings& b = bindings(level.engine);
+    ASSERT_TRUE(b.bindKey(Action::Horn, Key::J).ok);
+    ASSERT_TRUE(b.bindKey(Action::Throttle, Key::I).ok);
+    level.driver.step(1);
+    EXPECT_NE(help->text.find("GO or I: drive."), std::string::npos) << help->text;
+    EXPECT_NE(help->text.find("J: horn."), std::string::npos) << help->text;
+    EXPECT_EQ(help->text.find("H: horn."), std::string::npos) << help->text;
+
+    // Names it does not know, and a brace left open, stay as written.
+    std::string unknown;
+    EXPECT_EQ(fillKeyNames("{Horn} {Hover} {Camera", b, &unknown), "J {Hover} {Camera");
+    EXPECT_EQ(unknown, "Hover");
 }
 
 }  // namespace

@@ -249,8 +249,10 @@ KEYS = [
 ]
 
 
-DRIVING_HELP = ("GO or W: drive.  STOP or S: brake; hold it at a standstill to reverse.  < > or A D: steer.  "
-                "Space: handbrake.  Z X: indicators.  H: horn.  C: camera.  R: reset.  Esc: pause.\n"
+# Each {Action} is the key bound to it now (KeyHelpText), so the help follows a rebind.
+DRIVING_HELP = ("GO or {Throttle}: drive.  STOP or {Brake}: brake; hold it at a standstill to reverse.  "
+                "< > or {SteerLeft} {SteerRight}: steer.  {Handbrake}: handbrake.  {IndicatorLeft} {IndicatorRight}: "
+                "indicators.  {Horn}: horn.  {Camera}: camera.  {Reset}: reset.  Esc: pause.\n"
                 "Pick the passengers up at the yellow pillar and drop them at the blue one; in the car park, "
                 "stop in the yellow bay.")
 
@@ -279,7 +281,11 @@ def with_keys(canvas_obj):
     # The driving help names the keys next to the buttons.
     help_panel = child_at(canvas_obj, "DemoPanel")
     next(c for c in help_panel["components"] if c["type"] == "RectTransform")["sizeDelta"] = [860, 190]
-    next(c for c in child_at(help_panel, "Label")["components"] if c["type"] == "Label")["text"] = DRIVING_HELP
+    help_label = child_at(help_panel, "Label")
+    defaults = {"Throttle": "W", "Brake": "S", "SteerLeft": "A", "SteerRight": "D", "Handbrake": "Space",
+                "IndicatorLeft": "Z", "IndicatorRight": "X", "Horn": "H", "Camera": "C", "Reset": "R"}
+    next(c for c in help_label["components"] if c["type"] == "Label")["text"] = DRIVING_HELP.format(**defaults)
+    help_label["components"].append({"type": "KeyHelpText", "Template": DRIVING_HELP})
     return canvas_obj
 
 
