@@ -305,7 +305,8 @@ float Autopilot::projectOnRoute(glm::vec3 p, int& index) const {
 
 glm::vec3 Autopilot::pointAt(float s) const {
     if (s <= 0) return route_.front();
-    for (std::size_t i = 1; i < route_.size(); ++i)
+    auto first = std::lower_bound(along_.begin() + 1, along_.end(), s);
+    for (auto i = static_cast<std::size_t>(first - along_.begin()); i < route_.size(); ++i)
         if (along_[i] >= s) {
             float t = (s - along_[i - 1]) / std::max(1e-4f, along_[i] - along_[i - 1]);
             return route_[i - 1] + (route_[i] - route_[i - 1]) * t;
@@ -319,7 +320,10 @@ glm::vec3 Autopilot::pointAt(float s) const {
 float Autopilot::targetSpeed(float s, float speed) const {
     float v = cruise_;
     float horizon = speed * speed / (2.0f * kBrakeDecel) + 25.0f;
-    for (std::size_t i = 0; i < route_.size(); ++i) {
+    // One waypoint early, so rounding in the search never skips one the loop would take.
+    auto first = std::lower_bound(along_.begin(), along_.end(), s - 5.0f);
+    std::size_t i0 = first == along_.begin() ? 0 : static_cast<std::size_t>(first - along_.begin()) - 1;
+    for (std::size_t i = i0; i < route_.size(); ++i) {
         float d = along_[i] - s;
         if (d < -5.0f) continue;
         if (d > horizon) break;
@@ -397,7 +401,10 @@ void Autopilot::drive() {
         auto project = [this, front](glm::vec3 p) {
             glm::vec2 q = flat(p);
             float best = 1e30f, bestAlong = -1e30f, bestLateral = 1e30f;
-            for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
+            // Distances along the route only grow: start at the first segment that reaches the stretch.
+            auto first = std::lower_bound(along_.begin(), along_.end(), front - 10.0f);
+            std::size_t i0 = first == along_.begin() ? 0 : static_cast<std::size_t>(first - along_.begin()) - 1;
+            for (std::size_t i = i0; i + 1 < route_.size(); ++i) {
                 if (along_[i + 1] < front - 10.0f) continue;
                 if (along_[i] > front + 50.0f) break;
                 glm::vec2 a = flat(route_[i]), ab = flat(route_[i + 1]) - a;
@@ -418,7 +425,9 @@ void Autopilot::drive() {
         const float hw = hullSize_.x * 0.5f, reach = frontOverhang_ - rearAxle_;
         auto swing = [this, hw, reach](float along, float lateral) {
             float out = 0.0f;
-            for (std::size_t i = 1; i + 1 < route_.size(); ++i) {
+            auto first = std::lower_bound(along_.begin(), along_.end(), along - reach - 2.0f);
+            std::size_t i0 = std::max<std::size_t>(1, static_cast<std::size_t>(first - along_.begin()));
+            for (std::size_t i = i0; i + 1 < route_.size(); ++i) {
                 if (along_[i] < along - reach - 2.0f) continue;
                 if (along_[i] > along + 2.0f) break;
                 if (curvature_[i] < kSharpBend) continue;

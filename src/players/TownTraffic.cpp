@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -102,10 +104,15 @@ std::vector<std::pair<float, float>> TownTraffic::crossings(const Project& proje
             // Walk the lane a metre at a time; where it runs across the route inside the bus's
             // band, that stretch of route is a crossing. A lane along the route is none.
             float lo = 1e30f, hi = -1e30f;
+            // The point a metre on is the next step's point: projected once, kept for it.
+            std::optional<std::pair<float, float>> kept;
             for (float u = 0.0f; u <= len; u += 1.0f) {
+                std::optional<std::pair<float, float>> here = std::exchange(kept, std::nullopt);
                 if (glm::length(flat(a + d * u) - at) > kLookAhead + 30.0f) continue;  // far off: not this stretch
-                auto [along, lateral] = project(a + d * u);
-                auto [along2, lateral2] = project(a + d * std::min(len, u + 1.0f));
+                auto [along, lateral] = here ? *here : project(a + d * u);
+                float next = u + 1.0f;
+                auto [along2, lateral2] = project(a + d * std::min(len, next));
+                if (next <= len) kept = std::pair{along2, lateral2};
                 if (std::abs(lateral) > band + swing(along, lateral)) continue;
                 if (std::abs(lateral2 - lateral) < 0.5f && swing(along, lateral) <= 0.0f) continue;
                 float ahead = along - frontAlong;
