@@ -77,11 +77,8 @@ const ClipInfo& AudioLibrary::info(std::string_view name) {
     if (!usableClipName(name)) {
         log::warn(str("audio clip '", name, "': not a usable clip name"));
     } else if (!contentDir_.empty()) {
-        // Effects are WAV; music is Ogg Vorbis.
         std::error_code ec;
-        const std::filesystem::path wav = contentDir_ / "audio" / (c.name + ".wav");
-        const std::filesystem::path ogg = contentDir_ / "audio" / (c.name + ".ogg");
-        c.file = !std::filesystem::is_regular_file(wav, ec) && std::filesystem::is_regular_file(ogg, ec) ? ogg : wav;
+        c.file = fileFor(contentDir_, name);
         c.exists = std::filesystem::is_regular_file(c.file, ec);
         if (c.exists) {
             bool isOgg = c.file.extension() == ".ogg";
@@ -91,10 +88,19 @@ const ClipInfo& AudioLibrary::info(std::string_view name) {
                 log::warn(str("audio clip '", name, "': ", c.file.string(), isOgg ? " is not an Ogg Vorbis file" : " is not a WAV file"));
             }
         } else {
-            log::warn(str("audio clip '", name, "': no file ", wav.string(), " or ", ogg.filename().string()));
+            log::warn(str("audio clip '", name, "': no file ", c.file.string(), " or ", c.name, ".ogg"));
         }
     }
     return clips_.emplace(c.name, std::move(c)).first->second;
+}
+
+std::filesystem::path AudioLibrary::fileFor(const std::filesystem::path& contentDir, std::string_view name) {
+    if (!usableClipName(name)) return {};
+    // Effects are WAV; music is Ogg Vorbis.
+    std::error_code ec;
+    std::filesystem::path wav = contentDir / "audio" / (std::string(name) + ".wav");
+    std::filesystem::path ogg = contentDir / "audio" / (std::string(name) + ".ogg");
+    return !std::filesystem::is_regular_file(wav, ec) && std::filesystem::is_regular_file(ogg, ec) ? ogg : wav;
 }
 
 void AudioLibrary::define(std::string name, double lengthSeconds, std::filesystem::path file) {

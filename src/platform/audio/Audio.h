@@ -44,6 +44,9 @@ class AudioLibrary {
 public:
     explicit AudioLibrary(std::filesystem::path contentDir = {});
     const ClipInfo& info(std::string_view name);
+    // The file a clip name stands for (NAME.wav, else NAME.ogg), whether or not it is there; empty
+    // when the name is not a usable clip name. Says nothing in the log.
+    static std::filesystem::path fileFor(const std::filesystem::path& contentDir, std::string_view name);
     // A clip made in code or by a tool, or a length that a test fixes.
     void define(std::string name, double lengthSeconds, std::filesystem::path file = {});
     const std::filesystem::path& contentDir() const { return contentDir_; }

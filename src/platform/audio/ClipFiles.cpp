@@ -134,7 +134,6 @@ void checkNamedClips(const std::filesystem::path& contentDir, std::vector<Conten
             if (it->path().extension() == ".json") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
-    AudioLibrary library(contentDir);
     std::set<std::string> seen;
     for (const fs::path& file : files) {
         std::ifstream in(file, std::ios::binary);
@@ -147,12 +146,12 @@ void checkNamedClips(const std::filesystem::path& contentDir, std::vector<Conten
         const std::string rel = fs::relative(file, contentDir, ec).generic_string();
         for (const auto& [name, pointer] : named) {
             if (!seen.insert(name).second) continue;
-            const ClipInfo& clip = library.info(name);
+            const fs::path clip = AudioLibrary::fileFor(contentDir, name);
             std::string problem;
-            if (clip.file.empty()) problem = "'" + name + "' is not a usable clip name";
-            else if (!clip.exists) problem = "no file for clip '" + name + "' (audio/" + name + ".wav or .ogg)";
-            else if (std::string why = clipFileProblem(clip.file); !why.empty())
-                problem = "clip '" + name + "': audio/" + clip.file.filename().string() + " " + why;
+            if (clip.empty()) problem = "'" + name + "' is not a usable clip name";
+            else if (!fs::is_regular_file(clip, ec)) problem = "no file for clip '" + name + "' (audio/" + name + ".wav or .ogg)";
+            else if (std::string why = clipFileProblem(clip); !why.empty())
+                problem = "clip '" + name + "': audio/" + clip.filename().string() + " " + why;
             if (!problem.empty()) problems.push_back({rel, pointer, problem});
         }
     }
