@@ -98,26 +98,16 @@ std::string clipFileProblem(const std::filesystem::path& file) {
 
 namespace {
 
-std::string pointerToken(std::string key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
 // Every "audio:NAME" string in a content file, with where it stands.
-void findClipNames(const nlohmann::json& j, const std::string& pointer,
+void findClipNames(const nlohmann::json& j, const nlohmann::json::json_pointer& at,
                    std::vector<std::pair<std::string, std::string>>& out) {
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
-        if (s.rfind("audio:", 0) == 0) out.emplace_back(s.substr(6), pointer);
+        if (s.rfind("audio:", 0) == 0) out.emplace_back(s.substr(6), at.to_string());
     } else if (j.is_array()) {
-        for (std::size_t i = 0; i < j.size(); ++i) findClipNames(j[i], pointer + "/" + std::to_string(i), out);
+        for (std::size_t i = 0; i < j.size(); ++i) findClipNames(j[i], at / i, out);
     } else if (j.is_object()) {
-        for (const auto& [k, v] : j.items()) findClipNames(v, pointer + "/" + pointerToken(k), out);
+        for (const auto& [k, v] : j.items()) findClipNames(v, at / k, out);
     }
 }
 
@@ -142,7 +132,7 @@ void checkNamedClips(const std::filesystem::path& contentDir, std::vector<Conten
         nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
         if (j.is_discarded()) continue;
         std::vector<std::pair<std::string, std::string>> named;
-        findClipNames(j, "", named);
+        findClipNames(j, nlohmann::json::json_pointer(), named);
         const std::string rel = fs::relative(file, contentDir, ec).generic_string();
         for (const auto& [name, pointer] : named) {
             if (!seen.insert(name).second) continue;
