@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/audio/Audio.h"
-#include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/ContentLevel.h"
 
@@ -104,7 +103,16 @@ TEST(BusSound, TheIndicatorTicksWhileItBlinksAndTheBrakesLetGoAtAStop) {
     b.v->drive(VehicleInput{.brake = 1.0f});
     ASSERT_TRUE(g.driver.runUntil([&] { return b.played("brake-release", t0) > 0; }, 10.0));
     EXPECT_LT(std::abs(b.v->speedKmh()), 1.0f) << "as the bus comes to rest";
-    g.driver.runFor(3.0);  // held on the brake at a standstill
+    b.v->drive(VehicleInput{});  // standing, off the pedals (the brake held on would select reverse)
+    g.driver.runFor(3.0);
+    EXPECT_EQ(b.played("brake-release", t0), 1);
+
+    // Pausing holds the bus where it is: that is no stop on the brakes.
+    b.v->drive(VehicleInput{.throttle = 1.0f});
+    g.driver.runUntil([&] { return b.v->speedKmh() > 15.0f; }, 10.0);
+    ASSERT_EQ(b.played("brake-release", t0), 1);
+    g.gp().PauseClick();
+    g.driver.runFor(3.0);
     EXPECT_EQ(b.played("brake-release", t0), 1);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace cl {
@@ -43,7 +44,7 @@ void EngineSound::update() {
     pitch_ += (wantPitch - pitch_) * k;
     volume_ += (wantVolume - volume_) * k;
 
-    // While the game is paused the engine is not heard; it carries on as the game does.
+    // With time stopped (a time scale of 0) the loop waits too, and carries on with it.
     const bool paused = time().timeScale <= 0.0f;
     if (running && paused) {
         src->pause();
@@ -68,8 +69,12 @@ void EngineSound::update() {
     if (lit != lit_) playOnVehicle(lit ? indicatorOn : indicatorOff);
     lit_ = lit;
 
+    // A bus held in place (pause, reset) has not braked to a stop.
+    const auto* body = v->object().getComponent<RigidBody>();
     const float speed = std::abs(v->speedKmh());
-    if (speed > movingAbove) {
+    if (body && body->kinematic()) {
+        underWay_ = false;
+    } else if (speed > movingAbove) {
         underWay_ = true;
     } else if (underWay_ && speed < stoppedBelow) {
         underWay_ = false;
