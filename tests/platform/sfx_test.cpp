@@ -4,6 +4,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -121,8 +122,27 @@ TEST(SoundClips, LoopsComeRoundWithoutAStep) {
     }
 }
 
+// Shares of a signal's energy below 200 Hz (bass, kick), between, and above 4 kHz (cymbals,
+// brightness), through one-pole filters: enough to tell a band from a lone tone or from noise.
+std::array<double, 3> bandShares(const Decoded& d) {
+    const double lowK = 1.0 - std::exp(-2.0 * 3.14159265 * 200.0 / d.rate);
+    const double highK = 1.0 - std::exp(-2.0 * 3.14159265 * 4000.0 / d.rate);
+    double lp = 0.0, lp4k = 0.0, e[3] = {0, 0, 0};
+    for (std::size_t f = 0; f < d.frames(); ++f) {
+        double x = 0.0;
+        for (int c = 0; c < d.channels; ++c) x += d.samples[f * static_cast<std::size_t>(d.channels) + static_cast<std::size_t>(c)];
+        lp += (x - lp) * lowK;
+        lp4k += (x - lp4k) * highK;
+        e[0] += lp * lp;
+        e[1] += (lp4k - lp) * (lp4k - lp);
+        e[2] += (x - lp4k) * (x - lp4k);
+    }
+    double total = e[0] + e[1] + e[2];
+    return {e[0] / total, e[1] / total, e[2] / total};
+}
+
 // The menu's and the radio's music: Ogg files that decode into distinct pieces of half a minute
-// or more, loud all the way through and never clipped.
+// or more, loud all the way through, never clipped, with a bass, a middle and a top.
 TEST(SoundClips, TheMusicIsDistinctHalfMinutePiecesThatDecode) {
     std::map<std::string, std::vector<double>> shapes;  // loudness second by second
     for (const sfx::Song& song : sfx::composeSongs()) {
@@ -134,6 +154,10 @@ TEST(SoundClips, TheMusicIsDistinctHalfMinutePiecesThatDecode) {
         float peak = 0.0f;
         for (float v : d.samples) peak = std::max(peak, std::abs(v));
         EXPECT_LT(peak, 0.98f);
+        std::array<double, 3> bands = bandShares(d);
+        EXPECT_GT(bands[0], 0.05) << "a bass line and a kick";
+        EXPECT_GT(bands[1], 0.2) << "the tune and the chords";
+        EXPECT_GT(bands[2], 0.001) << "cymbals and brightness";
         const auto second = static_cast<std::size_t>(d.rate) * static_cast<std::size_t>(d.channels);
         std::vector<double>& shape = shapes[song.name];
         for (std::size_t from = 0; from + second <= d.samples.size(); from += second) {
