@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/audio/Audio.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/ContentLevel.h"
 
@@ -35,8 +36,9 @@ TEST(BusSound, TheEnginesNoteRisesWithTheRevsAndItsLoudnessWithTheThrottle) {
     ASSERT_NE(b.v, nullptr);
     EXPECT_FALSE(b.engineVoice()) << "the level starts with the engine off";
 
-    b.v->startEngine();
+    ASSERT_TRUE(g.engine.service<UiSystem>().press("/Canvas/StartEngineBtn")) << "the player starts the engine";
     g.driver.runFor(1.0);
+    EXPECT_TRUE(b.v->isEngineRunning());
     auto idle = b.engineVoice();
     ASSERT_TRUE(idle);
     EXPECT_TRUE(idle->loop);
