@@ -162,7 +162,9 @@ void AudioSystem::forgetEnded() {
 }
 
 VoiceId AudioSystem::start(const AudioClip& clip, float volume, bool loop, bool oneShot, SceneObject source,
-                           AudioGroup group) {
+                           AudioGroup group, float pitch) {
+    // Only loops change rate (an engine's note); a clip played once keeps its own.
+    pitch = loop ? std::clamp(std::isfinite(pitch) ? pitch : 1.0f, 0.25f, 4.0f) : 1.0f;
     const ClipInfo& info = library_.info(clip.name);
     VoiceId v = nextVoice_++;
     PlayRecord r;
@@ -180,8 +182,8 @@ VoiceId AudioSystem::start(const AudioClip& clip, float volume, bool loop, bool 
     while (played_.size() > settings_.recordLimit) played_.pop_front();
     forgetEnded();
     double endsAt = loop || info.lengthSeconds < 0.0 ? -1.0 : now() + info.lengthSeconds;
-    voices_[v] = Voice{group, volume, endsAt, 1.0f, clip.name, std::move(sourcePath), loop};
-    if (backend_) backend_->play(PlayRequest{v, &info, volume * heardGroupVolume(group), loop});
+    voices_[v] = Voice{group, volume, endsAt, pitch, clip.name, std::move(sourcePath), loop};
+    if (backend_) backend_->play(PlayRequest{v, &info, volume * heardGroupVolume(group), loop, pitch});
     return v;
 }
 
@@ -208,8 +210,7 @@ void AudioSystem::setVolume(VoiceId v, float volume) {
 void AudioSystem::setPitch(VoiceId v, float pitch) {
     pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.0f, 0.25f, 4.0f);
     auto it = voices_.find(v);
-    if (it == voices_.end()) return;
-    if (it->second.pitch == pitch) return;
+    if (it == voices_.end() || !it->second.loop || it->second.pitch == pitch) return;
     it->second.pitch = pitch;
     if (backend_) backend_->setPitch(v, pitch);
 }
@@ -259,8 +260,7 @@ void AudioSource::play() {
         log::warn(str("AudioSource on ", object().path(), ": play with no clip"));
         return;
     }
-    voice_ = a->start(clip, volume, loop, false, object(), group);
-    if (pitch != 1.0f) a->setPitch(voice_, pitch);
+    voice_ = a->start(clip, volume, loop, false, object(), group, pitch);
     length_ = a->library().info(clip.name).lengthSeconds;
     startedAt_ = a->now();
     state_ = State::Playing;

@@ -72,7 +72,7 @@ struct PlayRequest {
     const ClipInfo* clip = nullptr;
     float volume = 1.0f;  // the source's volume times any one-shot scale; master applies on top
     bool loop = false;
-    float pitch = 1.0f;   // playback rate: 2 is an octave up and twice as fast
+    float pitch = 1.0f;   // playback rate of a loop: 2 is an octave up and twice as fast
 };
 
 // Where sound actually goes: the desktop front end plugs its mixer in here.
@@ -141,7 +141,7 @@ public:
 
     // --- for AudioSource ---
     VoiceId start(const AudioClip& clip, float volume, bool loop, bool oneShot, SceneObject source,
-                  AudioGroup group = AudioGroup::Effects);
+                  AudioGroup group = AudioGroup::Effects, float pitch = 1.0f);
     void stop(VoiceId v);
     void pause(VoiceId v);
     void resume(VoiceId v);
@@ -199,7 +199,7 @@ public:
     // --- designer-set ---
     AudioClip clip;
     float volume = 1.0f;
-    float pitch = 1.0f;  // playback rate of the main clip: 2 is an octave up
+    float pitch = 1.0f;  // playback rate of a looping main clip: 2 is an octave up
     bool loop = false;
     bool playOnShown = false;
     AudioGroup group = AudioGroup::Effects;  // the mixer group it is heard through
@@ -216,7 +216,8 @@ public:
     void playOneShot(const AudioClip& oneShot, float volumeScale = 1.0f);
     void setVolume(float v);
     float getVolume() const { return volume; }
-    // The main clip's rate, 0.25..4, changed as it plays (one-shots keep their own).
+    // The rate of a looping main clip, 0.25..4, changed as it plays; a clip played once, main or
+    // one-shot, keeps its own.
     void setPitch(float p);
     // What the main clip sounds as now, as the audio system has it; nothing when it is not playing.
     std::optional<VoiceState> voiceState() const;

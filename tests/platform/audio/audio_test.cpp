@@ -34,7 +34,9 @@ class RecordingBackend : public AudioBackend {
 public:
     std::vector<std::string> calls;
     float master = -1.0f;
-    void play(const PlayRequest& r) override { calls.push_back("play " + r.clip->name + (r.loop ? " loop" : "")); }
+    void play(const PlayRequest& r) override {
+        calls.push_back("play " + r.clip->name + (r.loop ? " loop" : "") + (r.pitch != 1.0f ? " at " + std::to_string(r.pitch) : ""));
+    }
     void stop(VoiceId v) override { calls.push_back("stop " + std::to_string(v)); }
     void pause(VoiceId v) override { calls.push_back("pause " + std::to_string(v)); }
     void resume(VoiceId v) override { calls.push_back("resume " + std::to_string(v)); }
@@ -132,7 +134,8 @@ TEST(AudioSystem, TheBackEndHearsPlaysPausesVolumesAndTheMasterVolume) {
 }
 
 // A loop's rate changes as it plays (the engine's revs): the back end hears each change once, the
-// record of what sounds has the rate now, and a stopped voice is no longer asked about.
+// record of what sounds has the rate now, a stopped voice is no longer asked about, and a clip
+// played once is never pitched.
 TEST(AudioSystem, APitchChangeReachesTheBackEndAndTheRecordOfWhatSounds) {
     Rig r;
     auto be = std::make_shared<RecordingBackend>();
@@ -143,7 +146,7 @@ TEST(AudioSystem, APitchChangeReachesTheBackEndAndTheRecordOfWhatSounds) {
     r.source->setPitch(2.0f);
     r.source->setPitch(2.0f);   // no change: not sent again
     r.source->setPitch(9.0f);   // clamped to two octaves up
-    EXPECT_EQ(be->calls, (std::vector<std::string>{"play music loop", "pitch 1 1.500000", "pitch 1 2.000000", "pitch 1 4.000000"}));
+    EXPECT_EQ(be->calls, (std::vector<std::string>{"play music loop at 1.500000", "pitch 1 2.000000", "pitch 1 4.000000"}));
     ASSERT_TRUE(r.source->voiceState());
     EXPECT_FLOAT_EQ(r.source->voiceState()->pitch, 4.0f);
     ASSERT_EQ(r.audio.sounding("music").size(), 1u);
@@ -153,6 +156,12 @@ TEST(AudioSystem, APitchChangeReachesTheBackEndAndTheRecordOfWhatSounds) {
     EXPECT_TRUE(r.audio.sounding("music").empty());
     r.source->setPitch(1.0f);  // on nothing playing: kept for the next play, nothing sent
     EXPECT_EQ(be->calls.back(), "stop 1");
+    r.source->loop = false;  // a clip played once keeps its own rate
+    r.source->setPitch(2.0f);
+    r.source->play();
+    r.source->setPitch(3.0f);
+    EXPECT_EQ(be->calls.back(), "play music");
+    EXPECT_FLOAT_EQ(r.source->voiceState()->pitch, 1.0f);
 }
 
 // The settings' volumes are the groups': a change reaches what is already sounding in that group
