@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "setup/GameSetup.h"
+#include "platform/audio/ClipFiles.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/TextFile.h"
 
@@ -18,7 +19,7 @@ std::vector<Command> addContentCommands(CLI::App& app, AppOptions& options) {
     return {{check, [&options] {
                  // Problems quote the files' own texts: each line is escaped before it is shown.
                  std::ostringstream report;
-                 int code = checkContent(options.contentDir, gameTypes(), report);
+                 int code = checkContent(options.contentDir, gameTypes(), report, {checkNamedClips});
                  std::istringstream lines(report.str());
                  for (std::string line; std::getline(lines, line);) std::cout << printable(line) << '\n';
                  return code;

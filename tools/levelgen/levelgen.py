@@ -176,6 +176,7 @@ def scene(sources, city=False):
         free_look(),
         screen,
         radio_object(),
+        ambience(city),
         obj("PassengerTemplates", shown=False, children=passengers),
     ]
     objects += [bus_object(b) for b in sources["buses"]]
@@ -188,6 +189,13 @@ def scene(sources, city=False):
     return {"objects": objects}
 
 
+
+
+def ambience(city):
+    """The world heard under everything else, quietly and round the whole level: traffic in town,
+    birds and the wind in the country (off-road and parking)."""
+    clip = "audio:ambience-town" if city else "audio:ambience-country"
+    return obj("Ambience", comps=[{"type": "AudioSource", "clip": clip, "loop": True, "playOnShown": True}])
 
 
 def free_look():

@@ -1,5 +1,7 @@
 #include "Synth.h"
 
+#include "Loudness.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -89,18 +91,97 @@ std::vector<float> engine(double seconds, double f0From, double f0To, Noise& noi
     return out;
 }
 
-void normalise(std::vector<float>& s, float peak = 0.89f) {
-    // Ends fade over 5 ms first: no click when a clip starts or stops.
+// Ends fade over 5 ms: no click when a clip starts or stops.
+void fadeEnds(std::vector<float>& s) {
     std::size_t fade = std::min<std::size_t>(s.size() / 2, static_cast<std::size_t>(0.005 * kRate));
     for (std::size_t i = 0; i < fade; ++i) {
         float k = static_cast<float>(i) / static_cast<float>(fade);
         s[i] *= k;
         s[s.size() - 1 - i] *= k;
     }
-    float m = 0.0f;
-    for (float v : s) m = std::max(m, std::abs(v));
-    if (m <= 0.0f) return;
-    for (float& v : s) v *= peak / m;
+}
+
+// Makes a loop of `length` seconds from a longer take: what runs past the end is faded into the
+// start, so the seam is a crossfade and not a step.
+std::vector<float> closeLoop(std::vector<float> take, double length) {
+    auto n = static_cast<std::size_t>(length * kRate);
+    std::size_t tail = take.size() > n ? take.size() - n : 0;
+    for (std::size_t i = 0; i < tail; ++i) {
+        float k = static_cast<float>(i) / static_cast<float>(tail);
+        take[i] = take[i] * k + take[n + i] * (1.0f - k);
+    }
+    take.resize(n);
+    return take;
+}
+
+// Adds v(t) for t in [0, length) from `at` seconds on, wrapping round the end of a loop.
+template <class F>
+void addWrapped(std::vector<float>& out, double at, double length, F v) {
+    auto from = static_cast<std::size_t>(at * kRate);
+    auto n = static_cast<std::size_t>(length * kRate);
+    for (std::size_t i = 0; i < n; ++i) out[(from + i) % out.size()] += static_cast<float>(v(double(i) / kRate));
+}
+
+// Wind that gusts (low-passed noise, its level swelling slowly) and birds calling now and then:
+// bursts of quick rising and falling whistles.
+std::vector<float> countryAmbience(double seconds, Noise& noise) {
+    std::vector<float> take = silence(seconds + 0.8);
+    double lp = 0.0, lp2 = 0.0;
+    for (std::size_t i = 0; i < take.size(); ++i) {
+        double t = static_cast<double>(i) / kRate;
+        lp += (noise.next() - lp) * 0.03;
+        lp2 += (lp - lp2) * 0.2;
+        double gust = 0.55 + 0.3 * std::sin(2 * kPi * t / 5.3) + 0.15 * std::sin(2 * kPi * t / 2.1 + 1.0);
+        take[i] = static_cast<float>(lp2 * gust * 2.5);
+    }
+    std::vector<float> s = closeLoop(std::move(take), seconds);
+    std::uint32_t dice = 0x5eed;
+    auto roll = [&dice] {
+        dice = dice * 1664525u + 1013904223u;
+        return static_cast<double>(dice >> 8) / 16777216.0;
+    };
+    for (double at = 0.3; at < seconds; at += 0.9 + 1.6 * roll()) {
+        int calls = 2 + static_cast<int>(roll() * 4);
+        double base = 2600 + 1600 * roll();
+        double len = 0.05 + 0.07 * roll();
+        double amp = 0.12 + 0.12 * roll();
+        for (int k = 0; k < calls; ++k) {
+            double sweep = (k % 2 ? -1 : 1) * (500 + 700 * roll());
+            addWrapped(s, at + k * (len + 0.03), len, [=, phase = 0.0](double t) mutable {
+                phase += 2 * kPi * (base + sweep * t / len) / kRate;
+                double e = std::sin(kPi * t / len);
+                return amp * e * e * std::sin(phase);
+            });
+        }
+    }
+    return s;
+}
+
+// A town heard from inside a bus: a low rumble of traffic, and now and then a car passing by.
+std::vector<float> townAmbience(double seconds, Noise& noise) {
+    std::vector<float> take = silence(seconds + 0.8);
+    double lp = 0.0, lp2 = 0.0;
+    for (std::size_t i = 0; i < take.size(); ++i) {
+        lp += (noise.next() - lp) * 0.02;
+        lp2 += (lp - lp2) * 0.05;
+        double t = static_cast<double>(i) / kRate;
+        double hum = 0.08 * std::sin(2 * kPi * 48 * t) + 0.05 * std::sin(2 * kPi * 96 * t + 0.5);
+        take[i] = static_cast<float>(lp2 * 6.0 + hum);
+    }
+    std::vector<float> s = closeLoop(std::move(take), seconds);
+    const double passes[][3] = {{0.5, 3.2, 0.5}, {3.9, 2.6, 0.35}, {6.4, 3.6, 0.6}, {9.6, 2.8, 0.4}};
+    for (const auto& p : passes) {
+        double len = p[1], amp = p[2];
+        double l = 0.0;
+        Noise own{static_cast<std::uint32_t>(p[0] * 1000) + 7u};
+        addWrapped(s, p[0], len, [=, &l](double t) mutable {
+            // Brighter as it comes close, duller as it goes.
+            double near = std::sin(kPi * t / len);
+            l += (own.next() - l) * (0.03 + 0.12 * near * near);
+            return amp * near * near * l;
+        });
+    }
+    return s;
 }
 
 }  // namespace
@@ -109,7 +190,13 @@ std::vector<Clip> makeAllClips() {
     Noise noise;
     std::vector<Clip> clips;
     auto add = [&](std::string name, std::vector<float> s) {
-        normalise(s);
+        fadeEnds(s);
+        matchLoudness(s, kRate, targetLoudness(kindOfClip(name)));
+        clips.push_back({std::move(name), std::move(s)});
+    };
+    // A loop: no fade at its ends, which meet each other.
+    auto addLoop = [&](std::string name, std::vector<float> s) {
+        matchLoudness(s, kRate, targetLoudness(kindOfClip(name)));
         clips.push_back({std::move(name), std::move(s)});
     };
 
@@ -189,25 +276,26 @@ std::vector<Clip> makeAllClips() {
         addTone(s, 0, 1.0, 50, 0.15, 0.02, 10.0, 1);
         add("radio-noise", s);
     }
-    {  // music-menu: eight bars of a cheerful loop (bass and arpeggio)
-        const double bars[][3] = {{261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6},
-                                  {196.0, 246.9, 293.7}};
-        const double beat = 0.25;  // 120 bpm, eighth notes
-        std::vector<float> s = silence(8.0);
-        for (int bar = 0; bar < 8; ++bar) {
-            const double* chord = bars[bar % 4];
-            double t0 = bar * 1.0;
-            addTone(s, t0, 0.95, chord[0] / 2, 0.5, 0.01, 0.5, 3);
-            for (int k = 0; k < 4; ++k) addTone(s, t0 + k * beat, 0.24, chord[k % 3] * 2, 0.25, 0.005, 0.08, 2);
-        }
-        s.resize(static_cast<std::size_t>(8.0 * kRate));
-        add("music-menu", s);
-    }
     {  // engine-idle: a steady rumble that loops without a seam (a whole number of cycles)
-        std::vector<float> s = engine(2.0, 30, 30, noise);
-        add("engine-idle", s);
+        addLoop("engine-idle", closeLoop(engine(2.1, 30, 30, noise), 2.0));
     }
-    for (Clip& song : makeSongs()) clips.push_back(std::move(song));
+    {  // indicator-tick / -tock: the relay clicking in and out
+        std::vector<float> tick = silence(0.05), tock = silence(0.05);
+        addTone(tick, 0, 0.05, 2600, 0.5, 0.0005, 0.006, 3);
+        addNoise(tick, 0, 0.03, 0.8, 0.6, 0.0005, 0.004, noise);
+        addTone(tock, 0, 0.05, 1700, 0.5, 0.0005, 0.007, 3);
+        addNoise(tock, 0, 0.03, 0.6, 0.45, 0.0005, 0.005, noise);
+        add("indicator-tick", tick);
+        add("indicator-tock", tock);
+    }
+    {  // brake-release: the short hard blast of air as the brakes let go at a stop
+        std::vector<float> s = silence(0.9);
+        addNoise(s, 0.0, 0.9, 1.0, 0.7, 0.004, 0.16, noise);
+        addNoise(s, 0.0, 0.5, 0.5, 0.15, 0.01, 0.12, noise);
+        add("brake-release", s);
+    }
+    addLoop("ambience-country", countryAmbience(12.0, noise));
+    addLoop("ambience-town", townAmbience(12.0, noise));
     return clips;
 }
 

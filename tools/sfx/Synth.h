@@ -1,6 +1,7 @@
 #pragma once
-// Our sound effects and music, made from oscillators and noise: every clip the game plays is
-// defined here, so nothing comes from outside and anyone can change a sound.
+// Our sound effects, made from oscillators and noise: every effect the game plays is defined here,
+// so nothing comes from outside and anyone can change a sound. Each is brought to the loudness of
+// its kind (Loudness.h). The music is written as notes instead (Score.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -10,7 +11,6 @@
 namespace cl::sfx {
 
 constexpr int kSampleRate = 22050;
-constexpr int kSongSampleRate = 11025;  // the radio's songs
 
 struct Clip {
     std::string name;
@@ -18,10 +18,8 @@ struct Clip {
     int rate = kSampleRate;
 };
 
-// Every clip, normalised to the same peak; the same bytes on every run.
+// Every effect at its kind's loudness; the same bytes on every run.
 std::vector<Clip> makeAllClips();
-// The radio's songs ("radio-1" ...): loops of 30 s or more (part of makeAllClips).
-std::vector<Clip> makeSongs();
 
 // 16-bit PCM mono WAV bytes.
 std::string encodeWav(const std::vector<float>& samples, int rate = kSampleRate);

@@ -1,4 +1,5 @@
-// coachline-sfx DIR: writes every sound clip of the game into DIR (content/audio in the repo).
+// coachline-sfx DIR: writes every sound effect of the game into DIR (content/audio in the repo);
+// the music is coachline-music's.
 #include <iostream>
 
 #include "Synth.h"

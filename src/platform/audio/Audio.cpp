@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/audio/ClipFiles.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -76,20 +77,30 @@ const ClipInfo& AudioLibrary::info(std::string_view name) {
     if (!usableClipName(name)) {
         log::warn(str("audio clip '", name, "': not a usable clip name"));
     } else if (!contentDir_.empty()) {
-        c.file = contentDir_ / "audio" / (c.name + ".wav");
         std::error_code ec;
+        c.file = fileFor(contentDir_, name);
         c.exists = std::filesystem::is_regular_file(c.file, ec);
         if (c.exists) {
-            if (auto len = wavLengthSeconds(c.file)) {
+            bool isOgg = c.file.extension() == ".ogg";
+            if (auto len = isOgg ? oggLengthSeconds(c.file) : wavLengthSeconds(c.file)) {
                 c.lengthSeconds = *len;
             } else {
-                log::warn(str("audio clip '", name, "': ", c.file.string(), " is not a WAV file"));
+                log::warn(str("audio clip '", name, "': ", c.file.string(), isOgg ? " is not an Ogg Vorbis file" : " is not a WAV file"));
             }
         } else {
-            log::warn(str("audio clip '", name, "': no file ", c.file.string()));
+            log::warn(str("audio clip '", name, "': no file ", c.file.string(), " or ", c.name, ".ogg"));
         }
     }
     return clips_.emplace(c.name, std::move(c)).first->second;
+}
+
+std::filesystem::path AudioLibrary::fileFor(const std::filesystem::path& contentDir, std::string_view name) {
+    if (!usableClipName(name)) return {};
+    // Effects are WAV; music is Ogg Vorbis.
+    std::error_code ec;
+    std::filesystem::path wav = contentDir / "audio" / (std::string(name) + ".wav");
+    std::filesystem::path ogg = contentDir / "audio" / (std::string(name) + ".ogg");
+    return !std::filesystem::is_regular_file(wav, ec) && std::filesystem::is_regular_file(ogg, ec) ? ogg : wav;
 }
 
 void AudioLibrary::define(std::string name, double lengthSeconds, std::filesystem::path file) {
@@ -145,13 +156,15 @@ void AudioSystem::applyGroup(AudioGroup group) {
 // but never more than a few hundred of them.
 void AudioSystem::forgetEnded() {
     double t = now();
-    std::erase_if(voices_, [t](const auto& e) { return e.second.endsAt >= 0.0 && e.second.endsAt <= t; });
+    std::erase_if(voices_, [t](const auto& e) { return e.second.over(t); });
     constexpr std::size_t kMaxVoices = 512;
     while (voices_.size() > kMaxVoices) voices_.erase(voices_.begin());
 }
 
 VoiceId AudioSystem::start(const AudioClip& clip, float volume, bool loop, bool oneShot, SceneObject source,
-                           AudioGroup group) {
+                           AudioGroup group, float pitch) {
+    // Only loops change rate (an engine's note); a clip played once keeps its own.
+    pitch = loop ? std::clamp(std::isfinite(pitch) ? pitch : 1.0f, 0.25f, 4.0f) : 1.0f;
     const ClipInfo& info = library_.info(clip.name);
     VoiceId v = nextVoice_++;
     PlayRecord r;
@@ -164,12 +177,13 @@ VoiceId AudioSystem::start(const AudioClip& clip, float volume, bool loop, bool 
     r.groupVolume = heardGroupVolume(group);
     r.oneShot = oneShot;
     r.loop = loop;
+    std::string sourcePath = r.source;
     played_.push_back(std::move(r));
     while (played_.size() > settings_.recordLimit) played_.pop_front();
     forgetEnded();
     double endsAt = loop || info.lengthSeconds < 0.0 ? -1.0 : now() + info.lengthSeconds;
-    voices_[v] = Voice{group, volume, endsAt};
-    if (backend_) backend_->play(PlayRequest{v, &info, volume * heardGroupVolume(group), loop});
+    voices_[v] = Voice{group, volume, endsAt, pitch, clip.name, std::move(sourcePath), loop};
+    if (backend_) backend_->play(PlayRequest{v, &info, volume * heardGroupVolume(group), loop, pitch});
     return v;
 }
 
@@ -193,6 +207,28 @@ void AudioSystem::setVolume(VoiceId v, float volume) {
     if (backend_ && v) backend_->setVolume(v, heard);
 }
 
+void AudioSystem::setPitch(VoiceId v, float pitch) {
+    pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.0f, 0.25f, 4.0f);
+    auto it = voices_.find(v);
+    if (it == voices_.end() || !it->second.loop || it->second.pitch == pitch) return;
+    it->second.pitch = pitch;
+    if (backend_) backend_->setPitch(v, pitch);
+}
+
+std::optional<VoiceState> AudioSystem::voice(VoiceId v) const {
+    auto it = voices_.find(v);
+    if (it == voices_.end() || it->second.over(now())) return std::nullopt;
+    const Voice& x = it->second;
+    return VoiceState{x.clip, x.source, x.group, x.volume, x.pitch, x.loop};
+}
+
+std::vector<VoiceState> AudioSystem::sounding(std::string_view clip) const {
+    std::vector<VoiceState> out;
+    for (const auto& [id, x] : voices_)
+        if (x.clip == clip && !x.over(now())) out.push_back(VoiceState{x.clip, x.source, x.group, x.volume, x.pitch, x.loop});
+    return out;
+}
+
 int AudioSystem::playCount(std::string_view clip) const {
     return static_cast<int>(std::count_if(played_.begin(), played_.end(),
                                           [&](const PlayRecord& r) { return r.clip == clip; }));
@@ -205,7 +241,7 @@ AudioSystem& installAudio(Engine& engine, AudioSettings settings) {
 // --- source -------------------------------------------------------------------------------------
 
 AudioSource::AudioSource(const AudioSource& o)
-    : Behaviour(o), clip(o.clip), volume(o.volume), loop(o.loop), playOnShown(o.playOnShown), group(o.group) {}
+    : Behaviour(o), clip(o.clip), volume(o.volume), pitch(o.pitch), loop(o.loop), playOnShown(o.playOnShown), group(o.group) {}
 
 AudioSystem* AudioSource::audio() const {
     AudioSystem* a = engine().services().find<AudioSystem>();
@@ -224,7 +260,7 @@ void AudioSource::play() {
         log::warn(str("AudioSource on ", object().path(), ": play with no clip"));
         return;
     }
-    voice_ = a->start(clip, volume, loop, false, object(), group);
+    voice_ = a->start(clip, volume, loop, false, object(), group, pitch);
     length_ = a->library().info(clip.name).lengthSeconds;
     startedAt_ = a->now();
     state_ = State::Playing;
@@ -295,6 +331,18 @@ void AudioSource::setVolume(float v) {
         if (AudioSystem* a = engine().services().find<AudioSystem>()) a->setVolume(voice_, volume);
 }
 
+void AudioSource::setPitch(float p) {
+    pitch = std::clamp(std::isfinite(p) ? p : 1.0f, 0.25f, 4.0f);
+    if (voice_)
+        if (AudioSystem* a = engine().services().find<AudioSystem>()) a->setPitch(voice_, pitch);
+}
+
+std::optional<VoiceState> AudioSource::voiceState() const {
+    if (!isPlaying()) return std::nullopt;
+    const AudioSystem* a = engine().services().find<AudioSystem>();
+    return a ? a->voice(voice_) : std::nullopt;
+}
+
 void AudioSource::onShown() {
     if (playOnShown) play();
 }
@@ -306,6 +354,7 @@ void registerAudioTypes(TypeRegistry& r) {
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnShown", &AudioSource::playOnShown)
         .field("group", &AudioSource::group)

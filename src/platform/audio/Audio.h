@@ -4,7 +4,7 @@
 // play is recorded (clip, source, time, volume), so a test can ask what was heard.
 //
 //   AudioSystem& audio = installAudio(engine, {.contentDir = "content"});
-//   source->clip = AudioClip{"door"};   // content/audio/door.wav
+//   source->clip = AudioClip{"door"};   // content/audio/door.wav (or .ogg)
 //   source->play();
 //   audio.playCount("door");
 
@@ -38,11 +38,15 @@ struct ClipInfo {
 // Reads the header of a WAV file: its length in seconds, or nothing when it is not one.
 std::optional<double> wavLengthSeconds(const std::filesystem::path& file);
 
-// Maps clip names to files under DIR/audio/NAME.wav and keeps what it learnt of each.
+// Maps clip names to files under DIR/audio/NAME.wav (effects) or NAME.ogg (music) and keeps what
+// it learnt of each.
 class AudioLibrary {
 public:
     explicit AudioLibrary(std::filesystem::path contentDir = {});
     const ClipInfo& info(std::string_view name);
+    // The file a clip name stands for (NAME.wav, else NAME.ogg), whether or not it is there; empty
+    // when the name is not a usable clip name. Says nothing in the log.
+    static std::filesystem::path fileFor(const std::filesystem::path& contentDir, std::string_view name);
     // A clip made in code or by a tool, or a length that a test fixes.
     void define(std::string name, double lengthSeconds, std::filesystem::path file = {});
     const std::filesystem::path& contentDir() const { return contentDir_; }
@@ -68,6 +72,7 @@ struct PlayRequest {
     const ClipInfo* clip = nullptr;
     float volume = 1.0f;  // the source's volume times any one-shot scale; master applies on top
     bool loop = false;
+    float pitch = 1.0f;   // playback rate of a loop: 2 is an octave up and twice as fast
 };
 
 // Where sound actually goes: the desktop front end plugs its mixer in here.
@@ -79,6 +84,8 @@ public:
     virtual void pause(VoiceId voice) = 0;
     virtual void resume(VoiceId voice) = 0;
     virtual void setVolume(VoiceId voice, float volume) = 0;
+    // A back end that cannot change a voice's rate as it plays leaves this as it is.
+    virtual void setPitch(VoiceId voice, float pitch) {}
     virtual void setMasterVolume(float volume) = 0;
 };
 
@@ -94,6 +101,16 @@ struct PlayRecord {
     // What reached the ear: volume, group and master together.
     float heard() const { return volume * groupVolume * master; }
     bool oneShot = false;
+    bool loop = false;
+};
+
+// A voice that is sounding now, as a test or a tool asks after it: what it plays, and how.
+struct VoiceState {
+    std::string clip;
+    std::string source;  // path of the source's object
+    AudioGroup group = AudioGroup::Effects;
+    float volume = 1.0f;  // the source's own volume, before group and master
+    float pitch = 1.0f;
     bool loop = false;
 };
 
@@ -124,17 +141,22 @@ public:
 
     // --- for AudioSource ---
     VoiceId start(const AudioClip& clip, float volume, bool loop, bool oneShot, SceneObject source,
-                  AudioGroup group = AudioGroup::Effects);
+                  AudioGroup group = AudioGroup::Effects, float pitch = 1.0f);
     void stop(VoiceId v);
     void pause(VoiceId v);
     void resume(VoiceId v);
     void setVolume(VoiceId v, float volume);
+    void setPitch(VoiceId v, float pitch);
     double now() const;
 
     // --- what played ---
     const std::deque<PlayRecord>& played() const { return played_; }
     int playCount(std::string_view clip) const;
     void clearRecord() { played_.clear(); }
+    // A voice still sounding (nothing when it was stopped or has run out).
+    std::optional<VoiceState> voice(VoiceId v) const;
+    // Every voice sounding now that plays `clip`.
+    std::vector<VoiceState> sounding(std::string_view clip) const;
 
 private:
     Engine& engine_;
@@ -154,6 +176,10 @@ private:
         AudioGroup group;
         float volume;
         double endsAt;  // < 0: until stopped (loops) or not known
+        float pitch = 1.0f;
+        std::string clip, source;
+        bool loop = false;
+        bool over(double t) const { return endsAt >= 0.0 && endsAt <= t; }
     };
 
     float master_ = 1.0f;
@@ -173,6 +199,7 @@ public:
     // --- designer-set ---
     AudioClip clip;
     float volume = 1.0f;
+    float pitch = 1.0f;  // playback rate of a looping main clip: 2 is an octave up
     bool loop = false;
     bool playOnShown = false;
     AudioGroup group = AudioGroup::Effects;  // the mixer group it is heard through
@@ -189,6 +216,11 @@ public:
     void playOneShot(const AudioClip& oneShot, float volumeScale = 1.0f);
     void setVolume(float v);
     float getVolume() const { return volume; }
+    // The rate of a looping main clip, 0.25..4, changed as it plays; a clip played once, main or
+    // one-shot, keeps its own.
+    void setPitch(float p);
+    // What the main clip sounds as now, as the audio system has it; nothing when it is not playing.
+    std::optional<VoiceState> voiceState() const;
     void setClip(const AudioClip& c) { clip = c; }
 
     // Bindable names.

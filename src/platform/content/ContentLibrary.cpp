@@ -298,7 +298,8 @@ ContentLibrary& content(Engine& engine) { return engine.service<ContentLibrary>(
 
 // --- the checker ------------------------------------------------------------------------------------
 
-int checkContent(const fs::path& contentDir, std::shared_ptr<const TypeRegistry> types, std::ostream& out) {
+int checkContent(const fs::path& contentDir, std::shared_ptr<const TypeRegistry> types, std::ostream& out,
+                 const std::vector<ContentCheck>& more) {
     std::vector<ContentProblem> problems;
     ContentLibrary library(contentDir, std::move(types));
     std::error_code ec;
@@ -314,6 +315,7 @@ int checkContent(const fs::path& contentDir, std::shared_ptr<const TypeRegistry>
         }
         library.prepareTemplate(name, problems);
     }
+    for (const ContentCheck& check : more) check(contentDir, problems);
     // A template's own fault shows once, however many scenes use it.
     std::set<std::string> printed;
     std::size_t count = 0;

@@ -20,6 +20,7 @@
 // build afterwards only creates objects and hands them their components.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -98,10 +99,14 @@ ContentLibrary& installContent(Engine& engine, std::filesystem::path contentDir)
 // The installed library (throws when installContent was not called).
 ContentLibrary& content(Engine& engine);
 
-// Checks every scene, template and the build list without running anything; prints each problem
-// as FILE:POINTER: message and then "N scenes, M templates: K problems". 1 with problems, else 0.
+// A further look at the files content names (clips, models, ...): adds what it finds to `problems`.
+using ContentCheck = std::function<void(const std::filesystem::path& contentDir, std::vector<ContentProblem>& problems)>;
+
+// Checks every scene, template and the build list without running anything, then runs `more`;
+// prints each problem as FILE:POINTER: message and then "N scenes, M templates: K problems".
+// 1 with problems, else 0.
 int checkContent(const std::filesystem::path& contentDir, std::shared_ptr<const TypeRegistry> types,
-                 std::ostream& out);
+                 std::ostream& out, const std::vector<ContentCheck>& more = {});
 
 // A designer-set field naming a template: "PassengerTemplate": "passenger".
 class TemplateRef {

@@ -339,8 +339,12 @@ void VehicleController::update() {
     applyLamps();
 }
 
+bool VehicleController::indicatorLit() const {
+    return std::fmod(blinkClock_, 2.0 * std::max(0.01f, indicatorBlinkInterval)) < indicatorBlinkInterval;
+}
+
 void VehicleController::applyLamps() {
-    bool lit = std::fmod(blinkClock_, 2.0 * std::max(0.01f, indicatorBlinkInterval)) < indicatorBlinkInterval;
+    bool lit = indicatorLit();
     int show = lit ? static_cast<int>(indicator_) : 0;
     // Set every frame (a no-op when unchanged), so lamps added later follow too.
     for (SceneObject o : rightIndicatorLamps)

@@ -104,6 +104,7 @@ public:
     float steerInput() const { return steerInput_; }  // −1..1, positive to the right
     float steerAngle() const { return steerAngle_; }  // degrees at the steered wheels
     IndicatorState indicator() const { return indicator_; }
+    bool indicatorLit() const;  // the indicator's lamps are in the lit half of their blink
     void setIndicator(IndicatorState state);
     void setIndicatorIndex(int state);  // 0 off, 1 right, 2 left
 

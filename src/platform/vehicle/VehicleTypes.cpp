@@ -2,6 +2,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/traffic/Traffic.h"
 #include "platform/vehicle/DrivingCameraRig.h"
+#include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace cl {
@@ -61,6 +62,18 @@ void registerVehicleTypes(TypeRegistry& r) {
         .op("StopEngine", &V::stopEngine)
         .op("SetFuelConsumption", &V::setFuelConsumption)
         .op("SetIndicator", &V::setIndicatorIndex);
+
+    r.add<EngineSound>("EngineSound")
+        .field("idlePitch", &EngineSound::idlePitch)
+        .field("maxPitch", &EngineSound::maxPitch)
+        .field("idleVolume", &EngineSound::idleVolume)
+        .field("fullVolume", &EngineSound::fullVolume)
+        .field("response", &EngineSound::response)
+        .field("indicatorOn", &EngineSound::indicatorOn)
+        .field("indicatorOff", &EngineSound::indicatorOff)
+        .field("brakeRelease", &EngineSound::brakeRelease)
+        .field("stoppedBelow", &EngineSound::stoppedBelow)
+        .field("movingAbove", &EngineSound::movingAbove);
 
     r.add<DrivingCameraRig>("DrivingCameraRig")
         .field("target", &DrivingCameraRig::target)

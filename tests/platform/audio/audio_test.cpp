@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/ClipFiles.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
@@ -32,11 +34,14 @@ class RecordingBackend : public AudioBackend {
 public:
     std::vector<std::string> calls;
     float master = -1.0f;
-    void play(const PlayRequest& r) override { calls.push_back("play " + r.clip->name + (r.loop ? " loop" : "")); }
+    void play(const PlayRequest& r) override {
+        calls.push_back("play " + r.clip->name + (r.loop ? " loop" : "") + (r.pitch != 1.0f ? " at " + std::to_string(r.pitch) : ""));
+    }
     void stop(VoiceId v) override { calls.push_back("stop " + std::to_string(v)); }
     void pause(VoiceId v) override { calls.push_back("pause " + std::to_string(v)); }
     void resume(VoiceId v) override { calls.push_back("resume " + std::to_string(v)); }
     void setVolume(VoiceId v, float vol) override { calls.push_back("volume " + std::to_string(v) + " " + std::to_string(vol)); }
+    void setPitch(VoiceId v, float p) override { calls.push_back("pitch " + std::to_string(v) + " " + std::to_string(p)); }
     void setMasterVolume(float v) override { master = v; }
 };
 
@@ -128,6 +133,37 @@ TEST(AudioSystem, TheBackEndHearsPlaysPausesVolumesAndTheMasterVolume) {
     EXPECT_FLOAT_EQ(r.audio.played().back().master, 0.5f);
 }
 
+// A loop's rate changes as it plays (the engine's revs): the back end hears each change once, the
+// record of what sounds has the rate now, a stopped voice is no longer asked about, and a clip
+// played once is never pitched.
+TEST(AudioSystem, APitchChangeReachesTheBackEndAndTheRecordOfWhatSounds) {
+    Rig r;
+    auto be = std::make_shared<RecordingBackend>();
+    r.audio.setBackend(be);
+    r.source->loop = true;
+    r.source->pitch = 1.5f;
+    r.source->play();
+    r.source->setPitch(2.0f);
+    r.source->setPitch(2.0f);   // no change: not sent again
+    r.source->setPitch(9.0f);   // clamped to two octaves up
+    EXPECT_EQ(be->calls, (std::vector<std::string>{"play music loop at 1.500000", "pitch 1 2.000000", "pitch 1 4.000000"}));
+    ASSERT_TRUE(r.source->voiceState());
+    EXPECT_FLOAT_EQ(r.source->voiceState()->pitch, 4.0f);
+    ASSERT_EQ(r.audio.sounding("music").size(), 1u);
+    EXPECT_EQ(r.audio.sounding("music")[0].source, "/Bus");
+    r.source->stop();
+    EXPECT_FALSE(r.source->voiceState());
+    EXPECT_TRUE(r.audio.sounding("music").empty());
+    r.source->setPitch(1.0f);  // on nothing playing: kept for the next play, nothing sent
+    EXPECT_EQ(be->calls.back(), "stop 1");
+    r.source->loop = false;  // a clip played once keeps its own rate
+    r.source->setPitch(2.0f);
+    r.source->play();
+    r.source->setPitch(3.0f);
+    EXPECT_EQ(be->calls.back(), "play music");
+    EXPECT_FLOAT_EQ(r.source->voiceState()->pitch, 1.0f);
+}
+
 // The settings' volumes are the groups': a change reaches what is already sounding in that group
 // only, and a group switched off is silent yet keeps its volume for when it comes back.
 TEST(AudioSystem, AGroupsVolumeAndSwitchReachItsVoicesOnly) {
@@ -188,6 +224,88 @@ TEST(AudioLibrary, FindsClipsUnderTheContentFolderAndReadsTheirLength) {
         EXPECT_FALSE(lib.info(bad).exists);
         EXPECT_TRUE(lib.info(bad).file.empty());
     }
+}
+
+// Music is Ogg Vorbis: found under the same name when there is no WAV, its length read from it.
+TEST(AudioLibrary, FindsOggMusicWhereThereIsNoWav) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "audio");
+    const std::filesystem::path song = std::filesystem::path(COACHLINE_SOURCE_CONTENT_DIR) / "audio" / "radio-1.ogg";
+    std::filesystem::copy_file(song, dir.path() / "audio" / "song.ogg");
+    std::filesystem::copy_file(song, dir.path() / "audio" / "both.ogg");
+    test::writeFile(dir.path() / "audio" / "both.wav", wav(22050, 1, 16, 0.5));
+    test::writeFile(dir.path() / "audio" / "fake.ogg", "OggS and then nothing");
+    AudioLibrary lib(dir.path());
+    EXPECT_EQ(lib.info("song").file.filename(), "song.ogg");
+    EXPECT_GT(lib.info("song").lengthSeconds, 30.0);
+    EXPECT_NEAR(lib.info("both").lengthSeconds, 0.5, 1e-6) << "the WAV comes first";
+    log::clearRecent();
+    EXPECT_LT(lib.info("fake").lengthSeconds, 0.0);
+    EXPECT_TRUE(log::contains("is not an Ogg Vorbis file"));
+}
+
+// What check-content says of a clip's file: nothing for a whole one, a short reason otherwise.
+TEST(ClipFiles, AFileIsDecodedWholeAndWhatIsWrongIsSaid) {
+    test::TempDir dir;
+    std::string good = wav(22050, 1, 16, 0.25);
+    std::string eight = wav(8000, 1, 8, 0.25);
+    std::string cut = good.substr(0, good.size() - 100);
+    std::string song = test::readFile(std::filesystem::path(COACHLINE_SOURCE_CONTENT_DIR) / "audio" / "radio-2.ogg");
+    std::string damaged = song;
+    for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 4000; ++i) damaged[i] = static_cast<char>(i * 7);
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::string problem;  // "" for none
+    } cases[] = {
+        {"good.wav", good, ""},
+        {"extra.wav", wav(22050, 1, 16, 0.25, true), ""},
+        {"eight.wav", eight, "is not 16-bit"},
+        {"cut.wav", cut, "is cut short"},
+        {"empty.wav", wav(22050, 1, 16, 0.0), "holds no sound"},
+        {"text.wav", "hello", "is not a WAV file"},
+        {"song.ogg", song, ""},
+        {"text.ogg", "hello", "is not an Ogg Vorbis file"},
+        {"damaged.ogg", damaged, "is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::writeFile(dir / c.file, c.bytes);
+        std::string problem = clipFileProblem(dir / c.file);
+        if (c.problem.empty()) EXPECT_EQ(problem, "");
+        else EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
+    }
+    EXPECT_EQ(clipFileProblem(dir / "missing.wav"), "no file");
+}
+
+// check-content's clip check: one line per clip at fault, at the first place that names it, and
+// nothing to say of the game's own content.
+TEST(ClipFiles, EveryClipNamedInContentHasAFileThatDecodes) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::filesystem::create_directories(dir.path() / "templates" / "ui");
+    std::filesystem::create_directories(dir.path() / "audio");
+    test::writeFile(dir.path() / "audio" / "door.wav", wav(22050, 1, 16, 0.3));
+    test::writeFile(dir.path() / "audio" / "horn.wav", wav(22050, 1, 8, 0.3));
+    test::writeFile(dir.path() / "scenes" / "A.json",
+                    "// a header line\n{\"objects\": [{\"name\": \"Bus\", \"components\": [{\"type\": \"AudioSource\", "
+                    "\"clip\": \"audio:door\"}, {\"type\": \"X\", \"list\": [\"audio:horn\", \"audio:gone\"]}]}]}");
+    test::writeFile(dir.path() / "scenes" / "B.json", "{\"a/b\": \"audio:gone\", \"c\": \"audio:../x\"}");
+    test::writeFile(dir.path() / "templates" / "ui" / "button.json", "{\"click\": \"audio:click\"}");
+    std::vector<ContentProblem> problems;
+    checkNamedClips(dir.path(), problems);
+    std::vector<std::string> lines;
+    for (const ContentProblem& p : problems) lines.push_back(p.text());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "scenes/A.json:/objects/0/components/1/list/0: clip 'horn': audio/horn.wav is not 16-bit",
+                         "scenes/A.json:/objects/0/components/1/list/1: no file for clip 'gone' (audio/gone.wav or .ogg)",
+                         "scenes/B.json:/c: '../x' is not a usable clip name",
+                         "templates/ui/button.json:/click: no file for clip 'click' (audio/click.wav or .ogg)",
+                     }));
+
+    problems.clear();
+    checkNamedClips(COACHLINE_SOURCE_CONTENT_DIR, problems);
+    for (const ContentProblem& p : problems) ADD_FAILURE() << p.text();
 }
 
 }  // namespace

@@ -16,6 +16,15 @@ def body_extras(b):
     return out
 
 
+def engine_sound():
+    """The engine's loop, its pitch and loudness following the revs and the throttle, and the
+    indicator's and the brakes' sounds (EngineSound)."""
+    return obj("EngineSound", comps=[
+        {"type": "AudioSource", "clip": "audio:engine-idle", "loop": True},
+        {"type": "EngineSound", "indicatorOn": "audio:indicator-tick", "indicatorOff": "audio:indicator-tock",
+         "brakeRelease": "audio:brake-release"}])
+
+
 def bus_object(b):
     n, L, W, H = b["name"], b["length"], b["width"], b["height"]
     p = "/" + n
@@ -67,11 +76,12 @@ def bus_object(b):
         children.append(obj(f"Out{i}", comps=[{"type": "WaypointPath"}], children=[
             obj("W0", (W / 2 + 1.0, 0, door_z)),
             obj("W1", (W / 2 + 4.0 + 0.6 * i, 0, door_z - 1.5 - 1.4 * i))]))
+    children.append(engine_sound())
     view = b.get("cameraView", {})
     comps = [
         {"type": "RigidBody", "mass": b["mass"]},
         controller,
-        {"type": "AudioSource", "clip": "audio:engine-idle", "loop": True},
+        {"type": "AudioSource"},  # the door, the stops, the indicator and the brakes, played once each
         {"type": "Player", "BusDoorSound": "audio:door", "checkpointSound": "audio:checkpoint", "BusDoor": f"{p}/Door",
          "paths": [f"{p}/BoardPath"], "OuterPath": [f"{p}/Out{i}" for i in range(4)],
          "characterPoint": f"{p}/CharacterPoint"},
