@@ -36,7 +36,6 @@ public:
             return;
         }
         float w = std::max(box.w, box.h * kPictureAspect) * zoom, h = w / kPictureAspect;
-        if (h < box.h * zoom) h = box.h * zoom, w = h * kPictureAspect;
         glm::vec2 c = box.center() + pan * glm::vec2(box.w, box.h);
         DrawItem& d = add(DrawKind::Image, {c.x - w * 0.5f, c.y - h * 0.5f, w, h});
         d.sprite.name = sprite;
