@@ -24,19 +24,24 @@ WindowOptions quietWindow(int width, int height) {
     return o;
 }
 
+// A red panel on a canvas of its own, stretched between its anchors.
+void redPanel(Engine& engine, glm::vec2 anchorMin, glm::vec2 anchorMax) {
+    SceneObject canvas = engine.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    SceneObject band = engine.createObject("Panel", canvas);
+    auto* rt = band.addComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->sizeDelta = {0, 0};
+    band.addComponent<Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+}
+
 TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
     Window window(quietWindow(320, 180));
     Engine engine;
     UiSystem& ui = installUi(engine);
-    SceneObject canvas = engine.createObject("Canvas");
-    canvas.addComponent<Canvas>();
     // A red band over the top quarter, the rest of the window left black.
-    SceneObject band = engine.createObject("TopBand", canvas);
-    auto* rt = band.addComponent<RectTransform>();
-    rt->anchorMin = {0.0f, 0.75f};
-    rt->anchorMax = {1.0f, 1.0f};
-    rt->sizeDelta = {0, 0};
-    band.addComponent<Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    redPanel(engine, {0.0f, 0.75f}, {1.0f, 1.0f});
 
     UiRenderer renderer(window.sdlWindow(), window.glContext(), {});
     glViewport(0, 0, 320, 180);
@@ -58,14 +63,7 @@ TEST(UiRenderer, ItemsDrawnOverTheWidgetsAreCutToTheirClipAndLeaveTheNextClearWh
     Window window(quietWindow(320, 180));
     Engine engine;
     UiSystem& ui = installUi(engine);
-    SceneObject canvas = engine.createObject("Canvas");
-    canvas.addComponent<Canvas>();
-    SceneObject panel = engine.createObject("Panel", canvas);
-    auto* rt = panel.addComponent<RectTransform>();
-    rt->anchorMin = {0.0f, 0.0f};
-    rt->anchorMax = {1.0f, 1.0f};
-    rt->sizeDelta = {0, 0};
-    panel.addComponent<Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    redPanel(engine, {0.0f, 0.0f}, {1.0f, 1.0f});
 
     UiRenderer renderer(window.sdlWindow(), window.glContext(), {});
     // A blue square cut to the left half of the window, then a word clipped to a small box.
