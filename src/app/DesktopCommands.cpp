@@ -58,6 +58,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         double after = 1.5;
         double gap = 1.5;
         bool diagnostics = false;
+        bool sceneOnly = false;
         std::string drag;
         bool hold = false;
     };
@@ -97,6 +98,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
     shot->add_option("--out", args->out, "The PNG file to write")->required();
     shot->add_option("--quality", args->quality, "Quality level 0 to 3 (default: the device's)")->check(CLI::Range(0, 3));
     shot->add_flag("--diagnostics", args->diagnostics, "Show the diagnostics readouts");
+    shot->add_flag("--scene-only", args->sceneOnly, "The 3D scene alone: no widgets, no ads");
     shot->add_option("--drag", args->drag,
                      "After the presses, drag the mouse from the middle of the screen by DX,DY pixels (y up) over "
                      "one second with the left or right button, LEFT|RIGHT:DX,DY, and take the picture --after "
@@ -146,6 +148,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
             if (int code = data.open(options)) return code;
             DesktopGameOptions o{options, w, h, false};
             o.diagnostics = args->diagnostics;
+            o.sceneOnly = args->sceneOnly;
             return runLevelScreenshot(o, *mode, args->shotLevel, args->bus, args->at, args->out,
                                       args->quality, args->presses, args->after, args->gap, drag);
         }
@@ -158,6 +161,7 @@ std::vector<Command> addDesktopCommands(CLI::App& app, AppOptions& options) {
         if (int code = data.open(options)) return code;
         DesktopGameOptions o{options, w, h, false};
         o.diagnostics = args->diagnostics;
+        o.sceneOnly = args->sceneOnly;
         return runScreenshot(o, args->scene, args->frames, args->out, args->quality, args->presses, args->after,
                              args->gap, drag);
     }, false});

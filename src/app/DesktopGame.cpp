@@ -77,6 +77,7 @@ std::unique_ptr<DesktopRunner> openWindow(Engine& engine, const DesktopGameOptio
     w.fullscreen = o.fullscreen;
     w.vsync = !forPictures;
     auto runner = std::make_unique<DesktopRunner>(engine, w, o.app.dataDir, o.app.contentDir / "sprites");
+    runner->setWidgetsDrawn(!o.sceneOnly);
     // Pictures come out the same every time: loads finish in the frame that asked for them.
     if (forPictures) engine.scenes().setWaitForPreparation(true);
     return runner;

@@ -19,6 +19,7 @@ struct DesktopGameOptions {
     ModeSelected mode = ModeSelected::OffroadWorld;
     int level = 0;
     bool diagnostics = false;  // the diagnostics readouts shown from the start (F3 toggles them)
+    bool sceneOnly = false;    // pictures of the 3D scene alone: no widgets, no ads over it
 };
 
 // A mouse drag for a picture: from the middle of the screen, by `by` pixels (x right, y up) over

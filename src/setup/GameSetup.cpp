@@ -72,7 +72,7 @@ void installGame(Engine& engine, const GameSetupOptions& options) {
     if (std::filesystem::exists(options.contentDir / kPrivacyPage)) device.allowLocalPage(options.contentDir / kPrivacyPage);
     installDeviceClock(engine);
     installAudio(engine, AudioSettings{.contentDir = options.contentDir});
-    installAds(engine);
+    installAds(engine).setDesigns(loadHouseAdDesigns(options.contentDir));
     AnalyticsSettings analytics;
     analytics.dataDir = options.dataDir;
     installAnalytics(engine, analytics);

@@ -36,7 +36,9 @@ void HouseAdClient::tickLoad(FullScreen& ad) {
 
 void HouseAdClient::open(AdOverlay kind, float seconds) {
     overlay_ = kind;
-    overlayEndsAt_ = now_ + std::max(0.0f, seconds);
+    ++overlayTurn_;
+    overlayLength_ = std::max(0.0f, seconds);
+    overlayEndsAt_ = now_ + overlayLength_;
 }
 
 BannerRect bannerRect(const BannerSettings& b, glm::vec2 screen) {
@@ -66,10 +68,17 @@ const BannerSettings& HouseAdClient::banner(int slot) const {
     return settings_.banners[static_cast<std::size_t>(slot)];
 }
 
+int HouseAdClient::bannerTurn(int slot) const {
+    return slot >= 0 && slot < kBannerSlots ? bannerTurns_[static_cast<std::size_t>(slot)] : 0;
+}
+
 void HouseAdClient::showBanner(int slot) {
     if (slot < 0 || slot >= kBannerSlots) return;
-    ++counters_.bannerShows[static_cast<std::size_t>(slot)];
-    banners_[static_cast<std::size_t>(slot)] = true;
+    auto i = static_cast<std::size_t>(slot);
+    ++counters_.bannerShows[i];
+    // A banner already up keeps its design; one put up afresh takes the next.
+    if (!banners_[i]) bannerTurns_[i] = nextBannerTurn_++;
+    banners_[i] = true;
 }
 
 void HouseAdClient::hideAllBanners() {
@@ -123,6 +132,8 @@ void HouseAdClient::showAppOpen() {
     ++counters_.appOpenShown;
     open(AdOverlay::AppOpen, settings_.appOpenSeconds);
 }
+
+double HouseAdClient::overlaySeconds() const { return overlay_ == AdOverlay::None ? 0.0 : overlayLength_; }
 
 double HouseAdClient::overlaySecondsLeft() const {
     return overlay_ == AdOverlay::None ? 0.0 : std::max(0.0, overlayEndsAt_ - now_);

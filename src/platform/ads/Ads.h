@@ -12,6 +12,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/ads/HouseAdDesigns.h"
+
 namespace cl {
 
 class Engine;
@@ -100,8 +102,14 @@ public:
     // --- state for the front end and tests ---
     bool bannerShown(int slot) const;
     const BannerSettings& banner(int slot) const;
+    // Which showing a banner or the full-screen ad is, counted from start-up: the front end takes
+    // its design in turn from this, so the same run shows the same ads in the same order.
+    int bannerTurn(int slot) const;
+    int overlayTurn() const { return overlayTurn_; }
     AdOverlay overlay() const { return overlay_; }
     double overlaySecondsLeft() const;
+    // How long the full-screen ad up now runs in all (0 with none).
+    double overlaySeconds() const;
     bool interstitialReady() const { return interstitial_.ready; }
     bool rewardedReady() const { return rewarded_.ready; }
     bool appOpenReady() const { return appOpen_.ready; }
@@ -123,6 +131,10 @@ private:
     AdSettings settings_;
     double now_ = 0.0;
     std::array<bool, kBannerSlots> banners_{};
+    std::array<int, kBannerSlots> bannerTurns_{};
+    int nextBannerTurn_ = 0;
+    int overlayTurn_ = -1;
+    double overlayLength_ = 0.0;
     FullScreen interstitial_, rewarded_, rewardedInterstitial_, appOpen_;
     AdOverlay overlay_ = AdOverlay::None;
     double overlayEndsAt_ = 0.0;
@@ -138,9 +150,13 @@ public:
     void setClient(std::shared_ptr<AdClient> client) { client_ = std::move(client); }
     // The house client when that is the one in use, else none.
     HouseAdClient* house() const { return dynamic_cast<HouseAdClient*>(client_.get()); }
+    // What the house ads look like (content/ads/house-ads.json once the game has read it).
+    const HouseAdDesigns& designs() const { return designs_; }
+    void setDesigns(HouseAdDesigns designs) { designs_ = std::move(designs); }
 
 private:
     std::shared_ptr<AdClient> client_;
+    HouseAdDesigns designs_ = builtInHouseAdDesigns();
 };
 
 // Installs the house client with these settings, or the given client.

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/ads/HouseAdDesigns.h"
 #include "platform/content/Prepare.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -315,6 +316,7 @@ int checkContent(const fs::path& contentDir, std::shared_ptr<const TypeRegistry>
         }
         library.prepareTemplate(name, problems);
     }
+    checkHouseAdDesigns(contentDir, problems);
     for (const ContentCheck& check : more) check(contentDir, problems);
     // A template's own fault shows once, however many scenes use it.
     std::set<std::string> printed;

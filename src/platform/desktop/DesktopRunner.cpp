@@ -13,13 +13,13 @@
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/UiRenderer.h"
 #include "platform/ads/Ads.h"
+#include "platform/ads/HouseAdView.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceClock.h"
 #include "platform/replay/ReplayRecorder.h"
 
 #include <imgui.h>
 
-#include <cfloat>
 #include "platform/ui/UiSystem.h"
 
 namespace cl {
@@ -35,66 +35,18 @@ int driverGraphicsMemoryMB() {
     return kb[0] > 0 ? kb[0] / 1024 : 0;
 }
 
-// A banner's rectangle for ImGui: top-left origin.
-ImVec4 bannerBox(const BannerSettings& b, float w, float h) {
-    BannerRect r = bannerRect(b, {w, h});
-    return {r.x, h - r.y - r.h, r.x + r.w, h - r.y};
-}
-
-const char* overlayTitle(AdOverlay o) {
-    switch (o) {
-        case AdOverlay::Interstitial: return "Advertisement";
-        case AdOverlay::Rewarded: return "Rewarded video: watch to the end for your reward";
-        case AdOverlay::RewardedInterstitial: return "Rewarded advertisement";
-        case AdOverlay::AppOpen: return "Advertisement";
-        case AdOverlay::None: break;
-    }
-    return "";
-}
-
 }  // namespace
 
-// House ads: banners in their slots and the full-screen ad, each plainly marked as an ad.
+// House ads: banners in their slots and the full-screen ad, drawn as the widgets are.
 void DesktopRunner::drawAds(int width, int height) {
     AdSystem* ads = engine_.services().find<AdSystem>();
     HouseAdClient* house = ads ? ads->house() : nullptr;
     closeRect_ = Box{};
-    if (!house) return;
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    if (!house || !uiRenderer_) return;
     float w = static_cast<float>(width), h = static_cast<float>(height);
-    float k = std::max(1.0f, h / 720.0f);
-    for (int slot = 0; slot < kBannerSlots; ++slot) {
-        if (!house->bannerShown(slot)) continue;
-        ImVec4 r = bannerBox(house->banner(slot), w, h);
-        // The mark and the words scale with the banner.
-        float bk = std::max(0.4f, std::min((r.z - r.x) / 320.0f, (r.w - r.y) / 50.0f));
-        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(250, 250, 245, 235));
-        dl->AddRect(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(40, 40, 40, 255), 0, 0, 2.0f);
-        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + 28 * bk, r.y + 16 * bk), IM_COL32(240, 180, 0, 255));
-        dl->AddText(nullptr, 13 * bk, ImVec2(r.x + 4 * bk, r.y + 1 * bk), IM_COL32(0, 0, 0, 255), "AD");
-        dl->AddText(nullptr, 15 * bk, ImVec2(r.x + 34 * bk, r.y + 4 * bk), IM_COL32(30, 30, 30, 255),
-                    "Coachline house ad");
-    }
-    AdOverlay o = house->overlay();
-    if (o == AdOverlay::None) return;
-    dl->AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(12, 16, 24, 240));
-    dl->AddRectFilled(ImVec2(24 * k, 24 * k), ImVec2(70 * k, 46 * k), IM_COL32(240, 180, 0, 255));
-    dl->AddText(nullptr, 18 * k, ImVec2(32 * k, 26 * k), IM_COL32(0, 0, 0, 255), "AD");
-    auto centred = [&](const char* text, float size, float y, ImU32 colour) {
-        ImVec2 ts = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
-        dl->AddText(nullptr, size, ImVec2((w - ts.x) * 0.5f, y), colour, text);
-    };
-    centred(overlayTitle(o), 34 * k, h * 0.42f, IM_COL32(255, 255, 255, 255));
-    char left[96];
-    bool rewarded = o == AdOverlay::Rewarded || o == AdOverlay::RewardedInterstitial;
-    // A video pays at its end: say when, and that the X gives it up.
-    std::snprintf(left, sizeof left, rewarded ? "reward in %.0f s - closing it now gives none" : "closes in %.0f s",
-                  std::max(0.0, house->overlaySecondsLeft()));
-    centred(left, 22 * k, h * 0.52f, IM_COL32(200, 200, 200, 255));
-    // The close button, top right.
-    closeRect_ = Box{w - 70 * k, 20 * k, w - 20 * k, 70 * k};
-    dl->AddCircleFilled(ImVec2(w - 45 * k, 45 * k), 24 * k, IM_COL32(255, 255, 255, 230));
-    dl->AddText(nullptr, 30 * k, ImVec2(w - 54 * k, 28 * k), IM_COL32(0, 0, 0, 255), "X");
+    HouseAdFrame frame = houseAdFrame(*house, ads->designs(), {w, h});
+    uiRenderer_->drawOver(frame.items, height);
+    if (frame.close.w > 0) closeRect_ = Box{frame.close.x, h - frame.close.top(), frame.close.right(), h - frame.close.y};
 }
 
 DesktopRunner::DesktopRunner(Engine& engine, const WindowOptions& options, std::filesystem::path screenshotDir,
@@ -139,7 +91,7 @@ void DesktopRunner::draw() {
     }
     glm::ivec2 size = window_->drawableSize();
     renderer_->render(engine_, size.x, size.y);
-    if (uiRenderer_ && ui_) uiRenderer_->render(*ui_, size.x, size.y);
+    if (uiRenderer_ && ui_ && widgetsDrawn_) uiRenderer_->render(*ui_, size.x, size.y);
     if (overlay_) overlay_(size.x, size.y);
 }
 

@@ -53,6 +53,8 @@ public:
     void setViewerDrawing(std::function<void(int, int)> draw) { viewerDrawing_ = std::move(draw); }
     // While set, engine frames draw nothing (a replay playing ahead).
     void setDrawing(bool on) { drawing_ = on; }
+    // Off: frames show the 3D scene alone, for pictures of it (the widgets still work).
+    void setWidgetsDrawn(bool on) { widgetsDrawn_ = on; }
 
 private:
     void frame(float dt);
@@ -76,6 +78,7 @@ private:
     std::function<void(int, int)> overlay_;
     std::function<void(int, int)> viewerDrawing_;
     bool drawing_ = true;
+    bool widgetsDrawn_ = true;
     int shotCounter_ = 0;
     std::filesystem::path pendingShot_;
     bool shotOk_ = false;

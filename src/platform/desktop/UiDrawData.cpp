@@ -141,6 +141,8 @@ void UiDrawData::draw(const ImDrawData& data, int width, int height) {
         }
     }
     glBindVertexArray(0);
+    // The next frame's clear and 3D drawing must reach the whole screen, not the last clip.
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace cl

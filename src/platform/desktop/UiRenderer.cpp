@@ -143,6 +143,76 @@ unsigned UiRenderer::texture(const std::string& sprite) {
     return tex;
 }
 
+void UiRenderer::drawItem(void* drawList, const DrawItem& it, float H) {
+    auto* dl = static_cast<ImDrawList*>(drawList);
+    auto corner = [&](const UiRect& r) {
+        UiRect f = r.flipped(H);
+        return std::pair(ImVec2(f.x, f.y), ImVec2(f.x + f.w, f.y + f.h));
+    };
+    ImFont* font = static_cast<ImFont*>(fonts_[0]);
+    if (it.clipped) {
+        auto [a, b] = corner(it.clip);
+        dl->PushClipRect(a, b, true);
+    }
+    if (it.kind == DrawKind::Image) {
+        UiRect shown = it.imageType == ImageType::Filled ? it.filledRect() : it.rect;
+        auto [a, b] = corner(shown);
+        unsigned tex = texture(it.sprite.name);
+        ImU32 col = toImColor(it.color);
+        if (it.imageType == ImageType::Filled && it.fillMethod == FillMethod::Radial360 && it.fillAmount < 1.0f) {
+            // A pie from the top, clockwise.
+            ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+            float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+            float start = -kPi * 0.5f;
+            dl->PathLineTo(c);
+            dl->PathArcTo(c, r, start, start + 2.0f * kPi * std::clamp(it.fillAmount, 0.0f, 1.0f), 48);
+            dl->PathFillConvex(col);
+        } else if (tex) {
+            // The picture's visible part follows the fill (uv cut to match).
+            auto [fa, fb] = corner(it.rect);
+            float u0 = (a.x - fa.x) / std::max(1.0f, fb.x - fa.x), u1 = (b.x - fa.x) / std::max(1.0f, fb.x - fa.x);
+            float v0 = (a.y - fa.y) / std::max(1.0f, fb.y - fa.y), v1 = (b.y - fa.y) / std::max(1.0f, fb.y - fa.y);
+            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, b, ImVec2(u0, v0),
+                         ImVec2(u1, v1), col);
+        } else {
+            float rounding = std::min(b.x - a.x, b.y - a.y) > 24.0f ? 6.0f * it.scale : 0.0f;
+            dl->AddRectFilled(a, b, col, rounding);
+        }
+        if (it.shine >= 0.0f) {
+            // A slanted band of light across the widget.
+            auto [ra, rb] = corner(it.rect);
+            dl->PushClipRect(ra, rb, true);
+            float w = rb.x - ra.x, h = rb.y - ra.y;
+            float cx = ra.x + w * it.shine, half = std::max(2.0f, w * it.shineWidth * 0.5f);
+            float slant = std::tan(it.shineAngle * kPi / 180.0f) * h * 0.5f;
+            dl->AddQuadFilled(ImVec2(cx - half + slant, ra.y), ImVec2(cx + half + slant, ra.y),
+                              ImVec2(cx + half - slant, rb.y), ImVec2(cx - half - slant, rb.y),
+                              toImColor(it.shineColor));
+            dl->PopClipRect();
+        }
+    } else if (it.kind == DrawKind::Shapes) {
+        auto [a, b] = corner(it.rect);
+        drawShapes(dl, it, a, b);
+    } else if (it.kind == DrawKind::Text && !it.text.empty()) {
+        auto [a, b] = corner(it.rect);
+        float size = std::max(4.0f, it.fontSizePx);
+        float wrap = it.wrap ? (b.x - a.x) : 0.0f;
+        ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, wrap, it.text.c_str());
+        int al = static_cast<int>(it.alignment);
+        float x = al % 3 == 0 ? a.x : (al % 3 == 1 ? (a.x + b.x - ts.x) * 0.5f : b.x - ts.x);
+        float y = al / 3 == 0 ? a.y : (al / 3 == 1 ? (a.y + b.y - ts.y) * 0.5f : b.y - ts.y);
+        dl->PushClipRect(a, b, true);
+        dl->AddText(font, size, ImVec2(x, y), toImColor(it.color), it.text.c_str(), nullptr, wrap);
+        dl->PopClipRect();
+    }
+    if (it.clipped) dl->PopClipRect();
+}
+
+void UiRenderer::drawOver(const std::vector<DrawItem>& items, int height) {
+    for (const DrawItem& it : items)
+        if (it.kind != DrawKind::Transition) drawItem(ImGui::GetForegroundDrawList(), it, static_cast<float>(height));
+}
+
 void UiRenderer::render(UiSystem& ui, int width, int height) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
@@ -156,7 +226,6 @@ void UiRenderer::render(UiSystem& ui, int width, int height) {
         UiRect f = r.flipped(H);
         return std::pair(ImVec2(f.x, f.y), ImVec2(f.x + f.w, f.y + f.h));
     };
-    ImFont* font = static_cast<ImFont*>(fonts_[0]);
 
     const std::vector<DrawItem>& items = ui.drawList();
     std::vector<const DrawItem*> transitions;
@@ -165,62 +234,7 @@ void UiRenderer::render(UiSystem& ui, int width, int height) {
             transitions.push_back(&it);
             continue;
         }
-        if (it.clipped) {
-            auto [a, b] = corner(it.clip);
-            dl->PushClipRect(a, b, true);
-        }
-        if (it.kind == DrawKind::Image) {
-            UiRect shown = it.imageType == ImageType::Filled ? it.filledRect() : it.rect;
-            auto [a, b] = corner(shown);
-            unsigned tex = texture(it.sprite.name);
-            ImU32 col = toImColor(it.color);
-            if (it.imageType == ImageType::Filled && it.fillMethod == FillMethod::Radial360 && it.fillAmount < 1.0f) {
-                // A pie from the top, clockwise.
-                ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-                float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
-                float start = -kPi * 0.5f;
-                dl->PathLineTo(c);
-                dl->PathArcTo(c, r, start, start + 2.0f * kPi * std::clamp(it.fillAmount, 0.0f, 1.0f), 48);
-                dl->PathFillConvex(col);
-            } else if (tex) {
-                // The picture's visible part follows the fill (uv cut to match).
-                auto [fa, fb] = corner(it.rect);
-                float u0 = (a.x - fa.x) / std::max(1.0f, fb.x - fa.x), u1 = (b.x - fa.x) / std::max(1.0f, fb.x - fa.x);
-                float v0 = (a.y - fa.y) / std::max(1.0f, fb.y - fa.y), v1 = (b.y - fa.y) / std::max(1.0f, fb.y - fa.y);
-                dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, b, ImVec2(u0, v0),
-                             ImVec2(u1, v1), col);
-            } else {
-                float rounding = std::min(b.x - a.x, b.y - a.y) > 24.0f ? 6.0f * it.scale : 0.0f;
-                dl->AddRectFilled(a, b, col, rounding);
-            }
-            if (it.shine >= 0.0f) {
-                // A slanted band of light across the widget.
-                auto [ra, rb] = corner(it.rect);
-                dl->PushClipRect(ra, rb, true);
-                float w = rb.x - ra.x, h = rb.y - ra.y;
-                float cx = ra.x + w * it.shine, half = std::max(2.0f, w * it.shineWidth * 0.5f);
-                float slant = std::tan(it.shineAngle * kPi / 180.0f) * h * 0.5f;
-                dl->AddQuadFilled(ImVec2(cx - half + slant, ra.y), ImVec2(cx + half + slant, ra.y),
-                                  ImVec2(cx + half - slant, rb.y), ImVec2(cx - half - slant, rb.y),
-                                  toImColor(it.shineColor));
-                dl->PopClipRect();
-            }
-        } else if (it.kind == DrawKind::Shapes) {
-            auto [a, b] = corner(it.rect);
-            drawShapes(dl, it, a, b);
-        } else if (it.kind == DrawKind::Text && !it.text.empty()) {
-            auto [a, b] = corner(it.rect);
-            float size = std::max(4.0f, it.fontSizePx);
-            float wrap = it.wrap ? (b.x - a.x) : 0.0f;
-            ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, wrap, it.text.c_str());
-            int al = static_cast<int>(it.alignment);
-            float x = al % 3 == 0 ? a.x : (al % 3 == 1 ? (a.x + b.x - ts.x) * 0.5f : b.x - ts.x);
-            float y = al / 3 == 0 ? a.y : (al / 3 == 1 ? (a.y + b.y - ts.y) * 0.5f : b.y - ts.y);
-            dl->PushClipRect(a, b, true);
-            dl->AddText(font, size, ImVec2(x, y), toImColor(it.color), it.text.c_str(), nullptr, wrap);
-            dl->PopClipRect();
-        }
-        if (it.clipped) dl->PopClipRect();
+        drawItem(dl, it, H);
     }
     // The game pad's focus: a bright frame round the chosen button, over everything on its canvas.
     if (SceneObject focus = ui.padFocus(); focus.alive()) {

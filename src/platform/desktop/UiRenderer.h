@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace cl {
 
 class Engine;
 class UiDrawData;
+struct DrawItem;
 class UiSystem;
 
 class UiRenderer {
@@ -28,6 +30,9 @@ public:
     // Extra things to draw in the same pass (ad overlays, diagnostics): called between the
     // widgets and the transitions, with ImGui's foreground draw list ready.
     void setExtra(std::function<void(int, int)> extra) { extra_ = std::move(extra); }
+    // Draws more items over the widgets, as the widgets' own are drawn; only from inside the
+    // extra step, on a screen `height` pixels high.
+    void drawOver(const std::vector<DrawItem>& items, int height);
 
     // The GL texture of a sprite (0 when it has no picture: drawn as its colour).
     unsigned texture(const std::string& sprite);
@@ -37,6 +42,8 @@ public:
     char32_t fallbackGlyph() const;
 
 private:
+    void drawItem(void* drawList, const DrawItem& it, float height);
+
     std::filesystem::path spriteDir_;
     std::unordered_map<std::string, unsigned> textures_;
     std::function<void(int, int)> extra_;

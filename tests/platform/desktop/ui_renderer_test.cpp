@@ -24,19 +24,24 @@ WindowOptions quietWindow(int width, int height) {
     return o;
 }
 
+// A red panel on a canvas of its own, stretched between its anchors.
+void redPanel(Engine& engine, glm::vec2 anchorMin, glm::vec2 anchorMax) {
+    SceneObject canvas = engine.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    SceneObject band = engine.createObject("Panel", canvas);
+    auto* rt = band.addComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->sizeDelta = {0, 0};
+    band.addComponent<Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+}
+
 TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
     Window window(quietWindow(320, 180));
     Engine engine;
     UiSystem& ui = installUi(engine);
-    SceneObject canvas = engine.createObject("Canvas");
-    canvas.addComponent<Canvas>();
     // A red band over the top quarter, the rest of the window left black.
-    SceneObject band = engine.createObject("TopBand", canvas);
-    auto* rt = band.addComponent<RectTransform>();
-    rt->anchorMin = {0.0f, 0.75f};
-    rt->anchorMax = {1.0f, 1.0f};
-    rt->sizeDelta = {0, 0};
-    band.addComponent<Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    redPanel(engine, {0.0f, 0.75f}, {1.0f, 1.0f});
 
     UiRenderer renderer(window.sdlWindow(), window.glContext(), {});
     glViewport(0, 0, 320, 180);
@@ -49,6 +54,38 @@ TEST(UiRenderer, APanelAnchoredToTheTopIsDrawnAtTheTopOfTheWindow) {
     EXPECT_GT(top.r, 200) << "the band belongs at the top";
     EXPECT_LT(top.g, 30);
     EXPECT_LT(bottom.r, 30) << "nothing was placed at the bottom";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Items drawn over the widgets (the house ads) land on top, cut to their clip; and the clip of the
+// last one drawn does not hold the next frame's clear to its corner.
+TEST(UiRenderer, ItemsDrawnOverTheWidgetsAreCutToTheirClipAndLeaveTheNextClearWhole) {
+    Window window(quietWindow(320, 180));
+    Engine engine;
+    UiSystem& ui = installUi(engine);
+    redPanel(engine, {0.0f, 0.0f}, {1.0f, 1.0f});
+
+    UiRenderer renderer(window.sdlWindow(), window.glContext(), {});
+    // A blue square cut to the left half of the window, then a word clipped to a small box.
+    DrawItem square;
+    square.rect = {0, 0, 320, 180};
+    square.clipped = true;
+    square.clip = {0, 0, 160, 180};
+    square.color = {0.0f, 0.0f, 1.0f, 1.0f};
+    DrawItem word;
+    word.kind = DrawKind::Text;
+    word.rect = {10, 10, 40, 20};
+    word.text = "Ad";
+    word.fontSizePx = 12;
+    renderer.setExtra([&](int, int h) { renderer.drawOver({square, word}, h); });
+    glViewport(0, 0, 320, 180);
+    renderer.render(ui, 320, 180);
+    EXPECT_GT(readPixel(80, 120).b, 200) << "over the widgets";
+    EXPECT_GT(readPixel(240, 120).r, 200) << "cut to its clip";
+
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (auto [x, y] : {std::pair(5, 5), std::pair(300, 170)}) EXPECT_GT(readPixel(x, y).g, 200) << x << "," << y;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
