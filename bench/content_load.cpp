@@ -13,6 +13,7 @@
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
 #include "setup/GameSetup.h"
+#include "setup/LevelChoice.h"
 
 namespace cl {
 namespace {
@@ -180,6 +181,30 @@ void BM_AsyncLoadLongestFrame(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AsyncLoadLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The game's own gameplay scene read and prepared from its file, as a level's load does, and
+// the level count the command line asks of it first.
+void BM_PrepareGameplayScene(benchmark::State& state) {
+    ContentLibrary lib(COACHLINE_SOURCE_CONTENT_DIR, gameTypes());
+    for (auto _ : state) {
+        std::vector<ContentProblem> problems;
+        auto bp = lib.prepareScene("Game_PlayScene", problems);
+        if (!bp) state.SkipWithError("scene did not prepare");
+        benchmark::DoNotOptimize(bp);
+    }
+}
+BENCHMARK(BM_PrepareGameplayScene)->Unit(benchmark::kMillisecond);
+
+void BM_CountOffroadLevels(benchmark::State& state) {
+    ContentLibrary lib(COACHLINE_SOURCE_CONTENT_DIR, gameTypes());
+    for (auto _ : state) {
+        std::string problem;
+        auto choices = levelChoices(lib, ModeSelected::OffroadWorld, problem);
+        if (!choices || choices->levels == 0) state.SkipWithError("no levels counted");
+        benchmark::DoNotOptimize(choices);
+    }
+}
+BENCHMARK(BM_CountOffroadLevels)->Unit(benchmark::kMillisecond);
 
 // What every game pays at start-up, now that each engine registers its types.
 void BM_RegisterGameTypes(benchmark::State& state) {

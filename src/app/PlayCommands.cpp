@@ -1,6 +1,13 @@
 // `coachline autoplay`: a level played headless by the autopilot, as fast as the machine goes.
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/Commands.h"
 #include "app/PlayCommands.h"
@@ -20,8 +27,26 @@ std::vector<std::string> modeChoices() {
 }
 
 bool levelAvailable(const AppOptions& options, ModeSelected mode, int level, int bus) {
-    ContentLibrary content(options.contentDir, gameTypes());
-    if (auto problem = checkLevelChoice(content, mode, level, bus)) {
+    // The check reads the whole gameplay scene, just before the game reads it again. On a thread
+    // of its own its scratch memory comes from an allocator arena of its own, handed back whole
+    // once it is done; on this thread what little it keeps would pin pages across the heap, and
+    // the game's own load would peak that much higher.
+    auto types = gameTypes();
+    std::optional<std::string> problem;
+    std::exception_ptr failed;
+    std::thread([&] {
+        try {
+            ContentLibrary content(options.contentDir, types);
+            problem = checkLevelChoice(content, mode, level, bus);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }).join();
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+    if (failed) std::rethrow_exception(failed);
+    if (problem) {
         std::cerr << "coachline: " << printable(*problem) << '\n';
         return false;
     }

@@ -33,7 +33,8 @@ std::optional<LevelChoices> levelChoices(const ContentLibrary& content, ModeSele
         return std::nullopt;
     }
     std::vector<ContentProblem> problems;
-    auto blueprint = content.prepareScene(scene, problems);
+    // The level controller alone: the rest of the scene is made when it loads.
+    auto blueprint = content.prepareSceneComponents(scene, "GamePlayScript_", problems);
     if (!blueprint) {
         problem = str("the content's scene ", scene, " does not load",
                       problems.empty() ? std::string() : ": " + problems.front().text());

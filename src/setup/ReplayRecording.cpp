@@ -78,12 +78,28 @@ std::string contentDigest(const fs::path& contentDir) {
             files.emplace_back(fs::relative(it->path(), contentDir, ec).generic_string(), it->path());
     std::sort(files.begin(), files.end());
     Digest d;
-    std::string buf;
+    // In pieces, as the file's size and then its bytes: a scene is megabytes, a piece 64 KB.
+    std::vector<char> piece(64 * 1024);
     for (const auto& [name, path] : files) {
         d.text(name);
+        std::uintmax_t size = fs::file_size(path, ec);
         std::ifstream in(path, std::ios::binary);
-        buf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        d.text(buf);
+        const Digest before = d;
+        d.add(static_cast<std::size_t>(ec ? 0 : size));
+        std::uintmax_t read = 0;
+        while (in && !ec) {
+            in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+            d.bytes(piece.data(), static_cast<std::size_t>(in.gcount()));
+            read += static_cast<std::uintmax_t>(in.gcount());
+        }
+        if (ec || read != size) {
+            // It changed while being read (or has no size): the bytes as they come, counted first.
+            d = before;
+            in.clear();
+            in.seekg(0);
+            std::string all(std::istreambuf_iterator<char>(in), {});
+            d.text(all);
+        }
     }
     char out[17];
     std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(d.value()));

@@ -74,7 +74,8 @@ struct ContentLibrary::Impl {
     }
 
     std::unique_ptr<SceneBlueprint> sceneFile(const std::string& name, std::vector<ContentProblem>& problems,
-                                              const std::function<void(float)>& report) const {
+                                              const std::function<void(float)>& report,
+                                              std::string_view onlyType = {}) const {
         std::string label = "scenes/" + name + ".json";
         if (!validSceneName(name)) {
             problems.push_back({label, "", "'" + name + "' is not a scene name"});
@@ -92,7 +93,7 @@ struct ContentLibrary::Impl {
             doc = parseContentDoc(label, text);
         }
         if (report) report(0.6f);
-        auto bp = prepareBlueprint(doc.get(), "", loader, *types, problems);
+        auto bp = prepareBlueprint(doc.get(), "", loader, *types, problems, onlyType);
         if (report) report(1.0f);
         return bp;
     }
@@ -190,6 +191,11 @@ std::vector<std::string> ContentLibrary::readBuildList(std::vector<ContentProble
 std::unique_ptr<SceneBlueprint> ContentLibrary::prepareScene(const std::string& name,
                                                              std::vector<ContentProblem>& problems) const {
     return impl_->sceneFile(name, problems, {});
+}
+
+std::unique_ptr<SceneBlueprint> ContentLibrary::prepareSceneComponents(const std::string& name, std::string_view type,
+                                                                       std::vector<ContentProblem>& problems) const {
+    return impl_->sceneFile(name, problems, {}, type);
 }
 
 std::unique_ptr<SceneBlueprint> ContentLibrary::prepareSceneText(const std::string& file, std::string_view text,

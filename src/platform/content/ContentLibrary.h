@@ -66,6 +66,10 @@ public:
     // Thread-safe; nullptr when there are problems (all of them are added to problems).
     std::unique_ptr<SceneBlueprint> prepareScene(const std::string& name,
                                                  std::vector<ContentProblem>& problems) const;
+    // Only the components of one type, with their references left unresolved: enough to read a
+    // scene's settings (its level lists, say) without making all of it. It never builds.
+    std::unique_ptr<SceneBlueprint> prepareSceneComponents(const std::string& name, std::string_view type,
+                                                           std::vector<ContentProblem>& problems) const;
     // A scene from text, named `file` in messages (the fuzzer, tools).
     std::unique_ptr<SceneBlueprint> prepareSceneText(const std::string& file, std::string_view text,
                                                      std::vector<ContentProblem>& problems) const;

@@ -81,12 +81,14 @@ bool validName(std::string_view name, bool slashes) {
 
 class Preparer {
 public:
-    Preparer(const TemplateLoader& loader, const TypeRegistry& types, std::vector<ContentProblem>& problems)
-        : loader_(loader), types_(types), problems_(problems) {}
+    Preparer(const TemplateLoader& loader, const TypeRegistry& types, std::vector<ContentProblem>& problems,
+             std::string_view onlyType)
+        : loader_(loader), types_(types), problems_(problems), onlyType_(onlyType) {}
 
-    std::unique_ptr<SceneBlueprint> scene(const ContentDoc& doc) {
+    std::unique_ptr<SceneBlueprint> scene(ContentDoc& doc) {
         int f = fileIndex(doc.file);
         Where root{f, -1};
+        sceneFile_ = f;
         if (doc.problem) {
             report(*doc.problem);
             return nullptr;
@@ -212,6 +214,7 @@ private:
             return;
         }
         docs_.push_back(doc);
+        if (fileIndex(doc->file) == sceneFile_) sceneFile_ = -1;  // a template by the scene's name: keep both
         ProtoNode& n = nodes_[static_cast<std::size_t>(node)];
         if (n.templateName.empty()) {
             n.templateName = name;
@@ -402,6 +405,13 @@ private:
         if (!v.json) return;
         ctx.where = v.where;
         FieldCodec<T>::read(out, *v.json, ctx);
+        release(v);
+    }
+
+    // A value of the scene's own file is read once, so it goes once read: the tree of a big
+    // scene shrinks while its objects fill. (Templates' values are shared by all their copies.)
+    void release(const Val& v) {
+        if (v.json && v.where.file == sceneFile_) const_cast<Json&>(*v.json) = Json();
     }
 
     void fill(int proto, int parentFlat) {
@@ -416,6 +426,7 @@ private:
         Filler ctx(*this);
         if (pn.name.json) bn.name = pn.name.json->get<std::string>();
         else problem(pn.where, "object without a name");
+        release(pn.name);
         readTransform(pn.tag, bn.tag, ctx);
         readTransform(pn.shown, bn.shown, ctx);
         readTransform(pn.position, bn.position, ctx);
@@ -427,6 +438,7 @@ private:
                 problem(at(pc.where, "type"), "unknown component type '" + pc.type + "'");
                 continue;
             }
+            if (!onlyType_.empty() && pc.type != onlyType_) continue;
             std::unique_ptr<Component> comp = type->create();
             for (const auto& [key, val] : pc.fields) {
                 ctx.where = val.where;
@@ -444,12 +456,15 @@ private:
                     continue;
                 }
                 field->read(comp.get(), *val.json, ctx);
+                release(val);
             }
             // Attached in the build, components keep their addresses: references point at them now.
             bp_->nodes[static_cast<std::size_t>(flat)].components.push_back(std::move(comp));
         }
+        // Read: what is left of the node is its place in the tree and its name for messages.
+        std::vector<int> kids = std::move(nodes_[static_cast<std::size_t>(proto)].children);
+        std::vector<ProtoComp>().swap(nodes_[static_cast<std::size_t>(proto)].comps);
         // Scopes point at nodes filled earlier (a copy's root comes before what it holds).
-        std::vector<int> kids = pn.children;
         for (int c : kids) fill(c, flat);
     }
 
@@ -523,6 +538,13 @@ private:
             protoToFlat_.assign(nodes_.size(), -1);
             bp_->nodes.reserve(nodes_.size());
             for (int r : roots_) fill(r, -1);
+            // Some components only, for reading their settings: the references can wait for a
+            // whole preparation, and the blueprint never builds.
+            if (!onlyType_.empty()) {
+                bp_->finished = true;
+                if (count_ > 0) return nullptr;
+                return std::move(bp_);
+            }
             // Same-named siblings in order, so that a path costs the same in a crowd of thousands.
             for (std::size_t i = 0; i < bp_->nodes.size(); ++i) {
                 const BlueprintNode& n = bp_->nodes[i];
@@ -537,10 +559,12 @@ private:
     const TemplateLoader& loader_;
     const TypeRegistry& types_;
     std::vector<ContentProblem>& problems_;
+    std::string_view onlyType_;  // when set, the only type of component made
     std::set<std::string> seen_;
     std::size_t count_ = 0;
     std::vector<std::string> files_;
     std::vector<std::shared_ptr<const ContentDoc>> docs_;  // the JSON the values point into
+    int sceneFile_ = -1;  // the scene file whose values are emptied once read (-1: none)
     std::vector<std::string> stack_;                       // templates being applied
     std::deque<ProtoNode> nodes_;
     std::vector<int> roots_;
@@ -569,7 +593,7 @@ std::shared_ptr<ContentDoc> parseContentDoc(std::string file, std::string_view t
     auto doc = std::make_shared<ContentDoc>();
     doc->file = std::move(file);
     try {
-        doc->json = Json::parse(text.begin(), text.end(), nullptr, true, true);
+        doc->json = parseJson(text);
     } catch (const std::exception& e) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, ..." without the bracket.
@@ -581,10 +605,10 @@ std::shared_ptr<ContentDoc> parseContentDoc(std::string file, std::string_view t
     return doc;
 }
 
-std::unique_ptr<SceneBlueprint> prepareBlueprint(const ContentDoc* sceneDoc, const std::string& templateName,
+std::unique_ptr<SceneBlueprint> prepareBlueprint(ContentDoc* sceneDoc, const std::string& templateName,
                                                  const TemplateLoader& loader, const TypeRegistry& types,
-                                                 std::vector<ContentProblem>& problems) {
-    Preparer p(loader, types, problems);
+                                                 std::vector<ContentProblem>& problems, std::string_view onlyType) {
+    Preparer p(loader, types, problems, onlyType);
     if (sceneDoc) return p.scene(*sceneDoc);
     return p.alone(templateName);
 }

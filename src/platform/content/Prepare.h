@@ -31,9 +31,11 @@ bool validSceneName(std::string_view name);
 bool validTemplateName(std::string_view name);
 
 // A scene file ({"objects": [...]}) or a template on its own (templateName set, doc unused).
-std::unique_ptr<SceneBlueprint> prepareBlueprint(const ContentDoc* sceneDoc, const std::string& templateName,
+// The scene's values are emptied as they are read: the doc serves one preparation.
+std::unique_ptr<SceneBlueprint> prepareBlueprint(ContentDoc* sceneDoc, const std::string& templateName,
                                                  const TemplateLoader& loader, const TypeRegistry& types,
-                                                 std::vector<ContentProblem>& problems);
+                                                 std::vector<ContentProblem>& problems,
+                                                 std::string_view onlyType = {});
 
 // Builds nodes [next, next + maxObjects); resolves references and ends the batch on the last slice.
 bool buildBlueprint(Engine& engine, SceneBlueprint& bp, SceneObject parent, std::size_t maxObjects);

@@ -28,17 +28,14 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
-
 #include "platform/content/Asset.h"
+#include "platform/content/ContentJson.h"
 #include "platform/core/Object.h"
 
 namespace cl {
 
 class Engine;
 class TypeRegistry;
-
-using Json = nlohmann::json;
 
 // A colour: JSON "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.
 struct Color {

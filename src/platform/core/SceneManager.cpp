@@ -2,11 +2,23 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace cl {
 namespace {
+
+// A big scene's preparation (its file's tree, the blueprint) is gone once it is built; what the
+// allocator keeps of it goes back to the system, so that the scene that runs does not sit on it.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
 
 // A scene made by a function: nothing to prepare.
 class FunctionScene : public SceneSource {
@@ -136,7 +148,8 @@ void SceneManager::process() {
         if (!r.prepared && !waitForPreparation_) return;
         if (r.worker.joinable()) r.worker.join();
         if (r.result && gate_ && !gate_()) return;
-        if (r.result) {
+        const bool built = r.result != nullptr;
+        if (built) {
             switchTo(r);
         } else {
             log::error(str("cannot load scene '", r.name, "': ", r.error.empty() ? "unknown error" : r.error));
@@ -144,6 +157,7 @@ void SceneManager::process() {
             r.op->done_ = true;
         }
         queue_.erase(queue_.begin());
+        if (built) releaseFreedMemory();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -93,9 +94,31 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     fonts_[0] = regular;
     fonts_[1] = regular;  // every label draws in the regular face
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    // Up to the GPU now; the atlas's pixels in memory are not needed after that.
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    log::debug(str("UI font atlas ", io.Fonts->TexWidth, "x", io.Fonts->TexHeight));
+    // The device objects all at once: made by the first frame instead, they would build the
+    // atlas again (its pixels are cleared below) and upload a second texture over the first.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    // The atlas is white with coverage: one channel on the GPU, read back as (1, 1, 1, coverage),
+    // instead of the backend's four (a quarter of the memory, the same pixels).
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    unsigned char* alpha = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
+    GLint lastTexture = 0, lastAlign = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlign);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlign);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
+    log::debug(str("UI font atlas ", w, "x", h));
+    // On the GPU now; the atlas's pixels in memory are not needed after that.
     io.Fonts->ClearTexData();
     draw_ = std::make_unique<UiDrawData>();
 }
@@ -114,6 +137,7 @@ UiRenderer::~UiRenderer() {
     draw_.reset();
     for (auto& [name, tex] : textures_)
         if (tex) glDeleteTextures(1, &tex);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
 }

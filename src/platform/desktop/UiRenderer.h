@@ -48,6 +48,7 @@ private:
     std::unordered_map<std::string, unsigned> textures_;
     std::function<void(int, int)> extra_;
     void* fonts_[4] = {};  // ImFont* at growing sizes
+    unsigned fontTexture_ = 0;
     std::unique_ptr<UiDrawData> draw_;
 };
 

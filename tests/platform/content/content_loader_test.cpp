@@ -197,6 +197,26 @@ TEST_F(ContentLoader, SceneFileLoadsByNameAndIndexWithTemplateCopiesAndOverrides
     EXPECT_EQ(journal, (std::vector<std::string>{"Add 7", "Ping"}));
 }
 
+// Settings read from a scene without making all of it: the one type's components with their
+// overrides, nothing else, and a blueprint that never builds (its references were left unresolved).
+TEST_F(ContentLoader, OneTypeOfComponentPreparesAloneAndNeverBuilds) {
+    ContentLibrary lib(dir.path(), testTypes());
+    std::vector<ContentProblem> problems;
+    auto bp = lib.prepareSceneComponents("Town", "Door", problems);
+    ASSERT_TRUE(bp) << (problems.empty() ? "" : problems.front().text());
+    std::vector<std::pair<int, std::string>> doors;
+    for (const BlueprintNode& node : bp->nodes)
+        for (const auto& c : node.components) {
+            auto* door = dynamic_cast<const Door*>(c.get());
+            ASSERT_TRUE(door) << node.name << " has a component that is not a Door";
+            doors.emplace_back(door->Number, door->Label);
+        }
+    EXPECT_EQ(doors, (std::vector<std::pair<int, std::string>>{{1, "stop"}, {2, "stop"}, {1, "third"}}));
+    Engine engine;
+    EXPECT_TRUE(lib.build(engine, *bp).empty());
+    EXPECT_FALSE(engine.find("/Road").alive());
+}
+
 TEST_F(ContentLoader, TemplatesCopiedAtRunTimeKeepTheirReferencesInside) {
     Engine engine;
     HeadlessDriver driver(engine);
