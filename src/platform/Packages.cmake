@@ -7,3 +7,5 @@ target_link_libraries(cl_engine PUBLIC nlohmann_json::nlohmann_json)
 target_compile_definitions(cl_engine PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)  # single precision: libBullet*.so
 target_link_libraries(cl_engine PUBLIC PkgConfig::BULLET)
+find_package(TinyGLTF REQUIRED)  # glTF 2.0 models: Debian builds it as a shared library
+target_link_libraries(cl_engine PUBLIC TinyGLTF::TinyGLTF)
