@@ -93,6 +93,26 @@ class Node:
             for x, f in ((x0, -1), (x1, 1)):
                 self.polygon(mat, [(x, cy + a * radius, cz + b * radius) for a, b in ring], (f, 0, 0))
 
+    def frustum_y(self, mat, centre, r_bottom, r_top, height, segments=10, caps=True):
+        """A cylinder, cone or frustum standing on Y about `centre`; sides shaded smooth."""
+        cx, cy, cz = centre
+        y0, y1 = cy - height / 2, cy + height / 2
+        slope = (r_bottom - r_top) / height if height else 0.0
+        ring = [(math.cos(2 * math.pi * i / segments), math.sin(2 * math.pi * i / segments)) for i in range(segments)]
+        for i in range(segments):
+            (a, b), (c, d) = ring[i], ring[(i + 1) % segments]
+            pts = [(cx + a * r_bottom, y0, cz + b * r_bottom), (cx + c * r_bottom, y0, cz + d * r_bottom),
+                   (cx + c * r_top, y1, cz + d * r_top), (cx + a * r_top, y1, cz + b * r_top)]
+            ns = [(a, slope, b), (c, slope, d), (c, slope, d), (a, slope, b)]
+            if r_top < 1e-6:  # a cone's point
+                self.polygon(mat, pts[:3], (a + c, slope * 2, b + d))
+            else:
+                self.smooth_quad(mat, pts, ns)
+        if caps:
+            self.polygon(mat, [(cx + a * r_bottom, y0, cz + b * r_bottom) for a, b in ring], (0, -1, 0))
+            if r_top > 1e-6:
+                self.polygon(mat, [(cx + a * r_top, y1, cz + b * r_top) for a, b in ring], (0, 1, 0))
+
     def disc_x(self, mat, centre, radius, facing, segments=16):
         cx, cy, cz = centre
         self.polygon(mat, [(cx, cy + math.cos(2 * math.pi * i / segments) * radius,

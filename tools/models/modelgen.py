@@ -21,6 +21,7 @@ from levelgen import load_sources  # noqa: E402
 from gen.bus import model_path  # noqa: E402
 import bus  # noqa: E402
 import person  # noqa: E402
+import props  # noqa: E402
 
 
 def models(content):
@@ -31,6 +32,9 @@ def models(content):
         out[model_path(b)] = write_glb(nodes, mats)
     nodes, mats = person.person_model()
     out["models/people/person.glb"] = write_glb(nodes, mats)
+    for name, make in sorted(props.PROPS.items()):
+        nodes, mats = make()
+        out[f"models/props/{name}.glb"] = write_glb([n.as_dict() for n in nodes], mats)
     return out
 
 

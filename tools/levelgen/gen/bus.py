@@ -87,8 +87,9 @@ def bus_object(b):
                   "brakeLamps": [f"{p}/BrakeLights"],
                   "startKey": ""}  # E works the start-engine button instead
     controller.update(b["tuning"])
-    door_open = [{"time": 0, "value": [0, 0, 0]}, {"time": 0.6, "value": [0, 0, -1.1]}]
-    door_close = [{"time": 0, "value": [0, 0, -1.1]}, {"time": 0.6, "value": [0, 0, 0]}]
+    # The leaf slides back along the side at its own height.
+    door_open = [{"time": 0, "value": [0, 1.5, 0]}, {"time": 0.6, "value": [0, 1.5, -1.1]}]
+    door_close = [{"time": 0, "value": [0, 1.5, -1.1]}, {"time": 0.6, "value": [0, 1.5, 0]}]
     children = [
         # 0-2: the stop, side and front cameras, which the stops, zones and hold-ups switch to.
         obj("StopCam", (7.5, 4.0, door_z + 6.0), (18, -128, 0), [{"type": "Camera", "fieldOfView": 55}], shown=False),

@@ -205,7 +205,8 @@ def sign(b, node, at, route):
         for r, row in enumerate(DIGITS[ch]):
             for c, on in enumerate(row):
                 if on == "#":
-                    cx = x0 + (k * 4 + c) * cell + cell / 2
+                    # Read from in front, where the bus's right (+X) is on the reader's left.
+                    cx = -(x0 + (k * 4 + c) * cell + cell / 2)
                     cy = H - 0.3 + (2 - r) * cell
                     lamp_quad(n, "sign-text", (cx, cy, zf + 0.008), cell * 0.8, cell * 0.8, 1)
     move(n, node, at)
