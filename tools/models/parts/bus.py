@@ -247,14 +247,14 @@ def leaf(b, node):
 def wheel(node, side):
     """A wheel about its centre, its axle along X; the rim on the outer face (side -1 left, +1 right)
     with five bolts off centre, so it shows the wheel turning."""
-    node.cylinder_x("tyre", (0, 0, 0), 0.5, 0.36, segments=20)
+    node.cylinder_x("tyre", (0, 0, 0), 0.5, 0.36, segments=16)
     face = side * 0.185
-    node.disc_x("rim", (face, 0, 0), 0.31, (side, 0, 0), segments=20)
-    node.disc_x("hub", (face + side * 0.01, 0, 0), 0.1, (side, 0, 0), segments=10)
+    node.disc_x("rim", (face, 0, 0), 0.31, (side, 0, 0), segments=16)
+    node.disc_x("hub", (face + side * 0.01, 0, 0), 0.1, (side, 0, 0), segments=8)
     for k in range(5):
         t = 2 * math.pi * k / 5
         node.box("hub", (face + side * 0.01, 0.2 * math.cos(t), 0.2 * math.sin(t)), (0.03, 0.06, 0.06),
-                 faces="xX" + "yYzZ")
+                 faces="X" if side > 0 else "x")
 
 
 def bus_model(b, route):

@@ -13,9 +13,9 @@ ONE = {"part": (1, 1, 1, 1)}
 
 def tree():
     crown = Node("Crown")
-    for c, r in (((0, 0, 0), (1.8, 1.55, 1.8)), ((0.9, 0.55, 0.35), (1.1, 1.0, 1.1)),
-                 ((-0.75, 0.6, -0.55), (1.0, 0.9, 1.0)), ((0.1, 1.1, -0.2), (0.9, 0.7, 0.9))):
-        crown.sphere("part", c, r, rings=5, segments=8)
+    for c, r in (((0, 0, 0), (1.8, 1.55, 1.8)), ((0.85, 0.55, 0.35), (1.1, 1.0, 1.1)),
+                 ((-0.7, 0.7, -0.5), (1.0, 0.9, 1.0))):
+        crown.sphere("part", c, r, rings=4, segments=7)
     trunk = Node("Trunk", (0, -2.7, 0))
     trunk.frustum_y("part", (0, 0, 0), 0.28, 0.17, 3.0, segments=7)
     return [crown, trunk], ONE
@@ -109,7 +109,7 @@ def car():
             return 0.36 - 0.1 * (-1.6 - z) / (-1.6 - zb)
         return 0.36 if z < 0.9 else 0.33
 
-    zs = sorted({zb, zf, -1.6, 0.9} | {round(a - arch_r + 2 * arch_r * i / 10, 4) for a in axles for i in range(11)})
+    zs = sorted({zb, zf, -1.6, 0.9} | {round(a - arch_r + 2 * arch_r * i / 6, 4) for a in axles for i in range(7)})
     for s in (-1, 1):
         for za, zc in zip(zs, zs[1:]):
             body.polygon("part", [(s * w, low(za), za), (s * w, low(zc), zc), (s * w, top(zc), zc), (s * w, top(za), za)],
@@ -134,15 +134,10 @@ def car():
         cabin.away("part", [b[i], b[j], t[j], t[i]], centre)
     cabin.away("part", t, centre)
     wheel = Node("Wheel")
-    wheel.frustum_y("tyre", (0, 0, 0), 0.325, 0.325, 0.25, segments=14, caps=False)
+    wheel.frustum_y("tyre", (0, 0, 0), 0.325, 0.325, 0.25, segments=10)
     for y, f in ((-0.126, -1), (0.126, 1)):
-        wheel.polygon("hub", [(0.2 * math.cos(2 * math.pi * i / 10), y, 0.2 * math.sin(2 * math.pi * i / 10))
-                              for i in range(10)], (0, f, 0))
-        ring = [(math.cos(2 * math.pi * i / 14), math.sin(2 * math.pi * i / 14)) for i in range(14)]
-        for k in range(14):
-            (a, c), (d, e) = ring[k], ring[(k + 1) % 14]
-            wheel.polygon("tyre", [(0.2 * a, y, 0.2 * c), (0.325 * a, y, 0.325 * c), (0.325 * d, y, 0.325 * e),
-                                   (0.2 * d, y, 0.2 * e)], (0, f, 0))
+        wheel.polygon("hub", [(0.2 * math.cos(2 * math.pi * i / 8), y, 0.2 * math.sin(2 * math.pi * i / 8))
+                              for i in range(8)], (0, f, 0))
     return [body, cabin, wheel], {"part": (1, 1, 1, 1), "tyre": hex_colour("#1B1B1B"), "hub": hex_colour("#B9BFC6")}
 
 
