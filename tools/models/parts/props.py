@@ -141,4 +141,72 @@ def car():
     return [body, cabin, wheel], {"part": (1, 1, 1, 1), "tyre": hex_colour("#1B1B1B"), "hub": hex_colour("#B9BFC6")}
 
 
-PROPS = {"tree": tree, "pine": pine, "house": house, "barn": barn, "fence": fence, "car": car}
+def lamp():
+    """A street lamp: a tapering pole with an arm out to the head, about the Pole object (3 m up),
+    and the head's housing, about the Head object."""
+    pole = Node("Pole", (0, 3.0, 0))
+    pole.frustum_y("part", (0, 0, 0), 0.1, 0.06, 6.0, segments=8)
+    pole.frustum_y("part", (0, -2.85, 0), 0.16, 0.14, 0.3, segments=8)  # the foot
+    pole.box("part", (0, 3.02, 0.22), (0.08, 0.08, 0.5))  # the arm out to the head
+    head = Node("Head", (0, 6.1, 0.5))
+    top = [(-0.2, 0.1, -0.6), (0.2, 0.1, -0.6), (0.16, 0.14, 0.6), (-0.16, 0.14, 0.6)]
+    bottom = [(-0.2, -0.1, -0.6), (0.2, -0.1, -0.6), (0.2, -0.1, 0.6), (-0.2, -0.1, 0.6)]
+    for i in range(4):
+        j = (i + 1) % 4
+        head.away("part", [bottom[i], bottom[j], top[j], top[i]], (0, 0, 0))
+    head.away("part", top, (0, 0, 0))
+    head.away("part", bottom, (0, 0, 0))
+    return [pole, head], ONE
+
+
+def cone():
+    """A traffic cone about its Body object (0.4 m up), and the white band round it (0.5 m up)."""
+    body = Node("Body", (0, 0.4, 0))
+    body.frustum_y("part", (0, 0, 0), 0.225, 0.04, 0.8, segments=10)
+    band = Node("Band", (0, 0.5, 0))
+    r = lambda y: 0.225 + (0.04 - 0.225) * y / 0.8  # the cone's radius y above the ground
+    band.frustum_y("part", (0, 0, 0), r(0.425) + 0.006, r(0.575) + 0.006, 0.15, segments=10, caps=False)
+    return [body, band], ONE
+
+
+def rock():
+    """A rock of broken faces, 2.2 x 1.4 x 1.8 about its centre (flat-shaded, irregular but the same
+    every time the tool runs)."""
+    node = Node("Rock")
+    rings, segs = 4, 7
+
+    def jitter(i, j):
+        h = (i * 73856093 ^ j * 19349663) % 1000
+        return 0.82 + 0.3 * h / 1000.0
+
+    def at(i, j):
+        th = math.pi * i / rings
+        ph = 2 * math.pi * (j % segs) / segs + (0.3 if i % 2 else 0.0)
+        k = 1.0 if i in (0, rings) else jitter(i, j % segs)
+        y = math.cos(th) * 0.7 * k
+        return (math.sin(th) * math.cos(ph) * 1.1 * k, max(y, -0.45), math.sin(th) * math.sin(ph) * 0.9 * k)
+
+    for i in range(rings):
+        for j in range(segs):
+            a, b, c, d = at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)
+            if i > 0:
+                node.away("part", [a, b, d], (0, 0, 0))
+            if i < rings - 1:
+                node.away("part", [b, c, d], (0, 0, 0))
+    return [node], ONE
+
+
+def windmill():
+    """A turbine blade's sail, about the Sail object: broad at the hub, narrow at the tip."""
+    sail = Node("Sail", (0, 4.2, 0))
+    half = 0.06
+    outline = [(-0.45, -3.8), (0.45, -3.8), (0.22, 3.8), (-0.12, 3.8)]
+    for z, f in ((-half, -1), (half, 1)):
+        sail.polygon("part", [(x, y, z) for x, y in outline], (0, 0, f))
+    for (xa, ya), (xb, yb) in zip(outline, outline[1:] + outline[:1]):
+        sail.away("part", [(xa, ya, -half), (xb, yb, -half), (xb, yb, half), (xa, ya, half)], (0, 0, 0))
+    return [sail], ONE
+
+
+PROPS = {"tree": tree, "pine": pine, "house": house, "barn": barn, "fence": fence, "car": car, "lamp": lamp,
+         "cone": cone, "rock": rock, "windmill": windmill}
