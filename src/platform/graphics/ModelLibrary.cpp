@@ -23,6 +23,7 @@ namespace cl {
 struct ModelLibrary::File {
     tinygltf::Model model;
     std::string problem;  // empty: loaded
+    bool logged = false;  // its problem is in the log: once a file, however many of its nodes are drawn
 };
 
 ModelLibrary::ModelLibrary(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
@@ -322,7 +323,13 @@ const ModelMesh* ModelLibrary::mesh(const std::string& name) {
     std::string why = problem(name);
     std::lock_guard lock(mutex_);
     if (!why.empty()) {
-        log::error("model " + name + " not drawn (a box instead): " + why);
+        File& f = *files_[name.substr(0, name.find('#'))];
+        if (f.problem.empty()) {
+            log::error("model " + name + " not drawn (a box instead): " + why);
+        } else if (!f.logged) {
+            f.logged = true;
+            log::error("model " + name.substr(0, name.find('#')) + " not drawn (boxes instead): " + why);
+        }
         meshes_[name] = nullptr;
     }
     return meshes_[name].get();

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/graphics/ModelLibrary.h"
 #include "support/TempDir.h"
 
@@ -119,6 +120,20 @@ TEST(ModelLibraryTest, ModelsThatDoNotLoadAreNamedAndDrawnAsTheirBox) {
     }
     ModelLibrary real(kContent);
     EXPECT_NE(real.problem("models/buses/city-bus.glb#Roof").find("has no node 'Roof'"), std::string::npos);
+
+    // The log names a broken file once, however many of its nodes are drawn; a missing node each time it is new.
+    std::vector<std::string> lines;
+    int sink = log::addSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    ModelLibrary fresh(dir.path());
+    for (const char* node : {"#Body", "#Wheel", "#Body", ""}) EXPECT_EQ(fresh.mesh(std::string("models/junk.glb") + node), nullptr);
+    ModelLibrary good(kContent);
+    EXPECT_EQ(good.mesh("models/props/tree.glb#Roof"), nullptr);
+    EXPECT_EQ(good.mesh("models/props/tree.glb#Roof"), nullptr);
+    log::removeSink(sink);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("models/junk.glb not drawn (boxes instead)"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("models/props/tree.glb#Roof not drawn (a box instead): models/props/tree.glb has no node 'Roof'"),
+              std::string::npos) << lines[1];
 
     Mesh m;
     m.shape = MeshShape::Asset;

@@ -22,10 +22,15 @@ def anchors(b):
     }
 
 
-def model_part(b, name, fallback_size, color, node=None, at=None, **extra):
+# The colour of each part's fallback box, drawn if the model cannot load.
+GLASS, TYRE = "#2B4C6F", "#1E1E1E"
+
+
+def model_part(b, name, fallback_size, color, node=None, at=None, fallback=None, **extra):
     """A part drawn from the bus's model: its node `node` (the part's name unless given), in the
-    model's own colours unless `color` is the lamp's; the fallback box if the model cannot load."""
-    m = mesh("Asset", fallback_size, color or "#FFFFFF", mesh=f"mesh:{model_path(b)}#{node or name}", **extra)
+    model's own colours unless `color` is the lamp's; if the model cannot load, a box of
+    fallback_size in `fallback` (or `color`)."""
+    m = mesh("Asset", fallback_size, color or fallback, mesh=f"mesh:{model_path(b)}#{node or name}", **extra)
     if not color:
         m["material"]["useVertexColors"] = True
     return obj(name, at if at is not None else anchors(b)[name], None, [m])
@@ -37,7 +42,8 @@ def wheel_parts(b):
     for k, f in enumerate(b["axles"]):
         for s in (-1, 1):
             side = "L" if s < 0 else "R"
-            out.append(model_part(b, f"Wheel{k}{side}", (0.38, 1.0, 1.0), None, node="Wheel" + side, at=(s * 1.1, 0.5, f)))
+            out.append(model_part(b, f"Wheel{k}{side}", (0.38, 1.0, 1.0), None, node="Wheel" + side, at=(s * 1.1, 0.5, f),
+                                  fallback=TYRE))
     return out
 
 
@@ -45,17 +51,17 @@ def body_parts(b):
     """What the garage and the road both show of a bus: body, glass, livery, sign and headlights."""
     W, H, L = b["width"], b["height"], b["length"]
     return [
-        model_part(b, "Body", (W, H - 0.45, L), None),
-        model_part(b, "Windows", (W + 0.04, 1.0, L - 1.8), None),
-        model_part(b, "Windscreen", (W - 0.3, 1.5, 0.05), None),
-        model_part(b, "Stripe", (W + 0.05, 0.35, L + 0.02), None),
+        model_part(b, "Body", (W, H - 0.45, L), None, fallback=b["body"]),
+        model_part(b, "Windows", (W + 0.04, 1.0, L - 1.8), None, fallback=GLASS),
+        model_part(b, "Windscreen", (W - 0.3, 1.5, 0.05), None, fallback=GLASS),
+        model_part(b, "Stripe", (W + 0.05, 0.35, L + 0.02), None, fallback=b["stripe"]),
         model_part(b, "Headlights", (W - 0.8, 0.18, 0.04), "#FFF6D5", emissive=True),
     ]
 
 
 def sign_part(b):
     """The destination sign over the windscreen: lit, its route number in amber."""
-    return model_part(b, "Sign", (b["width"] - 0.7, 0.34, 0.03), None, emissive=True)
+    return model_part(b, "Sign", (b["width"] - 0.7, 0.34, 0.03), None, fallback="#0C0C0C", emissive=True)
 
 
 def body_extras(b):
@@ -64,9 +70,9 @@ def body_extras(b):
     W, H, L = b["width"], b["height"], b["length"]
     out = []
     if b.get("luggageRack"):
-        out.append(model_part(b, "Luggage", (W + 0.03, 0.6, 5.0), None))
+        out.append(model_part(b, "Luggage", (W + 0.03, 0.6, 5.0), None, fallback="#9AA5AE"))
     if b.get("decks", 1) == 2:
-        out.append(model_part(b, "LowerWindows", (W + 0.04, 0.9, L - 1.8), None))
+        out.append(model_part(b, "LowerWindows", (W + 0.04, 0.9, L - 1.8), None, fallback=GLASS))
     if "joint" in b:
         out.append(part("Bellows", "Box", (0, 0.45 + (H - 0.45) / 2, b["joint"]), (W + 0.06, H - 0.5, 0.9), "#2F2F2F"))
     return out
@@ -102,7 +108,7 @@ def bus_object(b):
                         {"name": "Close", "tracks": [{"target": "Leaf", "property": "position", "keys": door_close}]}],
              "transitions": [{"from": "*", "to": "Open", "trigger": "DoorOpen"},
                              {"from": "*", "to": "Close", "trigger": "DoorClose"}]}],
-            children=[model_part(b, "Leaf", (0.06, 2.4, 1.1), None, at=(0, 1.5, 0))]),
+            children=[model_part(b, "Leaf", (0.06, 2.4, 1.1), None, at=(0, 1.5, 0), fallback=GLASS)]),
         obj("StopSensor", comps=[{"type": "BoxCollider", "isTrigger": True, "size": [W - 0.2, 1.5, L - 0.5],
                                   "center": [0, 1.4, 0]}]),
         obj("Hull", comps=[{"type": "BoxCollider", "size": [W, H - 0.5, L], "center": [0, 0.5 + (H - 0.5) / 2, 0]}]),
