@@ -9,3 +9,5 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)  # single precision: l
 target_link_libraries(cl_engine PUBLIC PkgConfig::BULLET)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)  # the length and the check of Ogg music
 target_link_libraries(cl_engine PUBLIC PkgConfig::VORBISFILE)
+find_package(TinyGLTF REQUIRED)  # glTF 2.0 models: Debian builds it as a shared library
+target_link_libraries(cl_engine PUBLIC TinyGLTF::TinyGLTF)

@@ -15,7 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache folder next to the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen.bus import body_extras  # noqa: E402
+from gen.bus import body_extras, body_parts, sign_part, wheel_parts  # noqa: E402
 from gen import profile_menu  # noqa: E402
 from gen.settings import settings_card  # noqa: E402
 from gen.shapes import fill, obj, part, rect, solid_box  # noqa: E402  (the shared scene helpers)
@@ -172,18 +172,7 @@ def splash():
 
 def show_bus(b):
     """The bus as the garage shows it: the gameplay bus's body, without its physics."""
-    L, W, H = b["length"], b["width"], b["height"]
-    kids = [
-        part("Body", "Box", (0, 0.45 + (H - 0.45) / 2, 0), (W, H - 0.45, L), b["body"]),
-        part("Windows", "Box", (0, H - 1.0, -0.3), (W + 0.04, 1.0, L - 1.8), "#2B4C6F"),
-        part("Windscreen", "Box", (0, H - 1.2, L / 2 + 0.01), (W - 0.3, 1.5, 0.05), "#35628F"),
-        part("Stripe", "Box", (0, 1.1, 0), (W + 0.05, 0.35, L + 0.02), b["stripe"]),
-        part("Headlights", "Box", (0, 0.8, L / 2 + 0.02), (W - 0.8, 0.18, 0.04), "#FFF6D5", emissive=True),
-    ]
-    for k, f in enumerate(b["axles"]):
-        for s in (-1, 1):
-            kids.append(part(f"Wheel{k}{'L' if s < 0 else 'R'}", "Cylinder", (s * 1.1, 0.5, f), (1.0, 0.38, 1.0),
-                             "#1E1E1E", rot=(0, 0, 90)))
+    kids = body_parts(b) + [sign_part(b)] + wheel_parts(b)
     return obj("Bus", children=kids + body_extras(b))
 
 

@@ -1,4 +1,5 @@
 #include "platform/anim/AnimationController.h"
+#include "platform/anim/WalkCycle.h"
 #include "platform/anim/Timeline.h"
 
 #include <algorithm>
@@ -188,6 +189,7 @@ void registerAnimTypes(TypeRegistry& r) {
         .op("Enable", &AnimationController::Enable)
         .op("Disable", &AnimationController::Disable);
     registerTimelineTypes(r);
+    registerWalkCycleTypes(r);
 }
 
 }  // namespace cl

@@ -14,6 +14,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/graphics/ModelLibrary.h"
 #include "platform/graphics/Terrain.h"
 
 namespace cl {
@@ -144,7 +145,7 @@ std::uint64_t bitsOf(float f) {
 std::uint64_t shapeKey(const Mesh& m, int segments) {
     std::uint64_t h = static_cast<std::uint64_t>(m.shape) + 1;
     for (int i = 0; i < 3; ++i) h = mix64(h, bitsOf(m.size[i]));
-    h = mix64(h, static_cast<std::uint64_t>(segments));
+    h = mix64(h, static_cast<std::uint64_t>(m.shape == MeshShape::Asset ? 0 : segments));  // a model has one detail
     if (m.shape == MeshShape::RoadStrip) {
         h = mix64(h, bitsOf(m.roadWidth));
         for (auto& p : m.roadPoints)
@@ -236,20 +237,28 @@ void SceneRenderer::drawBatch(const GlMesh& mesh, const std::vector<GlInstance>&
     mesh.drawInstanced(static_cast<int>(instances.size()));
 }
 
-const SceneRenderer::CachedMesh* SceneRenderer::meshFor(const Mesh& m, int segments) {
+const SceneRenderer::CachedMesh* SceneRenderer::meshFor(Engine& engine, const Mesh& m, int segments) {
     std::uint64_t key = shapeKey(m, segments);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return &it->second;
     Mesh detail = m;  // a copy only to build it at the wanted detail
     detail.segments = segments;
     MeshData data = buildMeshData(detail);
+    std::vector<glm::vec4> modelColors;
+    if (m.shape == MeshShape::Asset) {  // a model under content/, or its fallback box
+        ModelMesh model = modelOrFallback(models(engine), m);
+        data = std::move(model.data);
+        modelColors = std::move(model.colors);
+    }
     std::vector<GlVertex> verts(data.positions.size());
     float radius = 0.0f;
     for (std::size_t i = 0; i < verts.size(); ++i) {
         verts[i].position = data.positions[i];
         verts[i].normal = i < data.normals.size() ? data.normals[i] : glm::vec3(0, 1, 0);
         const auto& vc = m.material.vertexColors;
-        verts[i].color = i < vc.size() ? glm::vec4(vc[i].r, vc[i].g, vc[i].b, vc[i].a) : glm::vec4(1.0f);
+        verts[i].color = i < modelColors.size() ? modelColors[i]
+                         : i < vc.size()          ? glm::vec4(vc[i].r, vc[i].g, vc[i].b, vc[i].a)
+                                                  : glm::vec4(1.0f);
         radius = std::max(radius, glm::length(data.positions[i]));
     }
     CachedMesh c;
@@ -497,7 +506,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 // Round shapes get fewer segments at lower quality and far away.
                 int segments = std::min(mesh->segments, q.segmentCap);
                 if (glm::distance(o.position(), eye) > 80.0f) segments = std::max(6, segments / 2);
-                const CachedMesh* cm = meshFor(*mesh, segments);
+                const CachedMesh* cm = meshFor(engine, *mesh, segments);
                 if (cm->mesh.empty()) continue;
                 glm::mat4 model = o.localToWorld();
                 float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),

@@ -102,7 +102,7 @@ private:
         GlMesh mesh;
         int triangles = 0;
     };
-    const CachedMesh* meshFor(const Mesh& m, int segments);
+    const CachedMesh* meshFor(Engine& engine, const Mesh& m, int segments);
     const CachedTerrain* terrainFor(Terrain& t, float detail);
     // The multisampled picture to draw into (0: the current framebuffer itself).
     unsigned prepareMultisample(int samples, int width, int height);

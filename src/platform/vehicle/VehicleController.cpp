@@ -298,6 +298,7 @@ void VehicleController::fixedUpdate() {
         rpm_ = 0.0f;
     }
     driveApplied_ = drive;
+    brakeApplied_ = braking;
 
     int driven = 0, handbraked = 0;
     for (auto& w : n.wheels) {
@@ -351,6 +352,8 @@ void VehicleController::applyLamps() {
         if (o.alive()) o.setShown(show == 1);
     for (SceneObject o : leftIndicatorLamps)
         if (o.alive()) o.setShown(show == 2);
+    for (SceneObject o : brakeLamps)
+        if (o.alive()) o.setShown(brakeApplied_ > 0.05f);
 }
 
 void VehicleController::lateUpdate() {

@@ -92,6 +92,7 @@ public:
     bool playerControlled = true;
     std::string startKey = "E";
     std::vector<SceneObject> leftIndicatorLamps, rightIndicatorLamps;
+    std::vector<SceneObject> brakeLamps;  // shown while the brakes are on
     float indicatorBlinkInterval = 0.5f;  // seconds on, then as long off
 
     // --- operations ---
@@ -112,6 +113,7 @@ public:
     int gear() const { return gear_; }  // −1 reverse, 1.. forward
     float engineRpm() const { return rpm_; }
     float throttleApplied() const { return driveApplied_; }  // after the engine and fuel cut
+    float brakeApplied() const { return brakeApplied_; }     // 0..1, the footbrake in the last step
     bool inWorld() const;
 
     // Code drives this vehicle with these values until release(), instead of player controls.
@@ -134,7 +136,7 @@ private:
     void applyLamps();
 
     vehicle_detail::NativeHolder native_;
-    float steerInput_ = 0.0f, steerAngle_ = 0.0f, rpm_ = 0.0f, driveApplied_ = 0.0f;
+    float steerInput_ = 0.0f, steerAngle_ = 0.0f, rpm_ = 0.0f, driveApplied_ = 0.0f, brakeApplied_ = 0.0f;
     int gear_ = 1;
     bool reverse_ = false;
     IndicatorState indicator_ = IndicatorState::Off;

@@ -57,6 +57,7 @@ void registerVehicleTypes(TypeRegistry& r) {
         .field("startKey", &V::startKey)
         .field("leftIndicatorLamps", &V::leftIndicatorLamps)
         .field("rightIndicatorLamps", &V::rightIndicatorLamps)
+        .field("brakeLamps", &V::brakeLamps)
         .field("indicatorBlinkInterval", &V::indicatorBlinkInterval)
         .op("StartEngine", &V::startEngine)
         .op("StopEngine", &V::stopEngine)

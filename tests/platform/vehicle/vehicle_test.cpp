@@ -187,6 +187,24 @@ TEST_F(Drive, IndicatorLampsBlinkOnTheirSide) {
     EXPECT_FALSE(left.shownSelf());
 }
 
+TEST_F(Drive, BrakeLampsShowWhileTheBrakesAreOn) {
+    SceneObject lamps = engine.createObject("BrakeLights", b);
+    v().brakeLamps = {lamps};
+    hold(1, 0, 0, 2.0);
+    EXPECT_FALSE(lamps.shownSelf());
+    hold(0, 1, 0, 0.2);
+    EXPECT_TRUE(lamps.shownSelf());
+    hold(0, 0, 0, 0.2);
+    EXPECT_FALSE(lamps.shownSelf());
+    // Held at a standstill the brake pedal backs the bus: it drives, it does not brake; the
+    // throttle then brakes the backing bus.
+    hold(0, 1, 0, 6.0);
+    ASSERT_LT(v().speedKmh(), -1.0f);
+    EXPECT_FALSE(lamps.shownSelf());
+    hold(1, 0, 0, 0.1);
+    EXPECT_TRUE(lamps.shownSelf());
+}
+
 TEST_F(Drive, ThePlayerVehicleIsTheShownOneAndTheSchemeOutlivesTheScene) {
     SceneObject other = bus("Coach", {20, 0.1f, 0});
     EXPECT_EQ(vehicles.playerVehicle(), &controller(other));

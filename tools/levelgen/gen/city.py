@@ -279,7 +279,7 @@ def city_level(index, plan, source_path):
 def traffic_car(name, pos, heading, color, drive, shown=True):
     """A car of the traffic, painted: kinematic, tagged "TrafficCar", driven along its lane."""
     o = obj(name, pos, (0, heading, 0), template="city/car", comps=[dict({"type": "TrafficCar"}, **drive)],
-            children=[part("Paint", "Box", (0, 0.75, 0), (1.82, 0.72, 4.4), color)])
+            children=[part("Paint", "Asset", (0, 0.75, 0), (1.82, 0.72, 4.4), color, mesh="mesh:models/props/car.glb#Body")])
     if not shown:
         o["shown"] = False
     return o

@@ -86,7 +86,7 @@ def fail_volume(name, pos, heading, size, template=None, children=None):
 
 def parked_car(x, z, heading, color):
     return fail_volume("ParkedCar", (x, z), heading, (2.1, 1.8, 4.7), children=[
-        obj("Car", template="props/car", children=[part("Paint", "Box", (0, 0.75, 0), (1.82, 0.72, 4.4), color)])])
+        obj("Car", template="props/car", children=[part("Paint", "Asset", (0, 0.75, 0), (1.82, 0.72, 4.4), color, mesh="mesh:models/props/car.glb#Body")])])
 
 
 def parked_bus(x, z, heading, color):
