@@ -100,6 +100,7 @@ void Autopilot::update() {
                 say(str("autopilot: the bus touched ", o.name(), " at x ", static_cast<int>(o.position().x), ", z ",
                         static_cast<int>(o.position().z), " (", o.tag(), ")"));
             finishCity();
+            closeHelp();
             secondsLeft_ = gp->TotalTime;
             if (phase_ == Phase::StartingEngine) pressStart();
             else drive();
@@ -250,6 +251,20 @@ void Autopilot::startReversing() {
     bayAlong_ = projectOnRoute(bay_.position(), idx);
     stillFor_ = 0.0;
     say("autopilot: reversing into the bay");
+}
+
+// The driving help of a first level: read for a few seconds, then closed with its OK as a player
+// would, so it does not stand over the road for the rest of the drive.
+void Autopilot::closeHelp() {
+    GamePlayScript_* gp = GamePlayScript_::instance(engine_).get();
+    if (!gp || !gp->DemoPanel.alive() || !gp->DemoPanel.shownInHierarchy()) {
+        helpRead_ = 0.0;
+        return;
+    }
+    helpRead_ += engine_.time().deltaTime;
+    if (helpRead_ < kHelpReadSeconds) return;
+    if (SceneObject ok = gp->DemoPanel.find("OK"); ok.alive()) engine_.service<UiSystem>().press(ok);
+    helpRead_ = 0.0;
 }
 
 void Autopilot::pressStart() {

@@ -57,6 +57,7 @@ private:
     };
     bool setUp();
     void pressStart();
+    void closeHelp();
     void drive();
     void watchStops();
     void reportParking();
@@ -97,6 +98,8 @@ private:
     double startTries_ = 0.0, stillFor_ = 0.0;
     double introWatched_ = 0.0;
     static constexpr double kIntroWatchSeconds = 3.0;
+    double helpRead_ = 0.0;  // how long the driving help has been up
+    static constexpr double kHelpReadSeconds = 4.0;
     bool heldBefore_ = false;
     float timeLimit_ = 0.0f, secondsLeft_ = 0.0f;
     // In town: the traffic and walkers, the cinematic points taken at stop speed, the hull.
