@@ -230,6 +230,7 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances) {
     if (instances.empty()) return;
+    ++stats_.drawCalls;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GlInstance)), instances.data(),
                  GL_STREAM_DRAW);

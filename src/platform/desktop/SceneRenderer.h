@@ -23,6 +23,7 @@ struct RenderStats {
     int meshesDrawn = 0;
     int meshesCulled = 0;
     int triangles = 0;
+    int drawCalls = 0;  // of the scene (the shadow map's included)
     int shadowCasters = 0;  // meshes drawn into the shadow map
     int shadowMapSize = 0;  // pixels a side; 0 without shadows
     int msaaSamples = 0;    // of the picture drawn; 0 without multisampling
