@@ -124,22 +124,30 @@ void BM_PlayLevelWindowed(benchmark::State& state) {
                         : state.range(0) == 1 ? ModeSelected::Parking
                                               : ModeSelected::CityMode;
     int quality = static_cast<int>(state.range(2));
-    bench::PlayScene scene("window", mode, static_cast<int>(state.range(1)), [quality](Engine& e) {
+    std::weak_ptr<DesktopRunner> current;  // of the engine playing now, for its renderer's figures
+    bench::PlayScene scene("window", mode, static_cast<int>(state.range(1)), [quality, &current](Engine& e) {
         e.service<Device>().setQualityLevel(quality);
         WindowOptions w;
         w.vsync = false;
         auto runner = std::make_shared<DesktopRunner>(e, w, "/tmp");
+        current = runner;
         e.scenes().setWaitForPreparation(true);
         return std::function<void()>([runner] {
             runner->runFrames(1, 1 / 60.0f);
             glFinish();  // the frame is done, not just queued
         });
     });
-    double cpu = 0.0;
+    double cpu = 0.0, meshes = 0.0, triangles = 0.0, draws = 0.0;
     for (auto _ : state) {
         double before = processCpuSeconds();
         scene.frame();
         cpu += processCpuSeconds() - before;
+        if (auto runner = current.lock()) {
+            const RenderStats& s = runner->renderer().stats();
+            meshes += s.meshesDrawn;
+            triangles += s.triangles + s.terrainTriangles;
+            draws += s.drawCalls;
+        }
         if (!scene.driving()) {
             state.PauseTiming();
             scene.restart();
@@ -149,11 +157,16 @@ void BM_PlayLevelWindowed(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // The processor time of every thread (the rasteriser's included) a frame: what the frame
     // costs, less swayed than the wall clock by other work on the machine.
-    state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpu_ms"] = cpu * 1000.0 / frames;
+    // What an average frame drew: meshes in view, their triangles, and draw calls.
+    state.counters["meshes"] = meshes / frames;
+    state.counters["tris"] = triangles / frames;
+    state.counters["draws"] = draws / frames;
 }
 BENCHMARK(BM_PlayLevelWindowed)
     ->ArgsProduct({{0}, {0, 1, 2, 3, 4}, {2}})
-    ->ArgsProduct({{1}, {0, 1, 2}, {2}})
+    ->ArgsProduct({{1}, {0, 1, 2, 3, 4, 5, 6, 7}, {2}})
     ->ArgsProduct({{2}, {0, 1, 2, 3, 4}, {2}})
     ->Args({0, 0, 1})
     ->MinTime(3.0)

@@ -11,6 +11,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/SceneShaders.h"
+#include "platform/desktop/ShadowBox.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
@@ -19,117 +21,6 @@
 
 namespace cl {
 namespace {
-
-// GLSL 330 core; the same bodies compile as GLSL ES 300 with another first line.
-// The lit shaders are built once per combination of what a quality level and the scene's fog
-// need (the SHADOWS, SOFT and FOG defines): a software renderer runs both sides of every branch
-// for every pixel, so work a level does not want is left out of its shader, not skipped in it.
-// Light is worked out at the corners and blended across each triangle (the scene's shapes are
-// low and flat-faced, so it looks the same), leaving a pixel only its shadow lookup and fog.
-const char* kLitVs = R"(
-in vec3 aPosition;
-in vec3 aNormal;
-in vec4 aColor;
-in mat4 iModel;
-in vec4 iColor;
-in vec4 iFlags;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform vec3 uSunDir;      // the way light travels
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-out vec4 vBase;            // lit by the sky alone (an emissive colour as it is); a: opacity
-out vec3 vSun;             // what the sun adds where it reaches
-#if FOG > 0
-out vec3 vWorld;
-#endif
-#if SHADOWS > 0
-out vec3 vShadow;          // where in the shadow map, and the depth to compare
-#endif
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    // Scenes scale objects evenly, so the model matrix turns normals well enough.
-    vec3 n = normalize(mat3(iModel) * aNormal);
-    vec4 base = iFlags.x > 0.5 ? aColor : iColor;
-    float d = dot(n, -uSunDir);
-#if SOFT
-    float diffuse = clamp(d * 0.6 + 0.4, 0.0, 1.0);  // wrap lighting for softer shading
-#else
-    float diffuse = max(d, 0.0);
-#endif
-    bool emissive = iFlags.y > 0.5;
-    vBase = vec4(emissive ? base.rgb : base.rgb * uAmbient, base.a);
-    vSun = emissive ? vec3(0.0) : base.rgb * uSunColor * diffuse;
-#if FOG > 0
-    vWorld = world.xyz;
-#endif
-#if SHADOWS > 0
-    // The sun's projection is orthographic: no divide, and the position blends straight.
-    vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
-    float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
-    vShadow = vec3(p.xy, p.z - bias);
-#endif
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Depth only, from the sun: the shadow map.
-const char* kDepthVs = R"(#version 330 core
-in vec3 aPosition;
-in mat4 iModel;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * iModel * vec4(aPosition, 1.0); }
-)";
-
-const char* kDepthFs = R"(#version 330 core
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-)";
-
-// Outside the shadow map is lit: its edge texels are never drawn into, so a lookup past them
-// reads the farthest depth.
-const char* kLitFs = R"(
-in vec4 vBase;
-in vec3 vSun;
-#if FOG > 0
-in vec3 vWorld;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec3 uFog;         // start, end, density
-#endif
-#if SHADOWS > 0
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-#endif
-out vec4 fragColor;
-void main() {
-    vec3 sun = vSun;
-#if SHADOWS == 1
-    sun *= mix(0.35, 1.0, texture(uShadowMap, vShadow));
-#elif SHADOWS == 2
-    float seen = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            seen += texture(uShadowMap, vec3(vShadow.xy + vec2(x, y) * uShadowTexel, vShadow.z));
-    sun *= mix(0.35, 1.0, seen / 9.0);
-#endif
-    vec3 lit = vBase.rgb + sun;
-#if FOG == 0
-    fragColor = vec4(lit, vBase.a);
-#else
-    float dist = length(vWorld - uEye);
-#if FOG == 1
-    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-#elif FOG == 2
-    float fog = 1.0 - exp(-uFog.z * dist);
-#else
-    float fog = 1.0 - exp(-(uFog.z * dist) * (uFog.z * dist));
-#endif
-    fragColor = vec4(mix(lit, uFogColor, fog), vBase.a);
-#endif
-}
-)";
 
 std::uint64_t mix64(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -202,8 +93,8 @@ bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Filtered depth comparisons are four lookups each, and a software renderer pays for them
-    // on every pixel: only the top quality has them.
+    // A filtered depth comparison blends four of the map's depths (its edges lose their steps);
+    // a software renderer pays for them on every pixel in the sun's box.
     GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -231,6 +122,7 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances) {
     if (instances.empty()) return;
+    ++stats_.drawCalls;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GlInstance)), instances.data(),
                  GL_STREAM_DRAW);
@@ -383,19 +275,40 @@ void SceneRenderer::drawSky(Engine& engine, const glm::mat4& proj, const glm::ma
 }
 
 const QualitySettings& qualitySettingsFor(int quality) {
-    // Quality 2 is a small machine's: a smaller map over a tighter box keeps its texels as fine,
-    // one plain lookup a pixel; quality 3 softens edges over nine filtered lookups.
+    // Quality 2 is a small machine's: a smaller map over a nearer part of the view keeps its
+    // texels as fine, one filtered lookup a pixel (four depths blended: edges without steps);
+    // quality 3 softens edges over nine filtered lookups.
     static const QualitySettings kLevels[4] = {
         {.drawReach = 0.45f, .segmentCap = 8, .softShading = false, .shadows = {}, .fogToReach = true,
          .msaaSamples = 0, .terrainDetail = 0.5f},
         {.drawReach = 0.7f, .segmentCap = 12, .softShading = true, .shadows = {}, .fogToReach = true,
          .msaaSamples = 0, .terrainDetail = 1.0f},
-        {.drawReach = 1.0f, .segmentCap = 16, .softShading = true, .shadows = {768, 50.0f, 1, false},
+        {.drawReach = 1.0f, .segmentCap = 16, .softShading = true, .shadows = {768, 45.0f, 1, true},
          .fogToReach = false, .msaaSamples = 0, .terrainDetail = 1.0f},
         {.drawReach = 1.0f, .segmentCap = 24, .softShading = true, .shadows = {2048, 90.0f, 2, true},
          .fogToReach = false, .msaaSamples = 4, .terrainDetail = 2.0f},
     };
     return kLevels[std::clamp(quality, 0, 3)];
+}
+
+void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::vec3 eye) {
+    // The distance to order by; a shape wider than a town block goes last whatever its distance.
+    auto order = [&](const GlInstance& i, float radius) {
+        glm::vec3 at(i.model[3]);
+        float scale = glm::length(glm::vec3(i.model[0]));
+        return glm::distance(at, eye) + (radius * scale > 60.0f ? 1.0e6f : 0.0f);
+    };
+    drawOrder_.clear();
+    for (auto& [key, b] : batches_) {
+        std::vector<GlInstance>& copies = b.*list;
+        if (copies.empty()) continue;
+        std::sort(copies.begin(), copies.end(), [&](const GlInstance& x, const GlInstance& y) {
+            return order(x, b.radius) < order(y, b.radius);
+        });
+        drawOrder_.emplace_back(order(copies.front(), b.radius), &b);
+    }
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [distance, b] : drawOrder_) drawBatch(*b->mesh, b->*list);
 }
 
 void SceneRenderer::render(Engine& engine, int width, int height) {
@@ -464,36 +377,26 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         return glm::distance(centre, eye) - radius < fogWall;
     };
 
-    // Quality 2 and up: the sun casts shadows over the ground around where the camera looks.
-    // Only what lies inside the sun's box can cast into it, so only that goes into the map.
+    // Quality 2 and up: the sun casts shadows over the near part of the view, its box fitted
+    // around that. Only what can throw a shadow into the box goes into the map.
     int shadows = 0;
-    glm::mat4 lightViewProj(1.0f);
+    ShadowBox shadowBox;
     const ShadowSettings& shadowSettings = q.shadows;
-    glm::vec4 lightPlanes[6];
     if (shadowSettings.mapSize > 0 && sun && sun->castShadows && prepareShadowMap(shadowSettings.mapSize, shadowSettings.smooth)) {
         shadows = shadowSettings.filter;
-        glm::vec3 dir = sun->normalizedDirection();
-        glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(view) * glm::vec4(0, 0, 1, 0)));
-        float half = shadowSettings.halfExtent;
-        glm::vec3 centre = eye + forward * (half * 0.7f);
-        glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAtLH(centre - dir * 200.0f, centre, up);
-        lightViewProj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, 400.0f) * lightView;
-        glm::mat4 lm = glm::transpose(lightViewProj);
-        const glm::vec4 lp[6] = {lm[3] + lm[0], lm[3] - lm[0], lm[3] + lm[1], lm[3] - lm[1], lm[3] + lm[2], lm[3] - lm[2]};
-        for (int i = 0; i < 6; ++i) lightPlanes[i] = lp[i] / glm::length(glm::vec3(lp[i]));
+        float reachOfShadows = std::min(reach, shadowSettings.distance);
+        glm::mat4 slice = cam ? cam->projection(aspect, reachOfShadows)
+                              : glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, reachOfShadows);
+        shadowBox = fitShadowBox(slice * view, sun->normalizedDirection(), shadowSize_, 200.0f);
         stats_.shadowMapSize = shadowSize_;
     }
-    auto inLightBox = [&](glm::vec3 centre, float radius) {
-        for (auto& p : lightPlanes)
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-        return true;
-    };
+    auto inLightBox = [&](glm::vec3 centre, float radius) { return shadowBox.touches(centre, radius); };
 
     // One walk over the shown objects gathers every mesh into a batch per shape, so each shape
     // is one draw call however many copies the scene holds.
     for (auto& [key, b] : batches_) {
         b.opaque.clear();
+        b.opaqueUnshadowed.clear();
         b.transparent.clear();
         b.casters.clear();
     }
@@ -532,6 +435,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                                 {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f, 0, 0}};
                 Batch& b = batches_[cm->key];
                 b.mesh = &cm->mesh;
+                b.radius = cm->radius;
                 if (casts) {
                     b.casters.push_back(inst);
                     ++stats_.shadowCasters;
@@ -540,7 +444,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                     ++stats_.meshesCulled;
                     continue;
                 }
-                (col.a < 1.0f ? b.transparent : b.opaque).push_back(inst);
+                // Only what can lie in a shadow pays for the lookup (without shadows, nothing does).
+                bool receives = !shadows || inLightBox(glm::vec3(model[3]), cm->radius * scale);
+                (col.a < 1.0f ? b.transparent : receives ? b.opaque : b.opaqueUnshadowed).push_back(inst);
                 ++stats_.meshesDrawn;
                 stats_.triangles += cm->triangles;
             } else if (auto* t = dynamic_cast<Terrain*>(c)) {
@@ -556,10 +462,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);  // the edge stays clear: see kLitFs
-        glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
+        glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);  // the edge stays clear: see kLitFs in SceneShaders.cpp
+        // Back faces into the map: a face lit by the sun is compared with the far side of its
+        // own shape, not with itself, and a shadow starts where its caster stands on the ground.
+        glCullFace(GL_FRONT);
         depth_.use();
-        depth_.set("uLightViewProj", lightViewProj);
+        depth_.set("uLightViewProj", shadowBox.viewProj);
         for (auto& [key, b] : batches_)
             if (!b.casters.empty()) drawBatch(*b.mesh, b.casters);
         glCullFace(GL_BACK);
@@ -571,26 +479,37 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glActiveTexture(GL_TEXTURE0);
     }
     int fogMode = fog ? 1 + static_cast<int>(fog->mode) : 0;
-    const GlProgram& lit = litFor(shadows, q.softShading, fogMode);
-    lit.use();
-    lit.set("uViewProj", viewProj);
-    lit.set("uEye", eye);
-    lit.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
-    lit.set("uSunColor", sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.9f));
-    lit.set("uAmbient", sun ? rgb(sun->ambientColor) * sun->ambientIntensity * 0.55f : glm::vec3(0.35f));
-    if (fog) {
-        lit.set("uFogColor", fog->color);
-        lit.set("uFog", glm::vec3(fog->start, fog->end, fog->density));
-    }
-    if (shadows) {
-        lit.set("uShadowMap", 1);
-        lit.set("uShadowTexel", 1.0f / static_cast<float>(shadowSize_));
-        lit.set("uLightViewProj", lightViewProj);
-    }
+    auto prepareLit = [&](int lookups) -> const GlProgram& {
+        const GlProgram& p = litFor(lookups, q.softShading, fogMode);
+        p.use();
+        p.set("uViewProj", viewProj);
+        p.set("uEye", eye);
+        p.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
+        p.set("uSunColor", sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.9f));
+        p.set("uAmbient", sun ? rgb(sun->ambientColor) * sun->ambientIntensity * 0.55f : glm::vec3(0.35f));
+        if (fog) {
+            p.set("uFogColor", fog->color);
+            p.set("uFog", glm::vec3(fog->start, fog->end, fog->density));
+        }
+        if (lookups) {
+            p.set("uShadowMap", 1);
+            p.set("uShadowTexel", 1.0f / static_cast<float>(shadowSize_));
+            p.set("uLightViewProj", shadowBox.viewProj);
+            p.set("uShadowOffset", shadowBox.texelMetres * 1.5f);
+            p.set("uShadowBias", 0.05f / shadowBox.depthMetres);
+        }
+        return p;
+    };
+    const GlProgram& lit = prepareLit(shadows);
 
-    // Meshes before the ground: the depth test then skips the ground's pixels they cover, which
-    // a software renderer would otherwise shade only to throw away.
-    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
+    // Near things first, the ground after them: the depth test then skips the pixels of what
+    // they hide, which a software renderer would otherwise shade only to throw away.
+    drawNearestFirst(&Batch::opaque, eye);
+    if (shadows) {
+        prepareLit(0);
+        drawNearestFirst(&Batch::opaqueUnshadowed, eye);
+        lit.use();
+    }
     for (auto& [t, model] : terrains) {
         const CachedTerrain* ct = terrainFor(*t, q.terrainDetail);
         drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});

@@ -23,6 +23,7 @@ struct RenderStats {
     int meshesDrawn = 0;
     int meshesCulled = 0;
     int triangles = 0;
+    int drawCalls = 0;  // of the scene (the shadow map's included)
     int shadowCasters = 0;  // meshes drawn into the shadow map
     int shadowMapSize = 0;  // pixels a side; 0 without shadows
     int msaaSamples = 0;    // of the picture drawn; 0 without multisampling
@@ -31,12 +32,12 @@ struct RenderStats {
     float fogEnd = 0.0f;        // of a linear fog as drawn; 0 without one
 };
 
-// What the sun's shadows cost at a quality level: the map's size, the half width of the box
-// around the view that casts them, lookups per pixel (1 one, 2 softened over nine) and whether
-// each lookup is filtered.
+// What the sun's shadows cost at a quality level: the map's size, how far into the view they
+// reach (the map is fitted around that part of the view), lookups per pixel (1 one, 2 softened
+// over nine) and whether each lookup is filtered.
 struct ShadowSettings {
     int mapSize = 0;  // 0: no shadows
-    float halfExtent = 0.0f;
+    float distance = 0.0f;  // metres from the eye
     int filter = 0;
     bool smooth = false;
 };
@@ -48,10 +49,11 @@ struct ShadowSettings {
 //                                                                             ends                               sample
 //   1    70 %           12            soft     none                           ends where drawing  none           as made
 //                                                                             ends
-//   2    100 %          16            soft     768 map over +-50 m, one       as the scene sets   none           as made
-//                                              plain lookup a pixel
-//   3    100 %          24            soft     2048 map over +-90 m, nine     as the scene sets   4x multisample twice as fine
-//                                              filtered lookups
+//   2    100 %          16            soft     768 map over the first 45 m    as the scene sets   none           as made
+//                                              of the view, one filtered
+//                                              lookup a pixel
+//   3    100 %          24            soft     2048 map over the first 90 m,  as the scene sets   4x multisample twice as fine
+//                                              nine filtered lookups
 //
 // Draw distance is a share of the camera's far plane. Where drawing stops short of the scene's
 // fog, the fog is pulled in to end there, so nothing pops in at a hard edge. Multisampling needs
@@ -116,9 +118,15 @@ private:
 
     struct Batch {
         const GlMesh* mesh = nullptr;
+        float radius = 0.0f;  // the mesh's, unscaled
         std::vector<GlInstance> opaque, transparent;
-        std::vector<GlInstance> casters;  // opaque and inside the sun's box
+        std::vector<GlInstance> opaqueUnshadowed;  // outside the sun's box: drawn without a lookup
+        std::vector<GlInstance> casters;           // opaque and inside the sun's box
     };
+    // Draws one list of every batch, nearest copies and batches first and the few very large
+    // shapes (a town's ground) after the rest.
+    void drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::vec3 eye);
+    std::vector<std::pair<float, Batch*>> drawOrder_;  // kept to reuse its memory
 
     std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
     SkyDome sky_;

@@ -37,7 +37,12 @@ void main() {
 const char* kSkyFs = R"(#version 330 core
 in vec3 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
+void main() {
+    // Less than a step of 1/255 a pixel, in a fixed pattern (interleaved gradient noise): the
+    // sky's wide gradients show no bands.
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    fragColor = vec4(vColor + (noise - 0.5) / 255.0, 1.0);
+}
 )";
 
 // Heights (the y of a unit direction) of the dome's rings, pole to pole. Above the horizon the

@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,6 +39,14 @@ void groundPlane(Engine& engine, Color color) {
     g->shape = MeshShape::Plane;
     g->size = {200, 1, 200};
     g->material.color = color;
+}
+
+// Red + green + blue of the small window's pixel where a world point is seen.
+int brightnessAt(const Camera& cam, glm::vec3 world) {
+    Camera::ScreenPoint p = cam.project(world, 320.0f / 180.0f);
+    Pixel px = readPixel(static_cast<int>((p.ndc.x * 0.5f + 0.5f) * 320.0f),
+                         static_cast<int>((p.ndc.y * 0.5f + 0.5f) * 180.0f));
+    return px.r + px.g + px.b;
 }
 
 TEST(SceneRenderer, DrawsSkyGroundAndAnObjectInFrontOfTheCamera) {
@@ -191,18 +200,14 @@ TEST(SceneRenderer, TheSunCastsShadowsAwayFromItself) {
     SceneRenderer renderer;
     renderer.setQuality(2);
     renderer.render(engine, 320, 180);
-    auto brightness = [&](glm::vec3 world) {
-        Camera::ScreenPoint p = cam->project(world, 320.0f / 180.0f);
-        Pixel px = readPixel(static_cast<int>((p.ndc.x * 0.5f + 0.5f) * 320.0f),
-                             static_cast<int>((p.ndc.y * 0.5f + 0.5f) * 180.0f));
-        return px.r + px.g + px.b;
-    };
+    auto brightness = [&](glm::vec3 world) { return brightnessAt(*cam, world); };
     int shadowSide = brightness({-4, 0, 0}), sunSide = brightness({4, 0, 0});
     EXPECT_LT(shadowSide + 60, sunSide) << "shadow " << shadowSide << ", lit " << sunSide;
 }
 
-// Only meshes inside the sun's box, that cast and are opaque, go into the shadow map; one just
-// behind the camera still casts into the view. Below quality 2 there is no map at all.
+// Only meshes inside the sun's box, that cast and are opaque, go into the shadow map; one above
+// and behind the camera whose shadow falls into the view still casts. Below quality 2 there is
+// no map at all.
 TEST(SceneRenderer, TheShadowMapTakesOnlyCastersInsideTheSunsBox) {
     Window window(smallWindow());
     Engine engine;
@@ -211,14 +216,14 @@ TEST(SceneRenderer, TheShadowMapTakesOnlyCastersInsideTheSunsBox) {
     camObj.addComponent<Camera>()->farClip = 2000.0f;
     auto* sun = engine.createObject("Sun").addComponent<SunLight>();
     sun->castShadows = true;
-    sun->direction = {0, -1, 0};  // straight down: the box is the ground square around the view
+    sun->direction = {0, -1, 1};  // down and forward, 45 degrees
     auto box = [&](const char* name, glm::vec3 at) {
         SceneObject b = engine.createObject(name);
         b.setPosition(at);
         return b.addComponent<Mesh>();
     };
     box("Near", {0, 1, 10});
-    box("Just behind", {0, 1, -14});
+    box("Above, behind", {0, 12, -14});  // its shadow falls 8 m in front of the camera
     box("Far ahead", {0, 1, 900});
     box("Far aside", {400, 1, 30});
     box("No shadow", {3, 1, 10})->castShadows = false;
@@ -227,7 +232,7 @@ TEST(SceneRenderer, TheShadowMapTakesOnlyCastersInsideTheSunsBox) {
     SceneRenderer renderer;
     renderer.setQuality(2);
     renderer.render(engine, 320, 180);
-    EXPECT_EQ(renderer.stats().shadowCasters, 2) << "the near box and the one just behind";
+    EXPECT_EQ(renderer.stats().shadowCasters, 2) << "the near box and the one above and behind";
     EXPECT_EQ(renderer.stats().shadowMapSize, shadowSettingsFor(2).mapSize);
     renderer.setQuality(3);
     renderer.render(engine, 320, 180);
@@ -237,6 +242,61 @@ TEST(SceneRenderer, TheShadowMapTakesOnlyCastersInsideTheSunsBox) {
     renderer.render(engine, 320, 180);
     EXPECT_EQ(renderer.stats().shadowCasters, 0);
     EXPECT_EQ(renderer.stats().shadowMapSize, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A box on the ground, the sun high in the +x, -z sky: each face of it is one even colour (no
+// shadow acne on the faces the sun lights, nor on the one turned from it), and its shadow on the
+// ground starts right at its foot (no gap between a thing and its shadow).
+TEST(SceneRenderer, ShadowsHaveNoAcneAndMeetWhatCastsThem) {
+    Window window(smallWindow());
+    Engine engine;
+    SceneObject camObj = engine.createObject("Camera");
+    camObj.setPosition({9, 7, 12});
+    camObj.setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, 1.5f, 0) - glm::vec3(9, 7, 12)), glm::vec3(0, 1, 0)));
+    auto* cam = camObj.addComponent<Camera>();
+    groundPlane(engine, {0.8f, 0.8f, 0.8f, 1.0f});
+    SceneObject box = engine.createObject("Box");
+    box.setPosition({0, 2, 0});
+    auto* mesh = box.addComponent<Mesh>();
+    mesh->size = {4, 4, 4};
+    mesh->material.color = {0.7f, 0.6f, 0.5f, 1.0f};
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->direction = glm::normalize(glm::vec3(-1.0f, -1.5f, 0.6f));
+    sun->castShadows = true;
+    SceneRenderer renderer;
+    renderer.setQuality(2);
+    renderer.render(engine, 320, 180);
+    auto at = [&](glm::vec3 world) { return brightnessAt(*cam, world); };
+    // Points over a face's inner part, from its centre and two half sides.
+    auto spread = [&](glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
+        int lo = 1000, hi = 0;
+        for (int i = -3; i <= 3; ++i)
+            for (int j = -3; j <= 3; ++j) {
+                int b = at(centre + u * (i / 4.0f) + v * (j / 4.0f));
+                lo = std::min(lo, b);
+                hi = std::max(hi, b);
+            }
+        return std::pair{lo, hi};
+    };
+    struct Face {
+        const char* name;
+        glm::vec3 centre, u, v;
+    };
+    const Face faces[] = {
+        {"top, lit", {0, 4, 0}, {2, 0, 0}, {0, 0, 2}},
+        {"+x side, lit", {2, 2, 0}, {0, 2, 0}, {0, 0, 2}},
+        {"+z side, turned from the sun", {0, 2, 2}, {2, 0, 0}, {0, 2, 0}},
+    };
+    for (const Face& f : faces) {
+        auto [lo, hi] = spread(f.centre, f.u, f.v);
+        EXPECT_LE(hi - lo, 6) << f.name << ": " << lo << " to " << hi;
+    }
+    int foot = at({0, 0, 2.15f}), inShadow = at({-1.0f, 0, 2.8f}), lit = at({0, 0, 7.0f});
+    EXPECT_LT(inShadow + 60, lit);
+    // 15 cm from the wall, a texel or two of the map: the filtered edge may soften it, no more.
+    EXPECT_LT(foot, (inShadow + lit) / 2) << "the shadow reaches the box's foot: " << foot << " in shadow " << inShadow
+                                          << ", lit " << lit;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
