@@ -276,14 +276,14 @@ void SceneRenderer::drawSky(Engine& engine, const glm::mat4& proj, const glm::ma
 
 const QualitySettings& qualitySettingsFor(int quality) {
     // Quality 2 is a small machine's: a smaller map over a nearer part of the view keeps its
-    // texels as fine, one filtered lookup a pixel (four depths blended: edges without steps);
-    // quality 3 softens edges over nine filtered lookups.
+    // texels as fine, one plain lookup a pixel (a software rasteriser pays about a fifth of the
+    // frame for filtering it); quality 3 softens edges over nine filtered lookups.
     static const QualitySettings kLevels[4] = {
         {.drawReach = 0.45f, .segmentCap = 8, .softShading = false, .shadows = {}, .fogToReach = true,
          .msaaSamples = 0, .terrainDetail = 0.5f},
         {.drawReach = 0.7f, .segmentCap = 12, .softShading = true, .shadows = {}, .fogToReach = true,
          .msaaSamples = 0, .terrainDetail = 1.0f},
-        {.drawReach = 1.0f, .segmentCap = 16, .softShading = true, .shadows = {768, 45.0f, 1, true},
+        {.drawReach = 1.0f, .segmentCap = 16, .softShading = true, .shadows = {768, 45.0f, 1, false},
          .fogToReach = false, .msaaSamples = 0, .terrainDetail = 1.0f},
         {.drawReach = 1.0f, .segmentCap = 24, .softShading = true, .shadows = {2048, 90.0f, 2, true},
          .fogToReach = false, .msaaSamples = 4, .terrainDetail = 2.0f},

@@ -50,7 +50,7 @@ struct ShadowSettings {
 //   1    70 %           12            soft     none                           ends where drawing  none           as made
 //                                                                             ends
 //   2    100 %          16            soft     768 map over the first 45 m    as the scene sets   none           as made
-//                                              of the view, one filtered
+//                                              of the view, one plain
 //                                              lookup a pixel
 //   3    100 %          24            soft     2048 map over the first 90 m,  as the scene sets   4x multisample twice as fine
 //                                              nine filtered lookups
