@@ -161,6 +161,12 @@ const SceneRenderer::CachedMesh* SceneRenderer::meshFor(Engine& engine, const Me
     return &meshes_.emplace(key, std::move(c)).first->second;
 }
 
+const SceneRenderer::CachedMesh* SceneRenderer::unitBoxFor(Engine& engine, const Mesh& m) {
+    Mesh unit = m;
+    unit.size = glm::vec3(1.0f);
+    return meshFor(engine, unit, 1);
+}
+
 const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float detail) {
     const int res = std::clamp(t.heightResolution, 2, 1025);
     // Grid points along a side at this detail; 1 keeps one a height sample.
@@ -409,9 +415,15 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 // Round shapes get fewer segments at lower quality and far away.
                 int segments = std::min(mesh->segments, q.segmentCap);
                 if (glm::distance(o.position(), eye) > 80.0f) segments = std::max(6, segments / 2);
-                const CachedMesh* cm = meshFor(engine, *mesh, segments);
+                // Every plain box is one unit cube stretched by its copy's matrix, so a town's
+                // walls, kerbs and slabs of a hundred sizes are one draw, not a hundred. (A box's
+                // faces keep their normals' directions under any stretch along its axes.)
+                const bool unitBox = mesh->shape == MeshShape::Box && !mesh->billboard &&
+                                     !mesh->material.useVertexColors && mesh->material.vertexColors.empty();
+                const CachedMesh* cm = unitBox ? unitBoxFor(engine, *mesh) : meshFor(engine, *mesh, segments);
                 if (cm->mesh.empty()) continue;
                 glm::mat4 model = o.localToWorld();
+                if (unitBox) model = glm::scale(model, mesh->size);
                 float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                         glm::length(glm::vec3(model[2]))});
                 if (mesh->billboard) {
