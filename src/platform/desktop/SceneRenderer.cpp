@@ -161,9 +161,13 @@ const SceneRenderer::CachedMesh* SceneRenderer::meshFor(Engine& engine, const Me
     return &meshes_.emplace(key, std::move(c)).first->second;
 }
 
-const SceneRenderer::CachedMesh* SceneRenderer::unitBoxFor(Engine& engine, const Mesh& m) {
-    Mesh unit = m;
-    unit.size = glm::vec3(1.0f);
+const SceneRenderer::CachedMesh* SceneRenderer::unitBoxFor(Engine& engine) {
+    static const Mesh unit = [] {
+        Mesh m;
+        m.shape = MeshShape::Box;
+        m.size = glm::vec3(1.0f);
+        return m;
+    }();
     return meshFor(engine, unit, 1);
 }
 
@@ -420,7 +424,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 // faces keep their normals' directions under any stretch along its axes.)
                 const bool unitBox = mesh->shape == MeshShape::Box && !mesh->billboard &&
                                      !mesh->material.useVertexColors && mesh->material.vertexColors.empty();
-                const CachedMesh* cm = unitBox ? unitBoxFor(engine, *mesh) : meshFor(engine, *mesh, segments);
+                const CachedMesh* cm = unitBox ? unitBoxFor(engine) : meshFor(engine, *mesh, segments);
                 if (cm->mesh.empty()) continue;
                 glm::mat4 model = o.localToWorld();
                 if (unitBox) model = glm::scale(model, mesh->size);

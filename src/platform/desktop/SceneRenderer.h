@@ -105,8 +105,8 @@ private:
         int triangles = 0;
     };
     const CachedMesh* meshFor(Engine& engine, const Mesh& m, int segments);
-    // The unit cube every plain box of this material kind is drawn from.
-    const CachedMesh* unitBoxFor(Engine& engine, const Mesh& m);
+    // The unit cube every plain box is drawn from, stretched by its copy's matrix.
+    const CachedMesh* unitBoxFor(Engine& engine);
     const CachedTerrain* terrainFor(Terrain& t, float detail);
     // The multisampled picture to draw into (0: the current framebuffer itself).
     unsigned prepareMultisample(int samples, int width, int height);
