@@ -7,3 +7,5 @@ target_link_libraries(cl_engine PUBLIC nlohmann_json::nlohmann_json)
 target_compile_definitions(cl_engine PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)  # single precision: libBullet*.so
 target_link_libraries(cl_engine PUBLIC PkgConfig::BULLET)
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)  # reading textures (and checking them)
+target_link_libraries(cl_engine PUBLIC PkgConfig::SPNG)
