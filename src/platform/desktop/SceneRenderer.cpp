@@ -14,6 +14,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/graphics/SpotLight.h"
 #include "platform/graphics/Terrain.h"
 
 namespace cl {
@@ -39,11 +40,21 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 out vec4 vBase;            // lit by the sky alone (an emissive colour as it is); a: opacity
 out vec3 vSun;             // what the sun adds where it reaches
-#if FOG > 0
+#if FOG > 0 || HEADLIGHT
 out vec3 vWorld;
+#endif
+#if HEADLIGHT
+out vec3 vNormal;
+out vec3 vAlbedo;          // what the headlights light: black on an emissive surface
 #endif
 #if SHADOWS > 0
 out vec3 vShadow;          // where in the shadow map, and the depth to compare
+#endif
+#if TEXTURE
+in vec2 aUv;
+in vec4 aSplat;
+out vec2 vUv;
+out vec4 vSplat;
 #endif
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
@@ -59,14 +70,22 @@ void main() {
     bool emissive = iFlags.y > 0.5;
     vBase = vec4(emissive ? base.rgb : base.rgb * uAmbient, base.a);
     vSun = emissive ? vec3(0.0) : base.rgb * uSunColor * diffuse;
-#if FOG > 0
+#if FOG > 0 || HEADLIGHT
     vWorld = world.xyz;
+#endif
+#if HEADLIGHT
+    vNormal = n;
+    vAlbedo = emissive ? vec3(0.0) : base.rgb;
 #endif
 #if SHADOWS > 0
     // The sun's projection is orthographic: no divide, and the position blends straight.
     vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
     float bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
     vShadow = vec3(p.xy, p.z - bias);
+#endif
+#if TEXTURE
+    vUv = aUv * iFlags.zw;
+    vSplat = aSplat;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -90,8 +109,18 @@ void main() { fragColor = vec4(1.0); }
 const char* kLitFs = R"(
 in vec4 vBase;
 in vec3 vSun;
-#if FOG > 0
+#if FOG > 0 || HEADLIGHT
 in vec3 vWorld;
+#endif
+#if HEADLIGHT
+in vec3 vNormal;
+in vec3 vAlbedo;
+uniform vec3 uSpotPos;
+uniform vec3 uSpotDir;
+uniform vec3 uSpotColor;
+uniform vec3 uSpotCone;    // cosines of the cone's edge and of its full middle, range
+#endif
+#if FOG > 0
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFog;         // start, end, density
@@ -100,6 +129,11 @@ uniform vec3 uFog;         // start, end, density
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+#endif
+#if TEXTURE
+in vec2 vUv;
+in vec4 vSplat;
+uniform sampler2D uTexture;
 #endif
 out vec4 fragColor;
 void main() {
@@ -114,6 +148,23 @@ void main() {
     sun *= mix(0.35, 1.0, seen / 9.0);
 #endif
     vec3 lit = vBase.rgb + sun;
+#if HEADLIGHT
+    // The bus's headlights: a cone that fades at its edge and with distance.
+    vec3 toPoint = vWorld - uSpotPos;
+    float reach = length(toPoint);
+    vec3 ray = toPoint / max(reach, 0.001);
+    float beam = smoothstep(uSpotCone.x, uSpotCone.y, dot(ray, uSpotDir));
+    float fade = clamp(1.0 - reach / uSpotCone.z, 0.0, 1.0);
+    // Half the light whatever the angle: the road ahead is met at a glancing angle, and would
+    // otherwise stay dark however bright the lamps.
+    float facing = dot(normalize(vNormal), -ray);
+    lit += vAlbedo * uSpotColor * (beam * fade * fade * (facing > 0.0 ? 0.5 + 0.5 * facing : 0.0));
+#endif
+#if TEXTURE
+    // Mid grey leaves the colour as it is; a terrain's layers are one lookup, a layer a channel.
+    vec4 tex = texture(uTexture, vUv);
+    lit *= mix(tex.rgb, vec3(dot(tex, vSplat)), vSplat.x + vSplat.y + vSplat.z + vSplat.w) * (255.0 / 128.0);
+#endif
 #if FOG == 0
     fragColor = vec4(lit, vBase.a);
 #else
@@ -184,12 +235,13 @@ SceneRenderer::SceneRenderer() : depth_(kDepthVs, kDepthFs) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 }
 
-const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog) {
-    int key = shadows | (soft ? 4 : 0) | (fog << 3);
+const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog, bool textured, bool headlight) {
+    int key = shadows | (soft ? 4 : 0) | (fog << 3) | (textured ? 64 : 0) | (headlight ? 128 : 0);
     auto it = lit_.find(key);
     if (it != lit_.end()) return it->second;
     std::string defines = "#version 330 core\n#define SHADOWS " + std::to_string(shadows) + "\n#define SOFT " +
-                          std::to_string(soft ? 1 : 0) + "\n#define FOG " + std::to_string(fog) + "\n";
+                          std::to_string(soft ? 1 : 0) + "\n#define FOG " + std::to_string(fog) + "\n#define TEXTURE " +
+                          std::to_string(textured ? 1 : 0) + "\n#define HEADLIGHT " + std::to_string(headlight ? 1 : 0) + "\n";
     return lit_.emplace(key, GlProgram(defines + kLitVs, defines + kLitFs)).first->second;
 }
 
@@ -250,6 +302,7 @@ const SceneRenderer::CachedMesh* SceneRenderer::meshFor(const Mesh& m, int segme
         verts[i].normal = i < data.normals.size() ? data.normals[i] : glm::vec3(0, 1, 0);
         const auto& vc = m.material.vertexColors;
         verts[i].color = i < vc.size() ? glm::vec4(vc[i].r, vc[i].g, vc[i].b, vc[i].a) : glm::vec4(1.0f);
+        if (i < data.uvs.size()) verts[i].uv = data.uvs[i];
         radius = std::max(radius, glm::length(data.positions[i]));
     }
     CachedMesh c;
@@ -272,6 +325,7 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float 
     for (float h : t.heights) key = mix64(key, bitsOf(h));
     for (float w : t.alphamap) key = mix64(key, bitsOf(w));
     for (auto& l : t.layers) key = mix64(key, bitsOf(l.color.r) ^ (bitsOf(l.color.g) << 1) ^ (bitsOf(l.color.b) << 2));
+    for (auto& l : t.layers) key = mix64(key, bitsOf(l.textureSize));
     auto& slot = terrains_[t.id().index];
     if (slot.key == key && !slot.mesh.empty()) return &slot;
 
@@ -308,6 +362,8 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float 
             };
             Color g = t.groundColor(cell(i), cell(j));
             v.color = {g.r, g.g, g.b, 1.0f};
+            v.uv = glm::vec2(v.position.x, v.position.z) / terrainTextureSize(t);
+            v.splat = terrainSplat(t, cell(i), cell(j));
         }
     }
     for (int j = 0; j + 1 < n; ++j) {
@@ -433,6 +489,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glm::mat4 viewProj = proj * view;
     stats_.drawDistance = reach;
+    const bool textured = texturesAtQuality(quality_);
+    if (textured) {
+        textures_.setContentDir(contentDirOf(engine));
+        textures_.setTrilinear(trilinearAtQuality(quality_));
+    }
 
     SunLight* sun = activeSun(engine);
     Fog* fogComponent = activeFog(engine);
@@ -489,6 +550,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         b.casters.clear();
     }
     std::vector<std::pair<Terrain*, glm::mat4>> terrains;
+    SpotLight* headlight = nullptr;
     auto gather = [&](auto& self, SceneObject o) -> void {
         if (!o.shownInHierarchy()) return;
         for (Component* c : o.components()) {
@@ -519,10 +581,15 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                     ++stats_.meshesCulled;
                     continue;
                 }
+                const glm::vec2 repeats = mesh->material.textureScale;
                 GlInstance inst{model, {col.r, col.g, col.b, col.a},
-                                {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f, 0, 0}};
-                Batch& b = batches_[cm->key];
+                                {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f,
+                                 repeats.x, repeats.y}};
+                // A shape with a texture batches apart from the same shape without one.
+                unsigned texture = textured ? textures_.get(mesh->material.texture.name) : 0;
+                Batch& b = batches_[texture ? mix64(cm->key, texture) : cm->key];
                 b.mesh = &cm->mesh;
+                b.texture = texture;
                 if (casts) {
                     b.casters.push_back(inst);
                     ++stats_.shadowCasters;
@@ -536,6 +603,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 stats_.triangles += cm->triangles;
             } else if (auto* t = dynamic_cast<Terrain*>(c)) {
                 if (t->enabled()) terrains.emplace_back(t, o.localToWorld());
+            } else if (auto* spot = dynamic_cast<SpotLight*>(c)) {
+                if (spot->enabled() && !headlight) headlight = spot;
             }
         }
         for (int i = 0, n = o.childCount(); i < n; ++i) self(self, o.child(i));
@@ -562,13 +631,16 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glActiveTexture(GL_TEXTURE0);
     }
     int fogMode = fog ? 1 + static_cast<int>(fog->mode) : 0;
-    const GlProgram& lit = litFor(shadows, q.softShading, fogMode);
+    const bool spot = headlight && headlight->litUnder(sun);
+    const GlProgram& lit = litFor(shadows, q.softShading, fogMode, textured, spot);
     lit.use();
     lit.set("uViewProj", viewProj);
     lit.set("uEye", eye);
     lit.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
     lit.set("uSunColor", sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.9f));
     lit.set("uAmbient", sun ? rgb(sun->ambientColor) * sun->ambientIntensity * 0.55f : glm::vec3(0.35f));
+    if (textured) lit.set("uTexture", 0);
+    if (spot) setHeadlight(lit, *headlight);
     if (fog) {
         lit.set("uFogColor", fog->color);
         lit.set("uFog", glm::vec3(fog->start, fog->end, fog->density));
@@ -581,10 +653,14 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
 
     // Meshes before the ground: the depth test then skips the ground's pixels they cover, which
     // a software renderer would otherwise shade only to throw away.
-    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.opaque);
+    for (auto& [key, b] : batches_) {
+        if (textured && !b.opaque.empty()) glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures_.neutral());
+        drawBatch(*b.mesh, b.opaque);
+    }
     for (auto& [t, model] : terrains) {
         const CachedTerrain* ct = terrainFor(*t, q.terrainDetail);
-        drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
+        if (textured) glBindTexture(GL_TEXTURE_2D, textures_.terrainLayers(t->layers));
+        drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 1, 1)}});
         ++stats_.meshesDrawn;
         stats_.terrainTriangles += ct->triangles;
     }
@@ -598,7 +674,10 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.transparent);
+    for (auto& [key, b] : batches_) {
+        if (textured && !b.transparent.empty()) glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures_.neutral());
+        drawBatch(*b.mesh, b.transparent);
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -11,6 +11,7 @@
 
 #include "platform/desktop/GlShader.h"
 #include "platform/desktop/SkyDome.h"
+#include "platform/desktop/TextureCache.h"
 #include "platform/graphics/Environment.h"
 
 namespace cl {
@@ -112,12 +113,13 @@ private:
     bool prepareShadowMap(int size, bool smooth);
     // The lit program for this many shadow lookups (0 to 2), soft shading or not, and fog (0
     // none, 1 + the fog's mode).
-    const GlProgram& litFor(int shadows, bool soft, int fog);
+    const GlProgram& litFor(int shadows, bool soft, int fog, bool textured = false, bool headlight = false);
 
     struct Batch {
         const GlMesh* mesh = nullptr;
         std::vector<GlInstance> opaque, transparent;
         std::vector<GlInstance> casters;  // opaque and inside the sun's box
+        unsigned texture = 0;             // 0: none (mid grey when textures are drawn)
     };
 
     std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
@@ -135,6 +137,7 @@ private:
     std::unordered_map<std::uint32_t, CachedTerrain> terrains_;  // by component slot
     int quality_ = 1;
     RenderStats stats_;
+    TextureCache textures_;
 };
 
 }  // namespace cl
