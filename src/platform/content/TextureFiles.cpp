@@ -19,26 +19,16 @@ std::optional<fs::path> textureFile(const fs::path& contentDir, const std::strin
 
 namespace {
 
-std::string escapePointer(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
 // Calls found(pointer, name) for each "texture:NAME" string under j.
 template <class F>
-void findTextures(const nlohmann::json& j, const std::string& pointer, F&& found) {
+void findTextures(const nlohmann::json& j, const nlohmann::json::json_pointer& pointer, F&& found) {
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
-        if (s.rfind("texture:", 0) == 0) found(pointer, s.substr(8));
+        if (s.rfind("texture:", 0) == 0) found(pointer.to_string(), s.substr(8));
     } else if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) findTextures(*it, pointer + "/" + escapePointer(it.key()), found);
+        for (auto it = j.begin(); it != j.end(); ++it) findTextures(*it, pointer / it.key(), found);
     } else if (j.is_array()) {
-        for (std::size_t i = 0; i < j.size(); ++i) findTextures(j[i], pointer + "/" + std::to_string(i), found);
+        for (std::size_t i = 0; i < j.size(); ++i) findTextures(j[i], pointer / i, found);
     }
 }
 
@@ -52,7 +42,7 @@ void checkTextures(const ContentLibrary& library, std::vector<ContentProblem>& p
         if (!in) return;  // the scene check already says so
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
         if (j.is_discarded()) return;  // likewise
-        findTextures(j, "", [&](const std::string& pointer, const std::string& name) {
+        findTextures(j, nlohmann::json::json_pointer(), [&](const std::string& pointer, const std::string& name) {
             auto it = verdicts.find(name);
             if (it == verdicts.end()) {
                 std::string verdict;

@@ -107,7 +107,13 @@ unsigned TextureCache::upload(int width, int height, const std::vector<unsigned 
 }
 
 unsigned TextureCache::neutral() {
-    if (!neutral_) neutral_ = upload(1, 1, {128, 128, 128, 128});
+    if (!neutral_) {
+        neutral_ = upload(1, 1, {128, 128, 128, 128});
+        // One texel needs no filtering, and a software renderer builds its cheapest lookup for it:
+        // the surfaces without a texture then cost next to nothing more.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     return neutral_;
 }
 

@@ -26,13 +26,7 @@ namespace {
 using test::Pixel;
 using test::readPixel;
 
-WindowOptions smallWindow() {
-    WindowOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.vsync = false;
-    return o;
-}
+const WindowOptions kWindow{.title = "Coachline", .width = 320, .height = 180, .vsync = false};
 
 // A content folder whose one texture is black and white stripes, eight texels each.
 struct StripedContent {
@@ -61,7 +55,7 @@ std::pair<int, int> rowRange(int x0, int x1) {
 }
 
 TEST(TexturedSurfaces, StripesShowNearFadeToTheirAverageFarAndAMissingTextureLeavesTheColour) {
-    Window window(smallWindow());
+    Window window(kWindow);
     Engine engine;
     StripedContent content;
     installContent(engine, content.dir.path());
@@ -104,7 +98,7 @@ TEST(TexturedSurfaces, StripesShowNearFadeToTheirAverageFarAndAMissingTextureLea
 }
 
 TEST(Headlights, LightTheWallAheadAtDuskAndStayOffByDay) {
-    Window window(smallWindow());
+    Window window(kWindow);
     Engine engine;
     SceneObject cam = engine.createObject("Camera");
     cam.setPosition({0, 2, -10});
