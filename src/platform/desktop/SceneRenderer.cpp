@@ -223,6 +223,8 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float 
             };
             Color g = t.groundColor(cell(i), cell(j));
             v.color = {g.r, g.g, g.b, 1.0f};
+            v.uv = glm::vec2(v.position.x, v.position.z) / terrainTextureSize(t);
+            v.splat = terrainSplat(t, cell(i), cell(j));
         }
     }
     for (int j = 0; j + 1 < n; ++j) {
@@ -373,6 +375,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glm::mat4 viewProj = proj * view;
     stats_.drawDistance = reach;
     const bool textured = texturesAtQuality(quality_);
+    // What a pixel across covers a metre from the eye.
+    const float metresPerPixel = height > 0 && proj[1][1] > 0.0f ? 2.0f / (proj[1][1] * static_cast<float>(height)) : 0.0f;
     if (textured) {
         textures_.setContentDir(contentDirOf(engine));
         textures_.setTrilinear(trilinearAtQuality(quality_));
@@ -465,8 +469,18 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                                 {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f,
                                  repeats.x, repeats.y}};
                 // A shape with a texture batches apart from the same shape without one, and only
-                // those batches pay for a lookup.
-                unsigned texture = textured ? textures_.get(mesh->material.texture.name) : 0;
+                // those batches pay for a lookup. Far enough away for its pattern to have averaged
+                // out, it is drawn in its colour times the pattern's mean instead.
+                unsigned texture = 0;
+                if (textured && !mesh->material.texture.empty()) {
+                    const SurfaceTexture& st = textures_.get(mesh->material.texture.name);
+                    float nearest = glm::distance(glm::vec3(model[3]), eye) - cm->radius * scale;
+                    if (st.id && nearest > texturedReach(st, repeats, metresPerPixel)) {
+                        inst.color = glm::vec4(glm::vec3(inst.color) * st.mean, inst.color.w);
+                    } else {
+                        texture = st.id;
+                    }
+                }
                 Batch& b = batches_[texture ? mix64(cm->key, texture) : cm->key];
                 b.mesh = &cm->mesh;
                 b.texture = texture;
@@ -517,11 +531,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     }
     int fogMode = fog ? 1 + static_cast<int>(fog->mode) : 0;
     const bool spot = headlight && headlight->litUnder(sun);
-    auto prepareLit = [&](int lookups, int texture = 0) -> const GlProgram& {
-        const GlProgram& p = litFor(lookups, q.softShading, fogMode, texture, spot);
+    // The headlights reach no further than the sun's box: what lies outside it is drawn without them.
+    auto prepareLit = [&](int lookups, int texture, bool lamps) -> const GlProgram& {
+        const GlProgram& p = litFor(lookups, q.softShading, fogMode, texture, lamps);
         p.use();
         if (texture) p.set("uTexture", 0);
-        if (spot) setHeadlight(p, *headlight);
+        if (lamps) setHeadlight(p, *headlight);
         p.set("uViewProj", viewProj);
         p.set("uEye", eye);
         p.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
@@ -540,21 +555,21 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         }
         return p;
     };
-    const GlProgram& lit = prepareLit(shadows);
+    const GlProgram& lit = prepareLit(shadows, 0, spot);
 
     // Near things first, the ground after them: the depth test then skips the pixels of what
     // they hide, which a software renderer would otherwise shade only to throw away.
     // Those without a texture first: what stands on a textured road hides some of its lookups.
     drawNearestFirst(&Batch::opaque, eye);
     if (textured) {
-        prepareLit(shadows, 1);
+        prepareLit(shadows, 1, spot);
         drawNearestFirst(&Batch::opaque, eye, true);
     }
     if (shadows) {
-        prepareLit(0);
+        prepareLit(0, 0, false);
         drawNearestFirst(&Batch::opaqueUnshadowed, eye);
         if (textured) {
-            prepareLit(0, 1);
+            prepareLit(0, 1, false);
             drawNearestFirst(&Batch::opaqueUnshadowed, eye, true);
         }
     }
@@ -563,7 +578,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         const CachedTerrain* ct = terrainFor(*t, q.terrainDetail);
         const unsigned layers = textured ? textures_.terrainLayers(t->layers) : 0;
         if (layers) {
-            prepareLit(shadows, 2);
+            prepareLit(shadows, 2, spot);
             glBindTexture(GL_TEXTURE_2D, layers);
         }
         drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
@@ -584,7 +599,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     for (auto& [key, b] : batches_)
         if (!b.texture) drawBatch(*b.mesh, b.transparent);
     if (textured) {
-        prepareLit(shadows, 1);
+        prepareLit(shadows, 1, spot);
         for (auto& [key, b] : batches_)
             if (b.texture && !b.transparent.empty()) {
                 glBindTexture(GL_TEXTURE_2D, b.texture);

@@ -32,9 +32,12 @@ uniform float uShadowBias;    // in the map's depth units
 out vec3 vShadow;          // where in the shadow map, and the depth to compare
 #endif
 #if HEADLIGHT
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vAlbedo;          // what the headlights light: black on an emissive surface
+uniform vec3 uSpotPos;
+uniform vec3 uSpotDir;
+uniform vec3 uSpotColor;
+out vec3 vFromLamp;        // the way from the headlights to here, in metres
+out vec2 vLampAngles;      // along the beam and towards the lamps, times the distance
+out vec3 vLamp;            // what the headlights add here at their brightest: none on an emissive surface
 #endif
 #if TEXTURE > 0
 in vec2 aUv;
@@ -59,9 +62,11 @@ void main() {
     vBase = vec4(emissive ? base.rgb : base.rgb * uAmbient, base.a);
     vSun = emissive ? vec3(0.0) : base.rgb * uSunColor * diffuse;
 #if HEADLIGHT
-    vWorld = world.xyz;
-    vNormal = n;
-    vAlbedo = emissive ? vec3(0.0) : base.rgb;
+    // Both angles' products with the distance are linear across a flat face, so they blend
+    // exactly and a pixel only divides them by its distance.
+    vFromLamp = world.xyz - uSpotPos;
+    vLampAngles = vec2(dot(vFromLamp, uSpotDir), -dot(vFromLamp, n));
+    vLamp = emissive ? vec3(0.0) : base.rgb * uSpotColor;
 #endif
 #if TEXTURE == 1
     // A shape's uvs are metres at its own size; a box is a unit cube stretched by its matrix, so
@@ -125,13 +130,10 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 #endif
 #if HEADLIGHT
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vAlbedo;
-uniform vec3 uSpotPos;
-uniform vec3 uSpotDir;
-uniform vec3 uSpotColor;
-uniform vec3 uSpotCone;    // cosines of the cone's edge and of its full middle, range
+in vec3 vFromLamp;
+in vec2 vLampAngles;
+in vec3 vLamp;
+uniform vec3 uSpotCone;    // the cosine of the cone's edge, 1 / (its full middle's - the edge's), 1 / range
 #endif
 #if TEXTURE > 0
 in vec2 vUv;
@@ -155,15 +157,14 @@ void main() {
     vec3 lit = vBase.rgb + sun;
 #if HEADLIGHT
     // The bus's headlights: a cone that fades at its edge and with distance.
-    vec3 toPoint = vWorld - uSpotPos;
-    float reach = length(toPoint);
-    vec3 ray = toPoint / max(reach, 0.001);
-    float beam = smoothstep(uSpotCone.x, uSpotCone.y, dot(ray, uSpotDir));
-    float fade = clamp(1.0 - reach / uSpotCone.z, 0.0, 1.0);
+    float squared = max(dot(vFromLamp, vFromLamp), 1.0e-6);
+    float inverse = inversesqrt(squared);
+    float beam = clamp((vLampAngles.x * inverse - uSpotCone.x) * uSpotCone.y, 0.0, 1.0);
+    float fade = clamp(1.0 - squared * inverse * uSpotCone.z, 0.0, 1.0);
     // Half the light whatever the angle: the road ahead is met at a glancing angle, and would
     // otherwise stay dark however bright the lamps.
-    float facing = dot(normalize(vNormal), -ray);
-    lit += vAlbedo * uSpotColor * (beam * fade * fade * (facing > 0.0 ? 0.5 + 0.5 * facing : 0.0));
+    float facing = vLampAngles.y * inverse;
+    lit += vLamp * (beam * beam * (3.0 - 2.0 * beam) * fade * fade * (facing > 0.0 ? 0.5 + 0.5 * facing : 0.0));
 #endif
     // Mid grey in a texture leaves the colour as it is. A terrain's first four layers are one
     // lookup, a layer's pattern a channel, weighed by the layers' share of the ground there.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -53,7 +54,8 @@ void setHeadlight(const GlProgram& lit, const SpotLight& light) {
     lit.set("uSpotPos", glm::vec3(pose[3]));
     lit.set("uSpotDir", dir);
     lit.set("uSpotColor", glm::vec3(light.color.r, light.color.g, light.color.b) * light.intensity);
-    lit.set("uSpotCone", glm::vec3(std::cos(half), std::cos(half * 0.5f), light.range));
+    const float edge = std::cos(half), middle = std::cos(half * 0.5f);
+    lit.set("uSpotCone", glm::vec3(edge, 1.0f / (middle - edge), 1.0f / std::max(light.range, 0.01f)));
 }
 
 bool texturesAtQuality(int) { return true; }
@@ -62,11 +64,12 @@ bool trilinearAtQuality(int quality) { return quality >= 3; }
 TextureCache::~TextureCache() { release(); }
 
 void TextureCache::release() {
-    for (auto* map : {&textures_, &terrains_}) {
-        for (auto& [name, tex] : *map)
-            if (tex) glDeleteTextures(1, &tex);
-        map->clear();
-    }
+    for (auto& [name, t] : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
+    textures_.clear();
+    for (auto& [name, tex] : terrains_)
+        if (tex) glDeleteTextures(1, &tex);
+    terrains_.clear();
 }
 
 void TextureCache::setContentDir(const std::filesystem::path& dir) {
@@ -78,12 +81,14 @@ void TextureCache::setContentDir(const std::filesystem::path& dir) {
 void TextureCache::setTrilinear(bool on) {
     if (on == trilinear_) return;
     trilinear_ = on;
-    for (auto* map : {&textures_, &terrains_})
-        for (auto& [name, tex] : *map) {
-            if (!tex) continue;
-            glBindTexture(GL_TEXTURE_2D, tex);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-        }
+    std::vector<unsigned> all;
+    for (auto& [name, t] : textures_) all.push_back(t.id);
+    for (auto& [name, tex] : terrains_) all.push_back(tex);
+    for (unsigned tex : all) {
+        if (!tex) continue;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    }
 }
 
 unsigned TextureCache::upload(int width, int height, const std::vector<unsigned char>& rgba) {
@@ -122,13 +127,67 @@ bool TextureCache::load(const std::string& name, int& width, int& height, std::v
     return true;
 }
 
-unsigned TextureCache::get(const std::string& name) {
-    if (name.empty()) return 0;
+SurfaceTexture surfaceTextureOf(int width, int height, const std::vector<unsigned char>& rgba) {
+    SurfaceTexture t;
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (n == 0 || rgba.size() < n * 4) return t;
+    glm::dvec3 sum(0.0);
+    std::vector<float> level(n);  // brightness, 0-255
+    for (std::size_t p = 0; p < n; ++p) {
+        glm::dvec3 c(rgba[p * 4], rgba[p * 4 + 1], rgba[p * 4 + 2]);
+        sum += c;
+        level[p] = static_cast<float>(0.2126 * c.x + 0.7152 * c.y + 0.0722 * c.z);
+    }
+    t.mean = glm::vec3(sum / static_cast<double>(n) / 128.0);
+    // Halve the brightness as mip-mapping does until what is left varies by less than a couple
+    // of steps: a pixel covering that many texels shows the average alone.
+    int w = width, h = height;
+    t.flatTexels = static_cast<float>(std::max(width, height));
+    for (float texels = 1.0f;; texels *= 2.0f) {
+        double mean = 0.0, spread = 0.0;
+        for (float v : level) mean += v;
+        mean /= static_cast<double>(level.size());
+        for (float v : level) spread += (v - mean) * (v - mean);
+        if (std::sqrt(spread / static_cast<double>(level.size())) < 2.0) {
+            t.flatTexels = texels;
+            break;
+        }
+        if (w < 2 || h < 2) break;
+        const int hw = w / 2, hh = h / 2;
+        std::vector<float> half(static_cast<std::size_t>(hw) * static_cast<std::size_t>(hh));
+        for (int y = 0; y < hh; ++y)
+            for (int x = 0; x < hw; ++x) {
+                auto at = [&](int xx, int yy) { return level[static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) + xx]; };
+                half[static_cast<std::size_t>(y) * static_cast<std::size_t>(hw) + x] =
+                    0.25f * (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1));
+            }
+        level = std::move(half);
+        w = hw;
+        h = hh;
+    }
+    t.size = static_cast<float>(std::max(width, height));
+    return t;
+}
+
+float texturedReach(const SurfaceTexture& t, glm::vec2 repeats, float metresPerPixel) {
+    const float texelsPerMetre = t.size * std::max(std::abs(repeats.x), std::abs(repeats.y));
+    if (!(texelsPerMetre > 0.0f) || !(metresPerPixel > 0.0f)) return std::numeric_limits<float>::infinity();
+    return t.flatTexels / (texelsPerMetre * metresPerPixel);
+}
+
+const SurfaceTexture& TextureCache::get(const std::string& name) {
+    static const SurfaceTexture none;
+    if (name.empty()) return none;
     auto it = textures_.find(name);
     if (it == textures_.end()) {
         int w = 0, h = 0;
         std::vector<unsigned char> rgba;
-        it = textures_.emplace(name, load(name, w, h, rgba) ? upload(w, h, rgba) : 0u).first;
+        SurfaceTexture t;
+        if (load(name, w, h, rgba)) {
+            t = surfaceTextureOf(w, h, rgba);
+            t.id = upload(w, h, rgba);
+        }
+        it = textures_.emplace(name, t).first;
     }
     return it->second;
 }

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace cl {
@@ -17,6 +19,22 @@ class GlProgram;
 class SpotLight;
 class Terrain;
 struct TerrainLayer;
+
+// A surface texture on the GPU and what the renderer needs to know of its pattern.
+struct SurfaceTexture {
+    unsigned id = 0;           // 0: none (an empty name, or one that did not load)
+    glm::vec3 mean{1.0f};      // its average colour as a factor on the material's (mid grey: 1)
+    float size = 0.0f;         // texels along its longer side
+    float flatTexels = 1.0f;   // texels a pixel takes in where the pattern has all but averaged out
+};
+
+// What get() works out of a texture's pixels (RGBA, rows top first).
+SurfaceTexture surfaceTextureOf(int width, int height, const std::vector<unsigned char>& rgba);
+
+// How far away a texture repeated this often a metre still shows its pattern, for a view whose
+// pixel covers `metresPerPixel` a metre away; beyond, a surface looks the same drawn in its
+// colour times the texture's mean, without a lookup.
+float texturedReach(const SurfaceTexture& t, glm::vec2 repeats, float metresPerPixel);
 
 class TextureCache {
 public:
@@ -30,8 +48,8 @@ public:
     // Trilinear (between mip levels) or the nearest mip level, bilinear within it.
     void setTrilinear(bool on);
 
-    // The GL texture for a name; 0 (none) for an empty name or one that does not load.
-    unsigned get(const std::string& name);
+    // The texture for a name; id 0 (none) for an empty name or one that does not load.
+    const SurfaceTexture& get(const std::string& name);
     // A terrain's ground layers packed into one texture, a layer's pattern (its brightness) in
     // each of the four channels, so that the ground takes a single lookup a pixel however its
     // layers blend. Layers past the fourth, and those without a texture, are mid grey; 0 (none)
@@ -46,7 +64,7 @@ private:
 
     std::filesystem::path dir_;
     bool trilinear_ = true;
-    std::unordered_map<std::string, unsigned> textures_;  // by name; 0: did not load
+    std::unordered_map<std::string, SurfaceTexture> textures_;  // by name
     std::unordered_map<std::string, unsigned> terrains_;  // by the layers' names
 };
 

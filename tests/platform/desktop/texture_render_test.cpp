@@ -12,11 +12,13 @@
 #include "platform/core/Engine.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Screenshot.h"
+#include "platform/desktop/TextureCache.h"
 #include "platform/desktop/Window.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
 #include "platform/graphics/SpotLight.h"
+#include "platform/graphics/Terrain.h"
 #include "ReadPixel.h"
 #include "support/TempDir.h"
 
@@ -95,6 +97,101 @@ TEST(TexturedSurfaces, StripesShowNearFadeToTheirAverageFarAndAMissingTextureLea
         EXPECT_LE(hi, c.maxHi) << c.what;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Dark-to-light steps across the middle row, from x0 to x1.
+int stripesAcross(int x0, int x1) {
+    int steps = 0;
+    bool light = readPixel(x0, 90).g > 128;
+    for (int x = x0 + 1; x <= x1; ++x) {
+        bool now = readPixel(x, 90).g > 128;
+        if (now && !light) ++steps;
+        light = now;
+    }
+    return steps;
+}
+
+TEST(TexturedSurfaces, AWiderBoxShowsMoreStripesNotWiderOnes) {
+    Window window(kWindow);
+    Engine engine;
+    StripedContent content;
+    installContent(engine, content.dir.path());
+    SceneObject cam = engine.createObject("Camera");
+    cam.setPosition({0, 2, -10});
+    cam.addComponent<Camera>();
+    SceneObject wall = engine.createObject("Wall");
+    wall.setPosition({0, 2, 4});
+    auto* mesh = wall.addComponent<Mesh>();
+    mesh->material.color = {0.5f, 0.5f, 0.5f, 1.0f};
+    mesh->material.emissive = true;
+    mesh->material.texture.name = "stripes";
+    mesh->material.textureScale = glm::vec2(0.5f);  // a copy every 2 m: 8 stripes, one each 25 cm
+    SceneRenderer renderer;
+    renderer.setQuality(2);
+    // Boxes are drawn stretched from one unit cube: the pattern must keep its size in metres.
+    mesh->size = {4, 4, 1};
+    renderer.render(engine, 320, 180);
+    int narrow = stripesAcross(142, 178);
+    mesh->size = {8, 4, 1};
+    renderer.render(engine, 320, 180);
+    int wide = stripesAcross(142, 178);
+    EXPECT_GE(narrow, 3);
+    EXPECT_NEAR(wide, narrow, 1) << "the same stretch of wall shows as many stripes whatever the box's width";
+}
+
+TEST(TexturedSurfaces, TerrainShowsItsLayersPatternOverItsColour) {
+    Window window(kWindow);
+    Engine engine;
+    StripedContent content;
+    installContent(engine, content.dir.path());
+    SceneObject cam = engine.createObject("Camera");
+    cam.setPosition({0, 6, 0});
+    cam.setRotation(glm::vec3(90, 0, 0));  // straight down
+    cam.addComponent<Camera>();
+    auto* sun = engine.createObject("Sun").addComponent<SunLight>();
+    sun->castShadows = false;
+    SceneObject ground = engine.createObject("Terrain");
+    ground.setPosition({-50, 0, -50});
+    auto* terrain = ground.addComponent<Terrain>();
+    terrain->size = {100, 1, 100};
+    terrain->heightResolution = 9;
+    terrain->setHeights(std::vector<float>(81, 0.0f));
+    terrain->layers = {TerrainLayer{"ground", {0.6f, 0.6f, 0.6f, 1.0f}, {}, 4.0f}};
+    terrain->layers[0].texture.name = "stripes";
+    SceneRenderer renderer;
+    renderer.setQuality(2);
+    renderer.render(engine, 320, 180);
+    auto [lo, hi] = rowRange(100, 220);
+    EXPECT_GT(hi, lo + 60) << "the stripes show";
+    EXPECT_GT(hi, 80) << "and the ground is lit, not black";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(SurfaceTextures, APatternAveragesOutWhereAPixelCoversItsFeatures) {
+    struct Case {
+        const char* what;
+        int stripe;  // texels a stripe; 0: one flat grey
+        float flatTexels;
+    } cases[] = {
+        {"flat grey", 0, 1.0f},
+        {"stripes of 8 texels", 8, 16.0f},
+        {"stripes of 2 texels", 2, 4.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> rgba(64 * 64 * 4, 255);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                unsigned char v = c.stripe ? ((x / c.stripe) % 2 ? 0 : 255) : 64;
+                std::fill_n(&rgba[(y * 64 + x) * 4], 3, v);
+            }
+        SurfaceTexture t = surfaceTextureOf(64, 64, rgba);
+        EXPECT_FLOAT_EQ(t.flatTexels, c.flatTexels) << c.what;
+        EXPECT_NEAR(t.mean.x, c.stripe ? 127.5f / 128.0f : 0.5f, 0.01f) << c.what;
+        // Repeated once a metre, with a pixel a millimetre across a metre away: the pattern
+        // shows until a pixel covers flatTexels of it.
+        t.id = 1;
+        EXPECT_NEAR(texturedReach(t, {1.0f, 1.0f}, 0.001f), c.flatTexels / (64.0f * 0.001f), 0.01f) << c.what;
+    }
 }
 
 TEST(Headlights, LightTheWallAheadAtDuskAndStayOffByDay) {
