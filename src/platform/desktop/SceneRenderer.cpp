@@ -375,11 +375,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glm::mat4 viewProj = proj * view;
     stats_.drawDistance = reach;
     const bool textured = texturesAtQuality(quality_);
-    // What a pixel across covers a metre from the eye.
-    const float metresPerPixel = height > 0 && proj[1][1] > 0.0f ? 2.0f / (proj[1][1] * static_cast<float>(height)) : 0.0f;
     if (textured) {
         textures_.setContentDir(contentDirOf(engine));
-        textures_.setTrilinear(trilinearAtQuality(quality_));
+        textures_.setFilter(textureFilterAtQuality(quality_));
     }
 
     SunLight* sun = activeSun(engine);
@@ -469,18 +467,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                                 {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f,
                                  repeats.x, repeats.y}};
                 // A shape with a texture batches apart from the same shape without one, and only
-                // those batches pay for a lookup. Far enough away for its pattern to have averaged
-                // out, it is drawn in its colour times the pattern's mean instead.
-                unsigned texture = 0;
-                if (textured && !mesh->material.texture.empty()) {
-                    const SurfaceTexture& st = textures_.get(mesh->material.texture.name);
-                    float nearest = glm::distance(glm::vec3(model[3]), eye) - cm->radius * scale;
-                    if (st.id && nearest > texturedReach(st, repeats, metresPerPixel)) {
-                        inst.color = glm::vec4(glm::vec3(inst.color) * st.mean, inst.color.w);
-                    } else {
-                        texture = st.id;
-                    }
-                }
+                // those batches pay for a lookup.
+                unsigned texture = textured ? textures_.get(mesh->material.texture.name) : 0;
                 Batch& b = batches_[texture ? mix64(cm->key, texture) : cm->key];
                 b.mesh = &cm->mesh;
                 b.texture = texture;

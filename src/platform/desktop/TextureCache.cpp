@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -58,18 +57,30 @@ void setHeadlight(const GlProgram& lit, const SpotLight& light) {
     lit.set("uSpotCone", glm::vec3(edge, 1.0f / (middle - edge), 1.0f / std::max(light.range, 0.01f)));
 }
 
-bool texturesAtQuality(int) { return true; }
-bool trilinearAtQuality(int quality) { return quality >= 3; }
+// The lowest level draws flat colours; from the next one up the building fronts have their windows.
+bool texturesAtQuality(int quality) { return quality >= 1; }
+// A software rasteriser pays for every texel it blends: below the top level a pixel takes the
+// nearest texel of the nearest mip level (still mip-mapped, so nothing far away shimmers).
+TextureFilter textureFilterAtQuality(int quality) {
+    return quality >= 3 ? TextureFilter::Trilinear : TextureFilter::Nearest;
+}
+
+namespace {
+void applyFilter(TextureFilter f) {
+    const bool nearest = f == TextureFilter::Nearest;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+}
+}  // namespace
 
 TextureCache::~TextureCache() { release(); }
 
 void TextureCache::release() {
-    for (auto& [name, t] : textures_)
-        if (t.id) glDeleteTextures(1, &t.id);
-    textures_.clear();
-    for (auto& [name, tex] : terrains_)
-        if (tex) glDeleteTextures(1, &tex);
-    terrains_.clear();
+    for (auto* map : {&textures_, &terrains_}) {
+        for (auto& [name, tex] : *map)
+            if (tex) glDeleteTextures(1, &tex);
+        map->clear();
+    }
 }
 
 void TextureCache::setContentDir(const std::filesystem::path& dir) {
@@ -78,17 +89,15 @@ void TextureCache::setContentDir(const std::filesystem::path& dir) {
     dir_ = dir;
 }
 
-void TextureCache::setTrilinear(bool on) {
-    if (on == trilinear_) return;
-    trilinear_ = on;
-    std::vector<unsigned> all;
-    for (auto& [name, t] : textures_) all.push_back(t.id);
-    for (auto& [name, tex] : terrains_) all.push_back(tex);
-    for (unsigned tex : all) {
-        if (!tex) continue;
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-    }
+void TextureCache::setFilter(TextureFilter filter) {
+    if (filter == filter_) return;
+    filter_ = filter;
+    for (auto* map : {&textures_, &terrains_})
+        for (auto& [name, tex] : *map) {
+            if (!tex) continue;
+            glBindTexture(GL_TEXTURE_2D, tex);
+            applyFilter(filter);
+        }
 }
 
 unsigned TextureCache::upload(int width, int height, const std::vector<unsigned char>& rgba) {
@@ -104,8 +113,7 @@ unsigned TextureCache::upload(int width, int height, const std::vector<unsigned 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    applyFilter(filter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return tex;
@@ -127,67 +135,13 @@ bool TextureCache::load(const std::string& name, int& width, int& height, std::v
     return true;
 }
 
-SurfaceTexture surfaceTextureOf(int width, int height, const std::vector<unsigned char>& rgba) {
-    SurfaceTexture t;
-    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (n == 0 || rgba.size() < n * 4) return t;
-    glm::dvec3 sum(0.0);
-    std::vector<float> level(n);  // brightness, 0-255
-    for (std::size_t p = 0; p < n; ++p) {
-        glm::dvec3 c(rgba[p * 4], rgba[p * 4 + 1], rgba[p * 4 + 2]);
-        sum += c;
-        level[p] = static_cast<float>(0.2126 * c.x + 0.7152 * c.y + 0.0722 * c.z);
-    }
-    t.mean = glm::vec3(sum / static_cast<double>(n) / 128.0);
-    // Halve the brightness as mip-mapping does until what is left varies by less than a couple
-    // of steps: a pixel covering that many texels shows the average alone.
-    int w = width, h = height;
-    t.flatTexels = static_cast<float>(std::max(width, height));
-    for (float texels = 1.0f;; texels *= 2.0f) {
-        double mean = 0.0, spread = 0.0;
-        for (float v : level) mean += v;
-        mean /= static_cast<double>(level.size());
-        for (float v : level) spread += (v - mean) * (v - mean);
-        if (std::sqrt(spread / static_cast<double>(level.size())) < 2.0) {
-            t.flatTexels = texels;
-            break;
-        }
-        if (w < 2 || h < 2) break;
-        const int hw = w / 2, hh = h / 2;
-        std::vector<float> half(static_cast<std::size_t>(hw) * static_cast<std::size_t>(hh));
-        for (int y = 0; y < hh; ++y)
-            for (int x = 0; x < hw; ++x) {
-                auto at = [&](int xx, int yy) { return level[static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) + xx]; };
-                half[static_cast<std::size_t>(y) * static_cast<std::size_t>(hw) + x] =
-                    0.25f * (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1));
-            }
-        level = std::move(half);
-        w = hw;
-        h = hh;
-    }
-    t.size = static_cast<float>(std::max(width, height));
-    return t;
-}
-
-float texturedReach(const SurfaceTexture& t, glm::vec2 repeats, float metresPerPixel) {
-    const float texelsPerMetre = t.size * std::max(std::abs(repeats.x), std::abs(repeats.y));
-    if (!(texelsPerMetre > 0.0f) || !(metresPerPixel > 0.0f)) return std::numeric_limits<float>::infinity();
-    return t.flatTexels / (texelsPerMetre * metresPerPixel);
-}
-
-const SurfaceTexture& TextureCache::get(const std::string& name) {
-    static const SurfaceTexture none;
-    if (name.empty()) return none;
+unsigned TextureCache::get(const std::string& name) {
+    if (name.empty()) return 0;
     auto it = textures_.find(name);
     if (it == textures_.end()) {
         int w = 0, h = 0;
         std::vector<unsigned char> rgba;
-        SurfaceTexture t;
-        if (load(name, w, h, rgba)) {
-            t = surfaceTextureOf(w, h, rgba);
-            t.id = upload(w, h, rgba);
-        }
-        it = textures_.emplace(name, t).first;
+        it = textures_.emplace(name, load(name, w, h, rgba) ? upload(w, h, rgba) : 0u).first;
     }
     return it->second;
 }

@@ -8,8 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace cl {
@@ -20,21 +18,11 @@ class SpotLight;
 class Terrain;
 struct TerrainLayer;
 
-// A surface texture on the GPU and what the renderer needs to know of its pattern.
-struct SurfaceTexture {
-    unsigned id = 0;           // 0: none (an empty name, or one that did not load)
-    glm::vec3 mean{1.0f};      // its average colour as a factor on the material's (mid grey: 1)
-    float size = 0.0f;         // texels along its longer side
-    float flatTexels = 1.0f;   // texels a pixel takes in where the pattern has all but averaged out
+// How a texture is read between its texels: every one mip-mapped.
+enum class TextureFilter {
+    Nearest,    // the nearest texel of the nearest mip level
+    Trilinear,  // four texels of each of the two nearest levels
 };
-
-// What get() works out of a texture's pixels (RGBA, rows top first).
-SurfaceTexture surfaceTextureOf(int width, int height, const std::vector<unsigned char>& rgba);
-
-// How far away a texture repeated this often a metre still shows its pattern, for a view whose
-// pixel covers `metresPerPixel` a metre away; beyond, a surface looks the same drawn in its
-// colour times the texture's mean, without a lookup.
-float texturedReach(const SurfaceTexture& t, glm::vec2 repeats, float metresPerPixel);
 
 class TextureCache {
 public:
@@ -45,11 +33,10 @@ public:
 
     // Where textures/NAME.png are looked for; changing it drops what was loaded.
     void setContentDir(const std::filesystem::path& dir);
-    // Trilinear (between mip levels) or the nearest mip level, bilinear within it.
-    void setTrilinear(bool on);
+    void setFilter(TextureFilter filter);
 
-    // The texture for a name; id 0 (none) for an empty name or one that does not load.
-    const SurfaceTexture& get(const std::string& name);
+    // The GL texture for a name; 0 (none) for an empty name or one that does not load.
+    unsigned get(const std::string& name);
     // A terrain's ground layers packed into one texture, a layer's pattern (its brightness) in
     // each of the four channels, so that the ground takes a single lookup a pixel however its
     // layers blend. Layers past the fourth, and those without a texture, are mid grey; 0 (none)
@@ -63,8 +50,8 @@ private:
     void release();
 
     std::filesystem::path dir_;
-    bool trilinear_ = true;
-    std::unordered_map<std::string, SurfaceTexture> textures_;  // by name
+    TextureFilter filter_ = TextureFilter::Trilinear;
+    std::unordered_map<std::string, unsigned> textures_;  // by name; 0: did not load
     std::unordered_map<std::string, unsigned> terrains_;  // by the layers' names
 };
 
@@ -79,8 +66,8 @@ glm::vec4 terrainSplat(Terrain& t, int x, int y);
 // A spot light's place, aim, colour and cone as the lit shader's uniforms.
 void setHeadlight(const GlProgram& lit, const SpotLight& light);
 
-// Whether a quality level draws textures at all, and filters between mip levels.
+// Whether a quality level draws textures at all, and how it reads them.
 bool texturesAtQuality(int quality);
-bool trilinearAtQuality(int quality);
+TextureFilter textureFilterAtQuality(int quality);
 
 }  // namespace cl

@@ -12,7 +12,6 @@
 #include "platform/core/Engine.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Screenshot.h"
-#include "platform/desktop/TextureCache.h"
 #include "platform/desktop/Window.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
@@ -96,6 +95,15 @@ TEST(TexturedSurfaces, StripesShowNearFadeToTheirAverageFarAndAMissingTextureLea
         EXPECT_GE(hi, c.minHi) << c.what;
         EXPECT_LE(hi, c.maxHi) << c.what;
     }
+    // The lowest quality draws flat colours: the near stripes are gone.
+    renderer.setQuality(0);
+    wall.setPosition({0, 2, 10});
+    mesh->size = glm::vec3(3.0f);
+    mesh->material.texture.name = "stripes";
+    mesh->material.textureScale = glm::vec2(1.0f / 3.0f);
+    renderer.render(engine, 320, 180);
+    auto [lo, hi] = rowRange(150, 170);
+    EXPECT_LE(hi - lo, 3) << "quality 0";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -165,33 +173,6 @@ TEST(TexturedSurfaces, TerrainShowsItsLayersPatternOverItsColour) {
     EXPECT_GT(hi, lo + 60) << "the stripes show";
     EXPECT_GT(hi, 80) << "and the ground is lit, not black";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST(SurfaceTextures, APatternAveragesOutWhereAPixelCoversItsFeatures) {
-    struct Case {
-        const char* what;
-        int stripe;  // texels a stripe; 0: one flat grey
-        float flatTexels;
-    } cases[] = {
-        {"flat grey", 0, 1.0f},
-        {"stripes of 8 texels", 8, 16.0f},
-        {"stripes of 2 texels", 2, 4.0f},
-    };
-    for (const Case& c : cases) {
-        std::vector<unsigned char> rgba(64 * 64 * 4, 255);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                unsigned char v = c.stripe ? ((x / c.stripe) % 2 ? 0 : 255) : 64;
-                std::fill_n(&rgba[(y * 64 + x) * 4], 3, v);
-            }
-        SurfaceTexture t = surfaceTextureOf(64, 64, rgba);
-        EXPECT_FLOAT_EQ(t.flatTexels, c.flatTexels) << c.what;
-        EXPECT_NEAR(t.mean.x, c.stripe ? 127.5f / 128.0f : 0.5f, 0.01f) << c.what;
-        // Repeated once a metre, with a pixel a millimetre across a metre away: the pattern
-        // shows until a pixel covers flatTexels of it.
-        t.id = 1;
-        EXPECT_NEAR(texturedReach(t, {1.0f, 1.0f}, 0.001f), c.flatTexels / (64.0f * 0.001f), 0.01f) << c.what;
-    }
 }
 
 TEST(Headlights, LightTheWallAheadAtDuskAndStayOffByDay) {
