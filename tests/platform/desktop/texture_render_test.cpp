@@ -55,20 +55,34 @@ std::pair<int, int> rowRange(int x0, int x1) {
     return {lo, hi};
 }
 
-TEST(TexturedSurfaces, StripesShowNearFadeToTheirAverageFarAndAMissingTextureLeavesTheColour) {
-    Window window(kWindow);
+// A window, the striped content and a camera 10 m behind the origin, drawn at quality 2.
+class StripedScene : public ::testing::Test {
+protected:
+    StripedScene() {
+        installContent(engine, content.dir.path());
+        cam.setPosition({0, 2, -10});
+        camera = cam.addComponent<Camera>();
+        renderer.setQuality(2);
+    }
+    // A mid grey wall, emissive for exact colours whatever the light.
+    Mesh* greyWall(SceneObject wall) {
+        auto* mesh = wall.addComponent<Mesh>();
+        mesh->material.color = {0.5f, 0.5f, 0.5f, 1.0f};
+        mesh->material.emissive = true;
+        return mesh;
+    }
+    Window window{kWindow};
     Engine engine;
     StripedContent content;
-    installContent(engine, content.dir.path());
     SceneObject cam = engine.createObject("Camera");
-    cam.setPosition({0, 2, -10});
-    cam.addComponent<Camera>()->farClip = 2000;
-    SceneObject wall = engine.createObject("Wall");
-    auto* mesh = wall.addComponent<Mesh>();
-    mesh->material.color = {0.5f, 0.5f, 0.5f, 1.0f};
-    mesh->material.emissive = true;  // exact colours, whatever the light
+    Camera* camera = nullptr;
     SceneRenderer renderer;
-    renderer.setQuality(2);
+};
+
+TEST_F(StripedScene, StripesShowNearFadeToTheirAverageFarAndAMissingTextureLeavesTheColour) {
+    camera->farClip = 2000;
+    SceneObject wall = engine.createObject("Wall");
+    Mesh* mesh = greyWall(wall);
 
     struct Case {
         const char* what;
@@ -119,23 +133,12 @@ int stripesAcross(int x0, int x1) {
     return steps;
 }
 
-TEST(TexturedSurfaces, AWiderBoxShowsMoreStripesNotWiderOnes) {
-    Window window(kWindow);
-    Engine engine;
-    StripedContent content;
-    installContent(engine, content.dir.path());
-    SceneObject cam = engine.createObject("Camera");
-    cam.setPosition({0, 2, -10});
-    cam.addComponent<Camera>();
+TEST_F(StripedScene, AWiderBoxShowsMoreStripesNotWiderOnes) {
     SceneObject wall = engine.createObject("Wall");
     wall.setPosition({0, 2, 4});
-    auto* mesh = wall.addComponent<Mesh>();
-    mesh->material.color = {0.5f, 0.5f, 0.5f, 1.0f};
-    mesh->material.emissive = true;
+    Mesh* mesh = greyWall(wall);
     mesh->material.texture.name = "stripes";
     mesh->material.textureScale = glm::vec2(0.5f);  // a copy every 2 m: 8 stripes, one each 25 cm
-    SceneRenderer renderer;
-    renderer.setQuality(2);
     // Boxes are drawn stretched from one unit cube: the pattern must keep its size in metres.
     mesh->size = {4, 4, 1};
     renderer.render(engine, 320, 180);
@@ -147,15 +150,9 @@ TEST(TexturedSurfaces, AWiderBoxShowsMoreStripesNotWiderOnes) {
     EXPECT_NEAR(wide, narrow, 1) << "the same stretch of wall shows as many stripes whatever the box's width";
 }
 
-TEST(TexturedSurfaces, TerrainShowsItsLayersPatternOverItsColour) {
-    Window window(kWindow);
-    Engine engine;
-    StripedContent content;
-    installContent(engine, content.dir.path());
-    SceneObject cam = engine.createObject("Camera");
+TEST_F(StripedScene, TerrainShowsItsLayersPatternOverItsColour) {
     cam.setPosition({0, 6, 0});
     cam.setRotation(glm::vec3(90, 0, 0));  // straight down
-    cam.addComponent<Camera>();
     auto* sun = engine.createObject("Sun").addComponent<SunLight>();
     sun->castShadows = false;
     SceneObject ground = engine.createObject("Terrain");
@@ -166,8 +163,6 @@ TEST(TexturedSurfaces, TerrainShowsItsLayersPatternOverItsColour) {
     terrain->setHeights(std::vector<float>(81, 0.0f));
     terrain->layers = {TerrainLayer{"ground", {0.6f, 0.6f, 0.6f, 1.0f}, {}, 4.0f}};
     terrain->layers[0].texture.name = "stripes";
-    SceneRenderer renderer;
-    renderer.setQuality(2);
     renderer.render(engine, 320, 180);
     auto [lo, hi] = rowRange(100, 220);
     EXPECT_GT(hi, lo + 60) << "the stripes show";
