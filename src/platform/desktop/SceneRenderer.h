@@ -56,6 +56,8 @@ struct ShadowSettings {
 //   3    100 %          24            soft     2048 map over the first 90 m,  as the scene sets   4x multisample twice as fine
 //                                              nine filtered lookups
 //
+// Textures (textureFilterAtQuality) show from quality 1 up: the nearest texel of the nearest mip
+// level at 1 and 2, trilinear at 3.
 // Draw distance is a share of the camera's far plane. Where drawing stops short of the scene's
 // fog, the fog is pulled in to end there, so nothing pops in at a hard edge. Multisampling needs
 // the context to offer it (fewer samples, or none, when it offers fewer). Terrain detail is grid
