@@ -142,8 +142,16 @@ def parking_level(index, plan):
     # The lot: asphalt on a solid slab whose top is y = 0, grass round it, kerbs at its edge.
     cx, cz = (lot_min[0] + lot_max[0]) / 2, (lot_min[1] + lot_max[1]) / 2
     w, d = lot_max[0] - lot_min[0], lot_max[1] - lot_min[1]
-    children.append(obj("Grass", (cx, -0.06, cz), comps=[mesh("Plane", (w + 300, 1, d + 300), "#6DB33F", castShadows=False,
-                                                              texture="grass", repeat=0.25)]))
+    # The grass is a frame round the lot, not a sheet under it: drawn under the asphalt, every pixel
+    # of the lot would be shaded twice.
+    rim = 150
+    grass = [obj(side, (cx + ox, -0.06, cz + oz), comps=[mesh("Plane", size, "#6DB33F", castShadows=False,
+                                                             texture="grass", repeat=0.25)])
+             for side, ox, oz, size in (("North", 0, (d + rim) / 2, (w + 2 * rim, 1, rim)),
+                                        ("South", 0, -(d + rim) / 2, (w + 2 * rim, 1, rim)),
+                                        ("East", (w + rim) / 2, 0, (rim, 1, d)),
+                                        ("West", -(w + rim) / 2, 0, (rim, 1, d)))]
+    children.append(obj("Grass", children=grass))
     children.append(obj("Lot", (cx, -0.1, cz), comps=[
         mesh("Box", (w, 0.2, d), ASPHALT, castShadows=False, texture="asphalt", repeat=0.25),
         {"type": "BoxCollider", "size": [w + 300, 1.0, d + 300], "center": [0, -0.4, 0]}]))
