@@ -52,6 +52,7 @@ struct DrawItem {
     int fillOrigin = 0;
     float fillAmount = 1.0f;
     bool preserveAspect = false;
+    bool modal = false;    // a modal panel's dim layer (Panel::modal)
     // Text
     std::string text;
     FontAsset font;

@@ -91,7 +91,7 @@ def canvas():
             button("Reset", "RESET", rect([0.5, 0], [0.5, 0], [1, 0], [-10, 24], [180, 64]), [gp_call("ResetObjectPosition")]),
             button("Close", "CLOSE", rect([0.5, 0], [0.5, 0], [0, 0], [10, 24], [180, 64]),
                    [gp_call("Activate_Reset_pnl_", False)], "#7A7A7A")]),
-        obj("pauseDialog", shown=False, comps=[fill(), {"type": "Panel", "color": "#0A1018D0"}], children=[
+        obj("pauseDialog", shown=False, comps=[fill(), {"type": "Panel", "color": "#0A1018D0", "modal": True}], children=[
             label("Title", "PAUSED", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 150], [400, 80]), 48),
             button("Resume", "RESUME", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 50], [300, 70]), [gp_call("Resume")]),
             button("Restart", "RESTART", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -40], [300, 70]), [gp_call("Restart")],
