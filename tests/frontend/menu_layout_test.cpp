@@ -2,31 +2,14 @@
 // dialogs, the banner under a dialog's dim layer, the garage building behind its title.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "MenuGame.h"
 #include "platform/ads/HouseAdView.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Mesh.h"
+#include "support/AdBoxes.h"
 
 namespace cl::test {
 namespace {
-
-UiRect slotRect(HouseAdClient& ads, int slot, glm::vec2 screen) {
-    BannerRect b = bannerRect(ads.banner(slot), screen);
-    return {b.x, b.y, b.w, b.h};
-}
-
-float overlap(const UiRect& a, const UiRect& b) {
-    float w = std::min(a.right(), b.right()) - std::max(a.x, b.x);
-    float h = std::min(a.top(), b.top()) - std::max(a.y, b.y);
-    return w > 0 && h > 0 ? w * h : 0.0f;
-}
-
-bool inside(const UiRect& r, const UiRect& box) {
-    constexpr float e = 0.5f;
-    return r.x >= box.x - e && r.y >= box.y - e && r.right() <= box.right() + e && r.top() <= box.top() + e;
-}
 
 // The settings and the exit dialog bring the two ad boxes into the top corners. Each of the
 // menu's own widgets lies either wholly under a box or clear of it: none is cut in two.
@@ -40,15 +23,7 @@ TEST(MenuLayout, TheDialogsAdBoxesCoverTheMenusWidgetsWholeOrNotAtAll) {
             ASSERT_EQ(g.press(opener), PressOutcome::Pressed);
             g.driver.step(1);
             ASSERT_TRUE(g.house().bannerShown(1) && g.house().bannerShown(2));
-            for (SceneObject w : g.find(menu::panel).children()) {
-                if (!w.shownInHierarchy()) continue;
-                std::optional<UiRect> r = ui.rectOf(w);
-                ASSERT_TRUE(r) << w.path();
-                for (int slot : {1, 2}) {
-                    UiRect box = slotRect(g.house(), slot, screen);
-                    if (overlap(*r, box) > 0) EXPECT_TRUE(inside(*r, box)) << w.path() << " is cut by ad box " << slot;
-                }
-            }
+            EXPECT_EQ(widgetsCutByAdBoxes(g.engine, g.find(menu::panel), {1, 2}), std::vector<std::string>{});
         }
     }
 }
@@ -83,10 +58,10 @@ TEST(MenuLayout, ADialogDimsTheMenusBannerButNotTheAdBoxesShownWithIt) {
         ASSERT_EQ(dims.size(), 1u);
 
         HouseAdFrame f = houseAdFrame(g.house(), g.engine.service<AdSystem>().designs(), screen, dims);
-        UiRect slot = slotRect(g.house(), c.banner, screen);
+        UiRect slot = bannerSlotRect(g.house(), c.banner, screen);
         // The last thing drawn over the whole banner is the dialog's shade, or the banner's own.
         auto last = std::find_if(f.items.rbegin(), f.items.rend(), [&](const DrawItem& d) {
-            return d.kind == DrawKind::Image && inside(slot, d.rect) && inside(d.rect, slot);
+            return d.kind == DrawKind::Image && rectInside(slot, d.rect) && rectInside(d.rect, slot);
         });
         bool shaded = last != f.items.rend() && last->color == dims[0];
         EXPECT_EQ(shaded, c.dimmed);
