@@ -23,6 +23,12 @@ struct Bus {
         auto voices = audio.sounding("engine-idle");
         return voices.empty() ? std::nullopt : std::optional<VoiceState>(voices.front());
     }
+    // Starts the engine and lets it settle: the time from which a test counts what it hears.
+    double startEngine() {
+        v->startEngine();
+        g.driver.runFor(0.5);
+        return audio.now();
+    }
     int played(std::string_view clip, double since) const {
         return static_cast<int>(std::count_if(audio.played().begin(), audio.played().end(),
                                               [&](const PlayRecord& r) { return r.clip == clip && r.time >= since; }));
@@ -78,9 +84,7 @@ TEST(BusSound, TheIndicatorTicksWhileItBlinksAndTheBrakesLetGoAtAStop) {
     ContentLevel g(ModeSelected::OffroadWorld, 0);
     ASSERT_TRUE(g.started);
     Bus b{g};
-    b.v->startEngine();
-    g.driver.runFor(0.5);
-    const double t0 = b.audio.now();
+    const double t0 = b.startEngine();
     EXPECT_EQ(b.played("indicator-tick", 0.0) + b.played("brake-release", 0.0), 0) << "nothing before it happens";
 
     // Blinking half a second on, half off: a tick as the lamps light, a tock as they go out.
@@ -136,9 +140,7 @@ TEST(BusSound, TheAirBrakesHissWhenLetGoAfterHoldingTheBusAtAStopAndOnlyThen) {
         ContentLevel g(ModeSelected::OffroadWorld, 0);
         ASSERT_TRUE(g.started);
         Bus b{g};
-        b.v->startEngine();
-        g.driver.runFor(0.5);
-        const double t0 = b.audio.now();
+        const double t0 = b.startEngine();
         b.v->drive(c.reverse ? VehicleInput{.brake = 1.0f} : VehicleInput{.throttle = 1.0f});
         ASSERT_TRUE(g.driver.runUntil([&] { return std::abs(b.v->speedKmh()) > 8.0f; }, 10.0));
         EXPECT_EQ(b.v->speedKmh() < 0.0f, c.reverse);
