@@ -228,6 +228,9 @@ struct PhysicsWorld::Impl {
 
     // --- queries (PhysicsQueries.cpp) ---
     std::optional<RaycastHit> ray(const btVector3& from, const btVector3& to, float length, const QueryFilter& f);
+    // Kept between queries, so a query does not allocate them anew.
+    std::vector<const btBroadphaseProxy*> rayCandidates;
+    std::vector<std::pair<btScalar, const btBroadphaseProxy*>> rayOrder;
 };
 
 }  // namespace cl
