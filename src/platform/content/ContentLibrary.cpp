@@ -1,4 +1,5 @@
 #include "platform/content/ContentLibrary.h"
+#include "platform/content/TextureFiles.h"
 
 #include <algorithm>
 #include <fstream>
@@ -324,6 +325,7 @@ int checkContent(const fs::path& contentDir, std::shared_ptr<const TypeRegistry>
     }
     checkHouseAdDesigns(contentDir, problems);
     for (const ContentCheck& check : more) check(contentDir, problems);
+    checkTextures(library, problems);
     // A template's own fault shows once, however many scenes use it.
     std::set<std::string> printed;
     std::size_t count = 0;
