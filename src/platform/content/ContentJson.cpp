@@ -1,5 +1,7 @@
 #include "platform/content/ContentJson.h"
 
+#include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <numeric>
 #include <string>
@@ -25,7 +27,8 @@ public:
     bool number_integer(number_integer_t v) { return add(Json(v)); }
     bool number_unsigned(number_unsigned_t v) { return add(Json(v)); }
     bool number_float(number_float_t v, const string_t&) { return add(Json(v)); }
-    bool string(string_t& v) { return add(Json(v)); }
+    // The parsers hand over their token buffers; nothing reads them again before the next token.
+    bool string(string_t& v) { return add(Json(std::move(v))); }
     bool binary(binary_t& v) { return add(Json(Json::binary_t(std::move(v)))); }
 
     bool start_object(std::size_t) {
@@ -33,7 +36,7 @@ public:
         return true;
     }
     bool key(string_t& k) {
-        keys_.push_back(k);
+        keys_.push_back(std::move(k));
         return true;
     }
     bool end_object() {
@@ -41,10 +44,13 @@ public:
         open_.pop_back();
         const std::size_t n = values_.size() - o.values;
         // Sorted by key; of a key written twice the last value stays, as the key's place.
-        std::vector<std::size_t> order(n);
+        std::vector<std::size_t>& order = order_;
+        order.resize(n);
         std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return keys_[o.keys + a] < keys_[o.keys + b]; });
+        // Generated content mostly writes its keys in order already.
+        if (!std::is_sorted(keys_.begin() + static_cast<std::ptrdiff_t>(o.keys), keys_.end()))
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return keys_[o.keys + a] < keys_[o.keys + b]; });
         std::size_t unique = 0;
         for (std::size_t i = 0; i < n; ++i)
             if (i + 1 == n || keys_[o.keys + order[i]] != keys_[o.keys + order[i + 1]]) ++unique;
@@ -97,11 +103,239 @@ private:
     std::vector<Open> open_;
     std::vector<Json> values_;
     std::vector<std::string> keys_;
+    std::vector<std::size_t> order_;  // end_object's scratch
+};
+
+// A reader of well-formed text, several times quicker than the library's lexer, feeding the same
+// builder. It stops (false) at anything it does not take exactly as the library would: broken
+// text, \u escapes, a number out of range, nesting deeper than kMaxDepth. The library then reads
+// the text again, so every value and every message is the library's.
+class QuickReader {
+public:
+    QuickReader(std::string_view text, TreeBuilder& builder)
+        : p_(text.data()), end_(text.data() + text.size()), b_(builder) {}
+
+    bool read() {
+        if (p_ != end_ && static_cast<unsigned char>(*p_) == 0xEF) {
+            if (end_ - p_ < 3 || static_cast<unsigned char>(p_[1]) != 0xBB || static_cast<unsigned char>(p_[2]) != 0xBF)
+                return false;
+            p_ += 3;  // a byte order mark
+        }
+        return space() && value(0) && space() && p_ == end_;
+    }
+
+private:
+    static constexpr int kMaxDepth = 256;
+
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    // Blanks and comments between tokens.
+    bool space() {
+        for (;;) {
+            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+            if (p_ == end_ || *p_ != '/') return true;
+            if (end_ - p_ < 2) return false;
+            if (p_[1] == '/') {
+                p_ += 2;
+                while (p_ != end_ && *p_ != '\n' && *p_ != '\r') {
+                    if (*p_ == '\0') return false;
+                    ++p_;
+                }
+            } else if (p_[1] == '*') {
+                p_ += 2;
+                for (;;) {
+                    if (p_ == end_ || *p_ == '\0') return false;
+                    if (*p_ == '*' && end_ - p_ >= 2 && p_[1] == '/') break;
+                    ++p_;
+                }
+                p_ += 2;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    bool value(int depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{': return object(depth);
+            case '[': return list(depth);
+            case '"': {
+                std::string s;
+                return text(s) && b_.string(s);
+            }
+            case 't': return word("true") && b_.boolean(true);
+            case 'f': return word("false") && b_.boolean(false);
+            case 'n': return word("null") && b_.null();
+            default: return number();
+        }
+    }
+
+    bool word(std::string_view w) {
+        if (static_cast<std::size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+        p_ += w.size();
+        return true;
+    }
+
+    bool object(int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        b_.start_object(static_cast<std::size_t>(-1));
+        if (!space()) return false;
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return b_.end_object();
+        }
+        for (;;) {
+            if (p_ == end_ || *p_ != '"') return false;
+            std::string k;
+            if (!text(k)) return false;
+            b_.key(k);
+            if (!space() || p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            if (!space() || !value(depth + 1) || !space() || p_ == end_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                return b_.end_object();
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            if (!space()) return false;
+        }
+    }
+
+    bool list(int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        b_.start_array(static_cast<std::size_t>(-1));
+        if (!space()) return false;
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            return b_.end_array();
+        }
+        for (;;) {
+            if (!value(depth + 1) || !space() || p_ == end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                return b_.end_array();
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            if (!space()) return false;
+        }
+    }
+
+    // Length of the well-formed UTF-8 sequence at p (RFC 3629), 0 for none.
+    std::size_t utf8(const char* p) const {
+        auto at = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
+        auto cont = [&](std::ptrdiff_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+            return end_ - p > i && at(i) >= lo && at(i) <= hi;
+        };
+        unsigned c = at(0);
+        if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+        if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+        if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+        if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+        if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+        if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+        return 0;
+    }
+
+    bool text(std::string& out) {
+        ++p_;
+        const char* run = p_;
+        for (;;) {
+            if (p_ == end_) return false;
+            const unsigned char c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.append(run, p_);
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                out.append(run, p_);
+                if (end_ - p_ < 2) return false;
+                switch (p_[1]) {
+                    case '"': out += '"'; break;
+                    case '\\': out += '\\'; break;
+                    case '/': out += '/'; break;
+                    case 'b': out += '\b'; break;
+                    case 'f': out += '\f'; break;
+                    case 'n': out += '\n'; break;
+                    case 'r': out += '\r'; break;
+                    case 't': out += '\t'; break;
+                    default: return false;  // \u and anything broken: the library's
+                }
+                p_ += 2;
+                run = p_;
+                continue;
+            }
+            if (c >= 0x80) {
+                std::size_t n = utf8(p_);
+                if (n == 0) return false;
+                p_ += n;
+                continue;
+            }
+            ++p_;
+        }
+    }
+
+    // As the library reads them: whole numbers as unsigned, or signed when negative, and as
+    // doubles once they do not fit; everything else a double, correctly rounded.
+    bool number() {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0') ++p_;
+        else if (*p_ >= '1' && *p_ <= '9') while (p_ != end_ && digit(*p_)) ++p_;
+        else return false;
+        bool whole = true;
+        if (p_ != end_ && *p_ == '.') {
+            whole = false;
+            ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) ++p_;
+        }
+        if (whole) {
+            if (negative) {
+                std::int64_t v = 0;
+                auto r = std::from_chars(start, p_, v);
+                if (r.ec == std::errc() && r.ptr == p_) return b_.number_integer(v);
+            } else {
+                std::uint64_t v = 0;
+                auto r = std::from_chars(start, p_, v);
+                if (r.ec == std::errc() && r.ptr == p_) return b_.number_unsigned(v);
+            }
+        }
+        double v = 0.0;
+        auto r = std::from_chars(start, p_, v);
+        if (r.ec != std::errc() || r.ptr != p_) return false;  // out of range: the library decides
+        return b_.number_float(v, noText_);
+    }
+
+    const char* p_;
+    const char* end_;
+    TreeBuilder& b_;
+    const std::string noText_;
 };
 
 }  // namespace
 
 Json parseJson(std::string_view text) {
+    {
+        TreeBuilder quick;
+        if (QuickReader(text, quick).read()) return std::move(quick.root);
+    }
     TreeBuilder builder;
     Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, true);
     return std::move(builder.root);
