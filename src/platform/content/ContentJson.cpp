@@ -331,6 +331,35 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Deeper trees (only the library's reader makes them) are left to the library's tear-down,
+// which needs no call stack.
+constexpr int kMaxReleaseDepth = 200;
+
+void emptyMembers(Json& j, int depth) noexcept {
+    if (j.is_array()) {
+        auto& items = j.get_ref<Json::array_t&>();
+        if (depth < kMaxReleaseDepth)
+            for (Json& v : items)
+                if (v.is_structured()) emptyMembers(v, depth + 1);
+        items.clear();
+    } else if (j.is_object()) {
+        auto& members = j.get_ref<Json::object_t&>();
+        if (depth < kMaxReleaseDepth)
+            for (auto& [key, v] : members)
+                if (v.is_structured()) emptyMembers(v, depth + 1);
+        members.clear();
+    }
+}
+
+}  // namespace
+
+void releaseJson(Json& j) noexcept {
+    emptyMembers(j, 0);
+    j = nullptr;
+}
+
 Json parseJson(std::string_view text) {
     {
         TreeBuilder quick;

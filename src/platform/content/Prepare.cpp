@@ -411,7 +411,7 @@ private:
     // A value of the scene's own file is read once, so it goes once read: the tree of a big
     // scene shrinks while its objects fill. (Templates' values are shared by all their copies.)
     void release(const Val& v) {
-        if (v.json && v.where.file == sceneFile_) const_cast<Json&>(*v.json) = Json();
+        if (v.json && v.where.file == sceneFile_) releaseJson(const_cast<Json&>(*v.json));
     }
 
     void fill(int proto, int parentFlat) {
