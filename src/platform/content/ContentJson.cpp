@@ -47,10 +47,16 @@ public:
         std::vector<std::size_t>& order = order_;
         order.resize(n);
         std::iota(order.begin(), order.end(), std::size_t{0});
-        // Generated content mostly writes its keys in order already.
-        if (!std::is_sorted(keys_.begin() + static_cast<std::ptrdiff_t>(o.keys), keys_.end()))
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return keys_[o.keys + a] < keys_[o.keys + b]; });
+        auto less = [&](std::size_t a, std::size_t b) { return keys_[o.keys + a] < keys_[o.keys + b]; };
+        // Generated content mostly writes its keys in order already, and an object has a handful:
+        // in place (stable_sort would take a buffer from the heap for every object).
+        if (std::is_sorted(keys_.begin() + static_cast<std::ptrdiff_t>(o.keys), keys_.end())) {
+        } else if (n <= 32) {
+            for (std::size_t i = 1; i < n; ++i)
+                for (std::size_t j = i; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+        } else {
+            std::stable_sort(order.begin(), order.end(), less);
+        }
         std::size_t unique = 0;
         for (std::size_t i = 0; i < n; ++i)
             if (i + 1 == n || keys_[o.keys + order[i]] != keys_[o.keys + order[i + 1]]) ++unique;
@@ -126,6 +132,8 @@ public:
 
 private:
     static constexpr int kMaxDepth = 256;
+    static constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -289,22 +297,41 @@ private:
         const bool negative = *p_ == '-';
         if (negative) ++p_;
         if (p_ == end_) return false;
-        if (*p_ == '0') ++p_;
-        else if (*p_ >= '1' && *p_ <= '9') while (p_ != end_ && digit(*p_)) ++p_;
+        // The digits as one whole number too, for the quick way to a short decimal below.
+        std::uint64_t digits = 0;
+        int count = 0;
+        auto take = [&] {
+            digits = digits * 10 + static_cast<std::uint64_t>(*p_ - '0');
+            ++count;
+            ++p_;
+        };
+        if (*p_ == '0') take();
+        else if (*p_ >= '1' && *p_ <= '9') while (p_ != end_ && digit(*p_)) take();
         else return false;
         bool whole = true;
+        int decimals = 0;
         if (p_ != end_ && *p_ == '.') {
             whole = false;
             ++p_;
             if (p_ == end_ || !digit(*p_)) return false;
-            while (p_ != end_ && digit(*p_)) ++p_;
+            const int before = count;
+            while (p_ != end_ && digit(*p_)) take();
+            decimals = count - before;
         }
+        bool exponent = false;
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             whole = false;
+            exponent = true;
             ++p_;
             if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
             if (p_ == end_ || !digit(*p_)) return false;
             while (p_ != end_ && digit(*p_)) ++p_;
+        }
+        // A decimal of at most 15 digits and 22 places is its digits over a power of ten, both
+        // exact in a double, so one division rounds it correctly: the value strtod gives.
+        if (!whole && !exponent && count <= 15 && decimals <= 22) {
+            double v = static_cast<double>(digits) / kPowersOfTen[decimals];
+            return b_.number_float(negative ? -v : v, noText_);
         }
         if (whole) {
             if (negative) {
