@@ -166,8 +166,8 @@ private:
     bool value(int depth) {
         if (p_ == end_) return false;
         switch (*p_) {
-            case '{': return object(depth);
-            case '[': return list(depth);
+            case '{': return container(depth, true);
+            case '[': return container(depth, false);
             case '"': {
                 std::string s;
                 return text(s) && b_.string(s);
@@ -185,52 +185,38 @@ private:
         return true;
     }
 
-    bool object(int depth) {
+    // An object or a list: its values in turn, each after its key in an object.
+    bool container(int depth, bool object) {
         if (depth >= kMaxDepth) return false;
+        const char close = object ? '}' : ']';
         ++p_;
-        b_.start_object(static_cast<std::size_t>(-1));
+        if (object) b_.start_object(static_cast<std::size_t>(-1));
+        else b_.start_array(static_cast<std::size_t>(-1));
+        auto done = [&] {
+            ++p_;
+            return object ? b_.end_object() : b_.end_array();
+        };
         if (!space()) return false;
-        if (p_ != end_ && *p_ == '}') {
-            ++p_;
-            return b_.end_object();
-        }
+        if (p_ != end_ && *p_ == close) return done();
         for (;;) {
-            if (p_ == end_ || *p_ != '"') return false;
-            std::string k;
-            if (!text(k)) return false;
-            b_.key(k);
-            if (!space() || p_ == end_ || *p_ != ':') return false;
-            ++p_;
-            if (!space() || !value(depth + 1) || !space() || p_ == end_) return false;
-            if (*p_ == '}') {
-                ++p_;
-                return b_.end_object();
-            }
+            if (object && !key()) return false;
+            if (!value(depth + 1) || !space() || p_ == end_) return false;
+            if (*p_ == close) return done();
             if (*p_ != ',') return false;
             ++p_;
             if (!space()) return false;
         }
     }
 
-    bool list(int depth) {
-        if (depth >= kMaxDepth) return false;
+    // A member's key and its colon.
+    bool key() {
+        if (p_ == end_ || *p_ != '"') return false;
+        std::string k;
+        if (!text(k)) return false;
+        b_.key(k);
+        if (!space() || p_ == end_ || *p_ != ':') return false;
         ++p_;
-        b_.start_array(static_cast<std::size_t>(-1));
-        if (!space()) return false;
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
-            return b_.end_array();
-        }
-        for (;;) {
-            if (!value(depth + 1) || !space() || p_ == end_) return false;
-            if (*p_ == ']') {
-                ++p_;
-                return b_.end_array();
-            }
-            if (*p_ != ',') return false;
-            ++p_;
-            if (!space()) return false;
-        }
+        return space();
     }
 
     // Length of the well-formed UTF-8 sequence at p (RFC 3629), 0 for none.
