@@ -5,6 +5,8 @@
 #include <iterator>
 #include <numeric>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace cl {
 namespace {
@@ -121,16 +123,61 @@ public:
     QuickReader(std::string_view text, TreeBuilder& builder)
         : p_(text.data()), end_(text.data() + text.size()), b_(builder) {}
 
-    bool read() {
+    bool read() { return mark() && space() && value(0) && space() && p_ == end_; }
+
+    // --- a scene's list of objects in pieces -------------------------------------------------
+    // The depth of the objects in {"objects": [...]}.
+    static constexpr int kObjectDepth = 2;
+
+    // The scene's head, {"objects": [, up to its first object; false for any other shape.
+    bool sceneHead() {
+        std::string k;
+        if (!mark() || !space() || p_ == end_ || *p_ != '{') return false;
+        ++p_;
+        if (!space() || p_ == end_ || *p_ != '"' || !text(k) || k != "objects") return false;
+        if (!space() || p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        if (!space() || p_ == end_ || *p_ != '[') return false;
+        ++p_;
+        return space() && p_ != end_ && *p_ != ']';
+    }
+    // Objects each followed by a comma, up to the end of the text: a piece of the list, as a list.
+    bool listPiece() {
+        b_.start_array(static_cast<std::size_t>(-1));
+        for (;;) {
+            if (!value(kObjectDepth) || !space() || p_ == end_ || *p_ != ',') return false;
+            ++p_;
+            if (!space()) return false;
+            if (p_ == end_) return b_.end_array();
+        }
+    }
+    // The list's last piece, then the scene's closing brace and the end of the text.
+    bool lastPiece() {
+        b_.start_array(static_cast<std::size_t>(-1));
+        for (;;) {
+            if (!value(kObjectDepth) || !space() || p_ == end_) return false;
+            if (*p_ == ']') break;
+            if (*p_ != ',') return false;
+            ++p_;
+            if (!space()) return false;
+        }
+        ++p_;
+        if (!b_.end_array() || !space() || p_ == end_ || *p_ != '}') return false;
+        ++p_;
+        return space() && p_ == end_;
+    }
+    const char* position() const { return p_; }
+
+private:
+    bool mark() {
         if (p_ != end_ && static_cast<unsigned char>(*p_) == 0xEF) {
             if (end_ - p_ < 3 || static_cast<unsigned char>(p_[1]) != 0xBB || static_cast<unsigned char>(p_[2]) != 0xBF)
                 return false;
             p_ += 3;  // a byte order mark
         }
-        return space() && value(0) && space() && p_ == end_;
+        return true;
     }
 
-private:
     static constexpr int kMaxDepth = 256;
     static constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -373,7 +420,87 @@ void releaseJson(Json& j) noexcept {
     j = nullptr;
 }
 
+namespace {
+
+// Scenes this large have their list of objects read in pieces, one a thread.
+constexpr std::size_t kPiecesFrom = 512u << 10;
+constexpr unsigned kMaxPieces = 4;
+
+// A pretty-printed scene's objects start on lines of their own, indented alike, each after the
+// comma that ends the one before: pieces start there. A start that is no such place (say in a
+// comment that looks like one) leaves the piece before it broken, and then the whole text is read
+// in one go: a piece that reads whole ends at the next one's start, at an object of the list.
+bool readScenePieces(std::string_view text, Json& out) {
+    TreeBuilder headBuilder;
+    QuickReader head(text, headBuilder);
+    if (!head.sceneHead()) return false;
+    const char* first = head.position();
+    const char* lineStart = first;
+    while (lineStart != text.data() && lineStart[-1] == ' ') --lineStart;
+    if (lineStart == text.data() || lineStart[-1] != '\n') return false;
+    const std::string pattern = ",\n" + std::string(lineStart, first) + "{";
+    const unsigned pieces = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxPieces);
+    if (pieces < 2) return false;
+
+    std::vector<const char*> starts{first};
+    const std::size_t from = static_cast<std::size_t>(first - text.data());
+    for (unsigned k = 1; k < pieces; ++k) {
+        std::size_t at = from + (text.size() - from) * k / pieces;
+        at = std::max(at, static_cast<std::size_t>(starts.back() - text.data()));
+        std::size_t found = text.find(pattern, at);
+        if (found == std::string_view::npos) break;
+        const char* start = text.data() + found + pattern.size() - 1;
+        if (start > starts.back()) starts.push_back(start);
+    }
+    if (starts.size() < 2) return false;
+    const char* end = text.data() + text.size();
+
+    const std::size_t n = starts.size();
+    std::vector<TreeBuilder> builders(n);
+    std::vector<char> ok(n, 0);
+    auto readPiece = [&](std::size_t i) {
+        try {
+            const bool last = i + 1 == n;
+            QuickReader piece(std::string_view(starts[i], static_cast<std::size_t>((last ? end : starts[i + 1]) - starts[i])),
+                              builders[i]);
+            ok[i] = last ? piece.lastPiece() : piece.listPiece();
+        } catch (const std::exception&) {
+            ok[i] = 0;
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back(readPiece, i);
+    } catch (const std::system_error&) {
+        // No more threads: what is not started is read here.
+    }
+    for (std::size_t i = threads.size(); i < n; ++i) readPiece(i);
+    for (auto& th : threads) th.join();
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
+
+    std::size_t count = 0;
+    for (auto& b : builders) count += b.root.size();
+    Json::array_t objects;
+    objects.reserve(count);
+    for (auto& b : builders)
+        for (Json& o : b.root.get_ref<Json::array_t&>()) objects.push_back(std::move(o));
+    Json list(Json::value_t::array);
+    list.get_ref<Json::array_t&>() = std::move(objects);
+    Json::object_t::Container members;
+    members.emplace_back("objects", std::move(list));
+    out = Json(Json::value_t::object);
+    out.get_ref<Json::object_t&>() = Json::object_t::fromSorted(std::move(members));
+    for (auto& b : builders) releaseJson(b.root);
+    return true;
+}
+
+}  // namespace
+
 Json parseJson(std::string_view text) {
+    if (text.size() >= kPiecesFrom) {
+        Json out;
+        if (readScenePieces(text, out)) return out;
+    }
     {
         TreeBuilder quick;
         if (QuickReader(text, quick).read()) return std::move(quick.root);

@@ -102,6 +102,37 @@ TEST(ContentJson, EditedTextReadsAsTheLibraryReadsIt) {
     }
 }
 
+// A big scene's list of objects is read in pieces: every shape of the text around where the pieces
+// start reads as the library reads it.
+TEST(ContentJson, BigScenesReadInPiecesAsTheLibraryReadsThem) {
+    auto scene = [](const std::string& middle, const std::string& tail) {
+        std::string s = "// a big scene\n{\n  \"objects\": [\n";
+        for (int i = 0; i < 6000; ++i) {
+            s += "    {\"name\": \"O" + std::to_string(i) + "\", \"position\": [" + std::to_string(i) +
+                 ".25, -1, 0.5], \"children\": [\n      {\"name\": \"C\"},\n      {\"shown\": false}\n    ]}";
+            s += i == 5999 ? "\n" : ",\n";
+            if (i == 3000) s += middle;
+        }
+        return s + "  ]" + tail;
+    };
+    const std::string cases[] = {
+        scene("", "\n}\n"),
+        scene("", "\n} // the end\n"),
+        scene("    /* a note that looks like a start,\n    {\"name\": \"X\"},\n    */\n", "\n}\n"),
+        scene("    // a line that ends like one,\n", "\n}\n"),
+        scene("    {\"name\": \"broken\" \"position\": []},\n", "\n}\n"),  // no comma
+        scene("    [[[],\n", "\n}\n"),  // a list never closed
+        scene("", ",\n  \"more\": 1\n}\n"),      // a key after the list
+        scene("", ",\n  \"objects\": []\n}\n"),  // the list written twice: the last stays
+        scene("", "\n}\n}\n"),                    // text after the scene
+        scene("", "\n"),                          // never closed
+    };
+    for (const std::string& text : cases) {
+        ASSERT_GT(text.size(), 512u << 10);
+        EXPECT_EQ(ours(text), reference(text)) << text.substr(text.size() - 40);
+    }
+}
+
 TEST(ContentJson, ObjectsStaySortedWhenEdited) {
     Json j = parseJson(R"({"m": 1, "c": 2})");
     j["a"] = 0;
