@@ -105,10 +105,14 @@ TEST(ContentJson, EditedTextReadsAsTheLibraryReadsIt) {
 // A big scene's list of objects is read in pieces: every shape of the text around where the pieces
 // start reads as the library reads it.
 TEST(ContentJson, BigScenesReadInPiecesAsTheLibraryReadsThem) {
-    auto scene = [](const std::string& middle, const std::string& tail) {
+    // about: a string each object carries, long enough that the places where the pieces are cut
+    // fall inside strings more often than not.
+    auto scene = [](const std::string& middle, const std::string& tail, const std::string& about = "") {
         std::string s = "// a big scene\n{\n  \"objects\": [\n";
         for (int i = 0; i < 6000; ++i) {
-            s += "    {\"name\": \"O" + std::to_string(i) + "\", \"position\": [" + std::to_string(i) +
+            s += "    {\"name\": \"O" + std::to_string(i) + "\", ";
+            if (!about.empty()) s += "\"about\": \"" + about + "\", ";
+            s += "\"position\": [" + std::to_string(i) +
                  ".25, -1, 0.5], \"children\": [\n      {\"name\": \"C\"},\n      {\"shown\": false}\n    ]}";
             s += i == 5999 ? "\n" : ",\n";
             if (i == 3000) s += middle;
@@ -126,6 +130,11 @@ TEST(ContentJson, BigScenesReadInPiecesAsTheLibraryReadsThem) {
         scene("", ",\n  \"objects\": []\n}\n"),  // the list written twice: the last stays
         scene("", "\n}\n}\n"),                    // text after the scene
         scene("", "\n"),                          // never closed
+        // strings that hold a start of an object, escaped as a well-made string must
+        scene("", "\n}\n", std::string(200, 'x') + ",\\n    {\\\"name\\\": [1, {\\\"a\\\": \\\"]}" + std::string(200, 'y')),
+        scene("", "\n}\n", std::string(300, ',') + "{" + std::string(300, '}')),
+        // and one that holds it with a real line break, which no string may
+        scene("", "\n}\n", std::string(200, 'x') + ",\n    {" + std::string(200, 'y')),
     };
     for (const std::string& text : cases) {
         ASSERT_GT(text.size(), 512u << 10);
