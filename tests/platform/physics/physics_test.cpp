@@ -1,6 +1,7 @@
 // Bodies, the kinematic switch, trigger contacts and casts on small scenes built in code.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,40 @@ TEST_F(PhysicsScene, TheNearestHitOfParallelRaysIsTheNearestOfAnyOfThem) {
         EXPECT_EQ(*got, single) << c.what << ": the same as one raycast at a time";
     }
     EXPECT_FALSE(world.nearestRayHit(cases[0].origins, glm::vec3(0), 25.0f)) << "no direction";
+}
+
+// Scenery follows every move on its way to the root, back to where it first stood included: a
+// ray along x finds the kerb's near face after each step.
+TEST_F(PhysicsScene, SceneryFollowsItsParentsMovesAndNewParents) {
+    SceneObject lot = engine.createObject("Lot");
+    SceneObject row = engine.createObject("Row", lot);
+    SceneObject kerb = box("Kerb", {5, 0, 0}, {1, 1, 1}, false, row);
+    SceneObject other = engine.createObject("Other");
+    other.setPosition({30, 0, 0});
+    const glm::quat turned = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        float kerbX;
+    };
+    const Move moves[] = {
+        {"as built", [] {}, 5},
+        {"the lot moved", [&] { lot.setPosition({10, 0, 0}); }, 15},
+        {"the row turned", [&] { row.setRotation(turned); }, 5},
+        {"the lot back", [&] { lot.setPosition({0, 0, 0}); }, -5},
+        {"the row back: all as first built", [&] { row.setRotation(glm::quat(1, 0, 0, 0)); }, 5},
+        {"under another parent", [&] { kerb.setParent(other, false); }, 35},
+        {"that parent moved", [&] { other.setPosition({20, 0, 0}); }, 25},
+        {"back under the row", [&] { kerb.setParent(row, false); }, 5},
+    };
+    for (const Move& m : moves) {
+        m.apply();
+        driver.step(1);
+        auto hit = world.raycast({-50, 0, 0}, {1, 0, 0}, 100);
+        ASSERT_TRUE(hit) << m.what;
+        EXPECT_EQ(hit->object, kerb) << m.what;
+        EXPECT_NEAR(hit->point.x, m.kerbX - 0.5f, 1e-3f) << m.what;
+    }
 }
 
 TEST_F(PhysicsScene, ARayNamesTheChildColliderOfABodyThatItHit) {
