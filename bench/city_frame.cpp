@@ -1,10 +1,7 @@
 // A city level of the game's own content in play, headless, with the autopilot at the wheel: the
-// frame with 30 traffic cars on the lanes and 40 walkers on the pavements; and autoplay of a
-// whole city level, as `coachline autoplay --mode city` runs it, against the clock.
+// frame with 30 traffic cars on the lanes and 40 walkers on the pavements. (Whole levels played
+// against the clock are in autoplay.cpp.)
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <unistd.h>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -83,31 +80,6 @@ void BM_CityFrameInTraffic(benchmark::State& state) {
     state.counters["walkers"] = walkers / samples;
 }
 BENCHMARK(BM_CityFrameInTraffic)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
-
-// One whole city level played to its outcome; "speedup" is game time over wall time.
-void BM_CityAutoplay(benchmark::State& state) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("coachline-bench-cityplay-" + std::to_string(::getpid()));
-    log::setEcho(false);
-    double sim = 0, wall = 0;
-    for (auto _ : state) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        AutoplayOptions o;
-        o.mode = ModeSelected::CityMode;
-        o.level = static_cast<int>(state.range(0));
-        o.dataDir = dir;
-        o.contentDir = COACHLINE_SOURCE_CONTENT_DIR;
-        o.offline = true;
-        AutoplayResult r = runAutoplay(o);
-        if (!r.completed()) state.SkipWithError(("not completed: " + r.problem).c_str());
-        sim += r.simSeconds;
-        wall += r.wallSeconds;
-    }
-    std::filesystem::remove_all(dir);
-    state.counters["speedup"] = sim / std::max(1e-9, wall);
-}
-BENCHMARK(BM_CityAutoplay)->DenseRange(0, 4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace cl
