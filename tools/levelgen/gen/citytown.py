@@ -148,7 +148,7 @@ def tree(x, z, s=1.0):
     """A street or park tree: the country's broad-leaved tree model, scaled, in the town's greens."""
     trunk = prop_part("Trunk", (0, 1.5 * s, 0), (0.5, 3.0, 0.5), "#6B4A2B", "tree.glb#Trunk")
     trunk["scale"] = r3((s, s, s))
-    crown = prop_part("Crown", (0, 4.0 * s, 0), (3.6, 3.6, 3.6), "#4E9A3A", "tree.glb#Crown")
+    crown = prop_part("Crown", (0, 4.0 * s, 0), (3.6, 3.6, 3.6), "#4E9A3A", "tree.glb#StreetCrown")
     crown["scale"] = r3((0.9 * s, 0.9 * s, 0.9 * s))
     return obj("Tree", (x, 0, z), children=[trunk, crown])
 

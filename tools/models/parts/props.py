@@ -18,9 +18,13 @@ def tree():
     for c, r in (((0, 0, 0), (1.8, 1.55, 1.8)), ((0.85, 0.55, 0.35), (1.1, 1.0, 1.1)),
                  ((-0.7, 0.7, -0.5), (1.0, 0.9, 1.0))):
         crown.sphere("part", c, r, rings=4, segments=7)
+    # The town's crown: two lobes of fewer faces, as a town holds nearly a hundred trees.
+    street = Node("StreetCrown")
+    for c, r in (((0, 0, 0), (1.8, 1.55, 1.8)), ((0.8, 0.6, 0.3), (1.1, 1.0, 1.1))):
+        street.sphere("part", c, r, rings=3, segments=6)
     trunk = Node("Trunk", (0, -2.7, 0))
     trunk.frustum_y("part", (0, 0, 0), 0.28, 0.17, 3.0, segments=7)
-    return [crown, trunk], ONE
+    return [crown, street, trunk], ONE
 
 
 def pine():

@@ -85,11 +85,10 @@ def litter_bin():
 
 def roofs():
     """Unit rooftops, each 1 x 1 x 1 about its centre before its object stretches it."""
-    plant = Node("PlantRoom")  # an office's plant room: a housing with a lid and two vents
+    plant = Node("PlantRoom")  # an office's plant room: a housing with a lid and a vent
     plant.box("part", (0, -0.06, 0), (1.0, 0.88, 1.0), faces="xXzZ")
-    plant.box("part", (0, 0.44, 0), (1.06, 0.12, 1.06), faces="xXzZyY")
-    for x, z in ((-0.22, 0.18), (0.25, -0.2)):
-        plant.box("part", (x, 0.62, z), (0.22, 0.24, 0.28), faces="xXzZY")
+    plant.box("part", (0, 0.44, 0), (1.06, 0.12, 1.06), faces="xXzZY")
+    plant.box("part", (0.2, 0.62, -0.18), (0.26, 0.24, 0.3), faces="xXzZY")
     flat = Node("FlatRoof")  # flats: a slab with a parapet round a lower roof, and a stair house
     rim, low, i = 0.03, 0.1, 0.5 - 0.03
     flat.box("part", (0, 0, 0), (1.0, 1.0, 1.0), faces="xXzZy")
