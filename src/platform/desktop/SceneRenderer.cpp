@@ -17,6 +17,7 @@
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
 #include "platform/graphics/ModelLibrary.h"
+#include "platform/graphics/SpotLight.h"
 #include "platform/graphics/Terrain.h"
 
 namespace cl {
@@ -76,12 +77,13 @@ SceneRenderer::SceneRenderer() : depth_(kDepthVs, kDepthFs) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 }
 
-const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog) {
-    int key = shadows | (soft ? 4 : 0) | (fog << 3);
+const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog, int texture, bool headlight) {
+    int key = shadows | (soft ? 4 : 0) | (fog << 3) | (texture << 6) | (headlight ? 256 : 0);
     auto it = lit_.find(key);
     if (it != lit_.end()) return it->second;
     std::string defines = "#version 330 core\n#define SHADOWS " + std::to_string(shadows) + "\n#define SOFT " +
-                          std::to_string(soft ? 1 : 0) + "\n#define FOG " + std::to_string(fog) + "\n";
+                          std::to_string(soft ? 1 : 0) + "\n#define FOG " + std::to_string(fog) + "\n#define TEXTURE " +
+                          std::to_string(texture) + "\n#define HEADLIGHT " + std::to_string(headlight ? 1 : 0) + "\n";
     return lit_.emplace(key, GlProgram(defines + kLitVs, defines + kLitFs)).first->second;
 }
 
@@ -151,6 +153,7 @@ const SceneRenderer::CachedMesh* SceneRenderer::meshFor(Engine& engine, const Me
         verts[i].color = i < modelColors.size() ? modelColors[i]
                          : i < vc.size()          ? glm::vec4(vc[i].r, vc[i].g, vc[i].b, vc[i].a)
                                                   : glm::vec4(1.0f);
+        if (i < data.uvs.size()) verts[i].uv = data.uvs[i];
         radius = std::max(radius, glm::length(data.positions[i]));
     }
     CachedMesh c;
@@ -183,6 +186,7 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float 
     for (float h : t.heights) key = mix64(key, bitsOf(h));
     for (float w : t.alphamap) key = mix64(key, bitsOf(w));
     for (auto& l : t.layers) key = mix64(key, bitsOf(l.color.r) ^ (bitsOf(l.color.g) << 1) ^ (bitsOf(l.color.b) << 2));
+    for (auto& l : t.layers) key = mix64(key, bitsOf(l.textureSize));
     auto& slot = terrains_[t.id().index];
     if (slot.key == key && !slot.mesh.empty()) return &slot;
 
@@ -219,6 +223,8 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float 
             };
             Color g = t.groundColor(cell(i), cell(j));
             v.color = {g.r, g.g, g.b, 1.0f};
+            v.uv = glm::vec2(v.position.x, v.position.z) / terrainTextureSize(t);
+            v.splat = terrainSplat(t, cell(i), cell(j));
         }
     }
     for (int j = 0; j + 1 < n; ++j) {
@@ -301,7 +307,7 @@ const QualitySettings& qualitySettingsFor(int quality) {
     return kLevels[std::clamp(quality, 0, 3)];
 }
 
-void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::vec3 eye) {
+void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::vec3 eye, bool textured) {
     // The distance to order by; a shape wider than a town block goes last whatever its distance.
     auto order = [&](const GlInstance& i, float radius) {
         glm::vec3 at(i.model[3]);
@@ -311,14 +317,17 @@ void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::
     drawOrder_.clear();
     for (auto& [key, b] : batches_) {
         std::vector<GlInstance>& copies = b.*list;
-        if (copies.empty()) continue;
+        if (copies.empty() || (b.texture != 0) != textured) continue;
         std::sort(copies.begin(), copies.end(), [&](const GlInstance& x, const GlInstance& y) {
             return order(x, b.radius) < order(y, b.radius);
         });
         drawOrder_.emplace_back(order(copies.front(), b.radius), &b);
     }
     std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (auto& [distance, b] : drawOrder_) drawBatch(*b->mesh, b->*list);
+    for (auto& [distance, b] : drawOrder_) {
+        if (textured) glBindTexture(GL_TEXTURE_2D, b->texture);
+        drawBatch(*b->mesh, b->*list);
+    }
 }
 
 void SceneRenderer::render(Engine& engine, int width, int height) {
@@ -365,6 +374,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glm::mat4 viewProj = proj * view;
     stats_.drawDistance = reach;
+    const bool textured = texturesAtQuality(quality_);
+    if (textured) {
+        textures_.setContentDir(contentDirOf(engine));
+        textures_.setFilter(textureFilterAtQuality(quality_));
+    }
 
     SunLight* sun = activeSun(engine);
     Fog* fogComponent = activeFog(engine);
@@ -411,6 +425,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         b.casters.clear();
     }
     std::vector<std::pair<Terrain*, glm::mat4>> terrains;
+    SpotLight* headlight = nullptr;
     auto gather = [&](auto& self, SceneObject o) -> void {
         if (!o.shownInHierarchy()) return;
         for (Component* c : o.components()) {
@@ -447,10 +462,16 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                     ++stats_.meshesCulled;
                     continue;
                 }
+                const glm::vec2 repeats = mesh->material.textureScale;
                 GlInstance inst{model, {col.r, col.g, col.b, col.a},
-                                {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f, 0, 0}};
-                Batch& b = batches_[cm->key];
+                                {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f,
+                                 repeats.x, repeats.y}};
+                // A shape with a texture batches apart from the same shape without one, and only
+                // those batches pay for a lookup.
+                unsigned texture = textured ? textures_.get(mesh->material.texture.name) : 0;
+                Batch& b = batches_[texture ? mix64(cm->key, texture) : cm->key];
                 b.mesh = &cm->mesh;
+                b.texture = texture;
                 b.radius = cm->radius;
                 if (casts) {
                     b.casters.push_back(inst);
@@ -467,6 +488,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 stats_.triangles += cm->triangles;
             } else if (auto* t = dynamic_cast<Terrain*>(c)) {
                 if (t->enabled()) terrains.emplace_back(t, o.localToWorld());
+            } else if (auto* spot = dynamic_cast<SpotLight*>(c)) {
+                if (spot->enabled() && !headlight) headlight = spot;
             }
         }
         for (int i = 0, n = o.childCount(); i < n; ++i) self(self, o.child(i));
@@ -495,9 +518,13 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glActiveTexture(GL_TEXTURE0);
     }
     int fogMode = fog ? 1 + static_cast<int>(fog->mode) : 0;
-    auto prepareLit = [&](int lookups) -> const GlProgram& {
-        const GlProgram& p = litFor(lookups, q.softShading, fogMode);
+    const bool spot = headlight && headlight->litUnder(sun);
+    // The headlights reach no further than the sun's box: what lies outside it is drawn without them.
+    auto prepareLit = [&](int lookups, int texture, bool lamps) -> const GlProgram& {
+        const GlProgram& p = litFor(lookups, q.softShading, fogMode, texture, lamps);
         p.use();
+        if (texture) p.set("uTexture", 0);
+        if (lamps) setHeadlight(p, *headlight);
         p.set("uViewProj", viewProj);
         p.set("uEye", eye);
         p.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
@@ -516,19 +543,34 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         }
         return p;
     };
-    const GlProgram& lit = prepareLit(shadows);
+    const GlProgram& lit = prepareLit(shadows, 0, spot);
 
     // Near things first, the ground after them: the depth test then skips the pixels of what
     // they hide, which a software renderer would otherwise shade only to throw away.
+    // Those without a texture first: what stands on a textured road hides some of its lookups.
     drawNearestFirst(&Batch::opaque, eye);
-    if (shadows) {
-        prepareLit(0);
-        drawNearestFirst(&Batch::opaqueUnshadowed, eye);
-        lit.use();
+    if (textured) {
+        prepareLit(shadows, 1, spot);
+        drawNearestFirst(&Batch::opaque, eye, true);
     }
+    if (shadows) {
+        prepareLit(0, 0, false);
+        drawNearestFirst(&Batch::opaqueUnshadowed, eye);
+        if (textured) {
+            prepareLit(0, 1, false);
+            drawNearestFirst(&Batch::opaqueUnshadowed, eye, true);
+        }
+    }
+    lit.use();
     for (auto& [t, model] : terrains) {
         const CachedTerrain* ct = terrainFor(*t, q.terrainDetail);
+        const unsigned layers = textured ? textures_.terrainLayers(t->layers) : 0;
+        if (layers) {
+            prepareLit(shadows, 2, spot);
+            glBindTexture(GL_TEXTURE_2D, layers);
+        }
         drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
+        if (layers) lit.use();
         ++stats_.meshesDrawn;
         stats_.terrainTriangles += ct->triangles;
     }
@@ -542,7 +584,16 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.transparent);
+    for (auto& [key, b] : batches_)
+        if (!b.texture) drawBatch(*b.mesh, b.transparent);
+    if (textured) {
+        prepareLit(shadows, 1, spot);
+        for (auto& [key, b] : batches_)
+            if (b.texture && !b.transparent.empty()) {
+                glBindTexture(GL_TEXTURE_2D, b.texture);
+                drawBatch(*b.mesh, b.transparent);
+            }
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -11,6 +11,7 @@
 
 #include "platform/desktop/GlShader.h"
 #include "platform/desktop/SkyDome.h"
+#include "platform/desktop/TextureCache.h"
 #include "platform/graphics/Environment.h"
 
 namespace cl {
@@ -55,6 +56,8 @@ struct ShadowSettings {
 //   3    100 %          24            soft     2048 map over the first 90 m,  as the scene sets   4x multisample twice as fine
 //                                              nine filtered lookups
 //
+// Textures (textureFilterAtQuality) show from quality 1 up: the nearest texel of the nearest mip
+// level at 1 and 2, trilinear at 3.
 // Draw distance is a share of the camera's far plane. Where drawing stops short of the scene's
 // fog, the fog is pulled in to end there, so nothing pops in at a hard edge. Multisampling needs
 // the context to offer it (fewer samples, or none, when it offers fewer). Terrain detail is grid
@@ -114,9 +117,10 @@ private:
     void drawSky(Engine& engine, const glm::mat4& proj, const glm::mat4& view);
     void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
     bool prepareShadowMap(int size, bool smooth);
-    // The lit program for this many shadow lookups (0 to 2), soft shading or not, and fog (0
-    // none, 1 + the fog's mode).
-    const GlProgram& litFor(int shadows, bool soft, int fog);
+    // The lit program for this many shadow lookups (0 to 2), soft shading or not, fog (0
+    // none, 1 + the fog's mode), texture (0 none, 1 a mesh's, 2 a terrain's packed layers) and
+    // headlights or not.
+    const GlProgram& litFor(int shadows, bool soft, int fog, int texture = 0, bool headlight = false);
 
     struct Batch {
         const GlMesh* mesh = nullptr;
@@ -124,10 +128,11 @@ private:
         std::vector<GlInstance> opaque, transparent;
         std::vector<GlInstance> opaqueUnshadowed;  // outside the sun's box: drawn without a lookup
         std::vector<GlInstance> casters;           // opaque and inside the sun's box
+        unsigned texture = 0;                      // 0: none, drawn by the program without a lookup
     };
-    // Draws one list of every batch, nearest copies and batches first and the few very large
-    // shapes (a town's ground) after the rest.
-    void drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::vec3 eye);
+    // Draws one list of every batch with a texture or of every one without, nearest copies and
+    // batches first and the few very large shapes (a town's ground) after the rest.
+    void drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::vec3 eye, bool textured = false);
     std::vector<std::pair<float, Batch*>> drawOrder_;  // kept to reuse its memory
 
     std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
@@ -145,6 +150,7 @@ private:
     std::unordered_map<std::uint32_t, CachedTerrain> terrains_;  // by component slot
     int quality_ = 1;
     RenderStats stats_;
+    TextureCache textures_;
 };
 
 }  // namespace cl
