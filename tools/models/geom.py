@@ -118,13 +118,14 @@ class Node:
         self.polygon(mat, [(cx, cy + math.cos(2 * math.pi * i / segments) * radius,
                             cz + math.sin(2 * math.pi * i / segments) * radius) for i in range(segments)], facing)
 
-    def sphere(self, mat, centre, radii, rings=6, segments=10):
-        """An ellipsoid, shaded smooth."""
+    def sphere(self, mat, centre, radii, rings=6, segments=10, upper_half=False):
+        """An ellipsoid, shaded smooth (or only its upper half, down to its equator)."""
         cx, cy, cz = centre
         rx, ry, rz = radii
+        span = math.pi / 2 if upper_half else math.pi
 
         def at(i, j):
-            th = math.pi * i / rings
+            th = span * i / rings
             ph = 2 * math.pi * j / segments
             u = (math.sin(th) * math.cos(ph), math.cos(th), math.sin(th) * math.sin(ph))
             return (cx + rx * u[0], cy + ry * u[1], cz + rz * u[2]), (u[0] / rx, u[1] / ry, u[2] / rz)
@@ -133,12 +134,33 @@ class Node:
             for j in range(segments):
                 corners = [at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)]
                 pts, ns = [c[0] for c in corners], [c[1] for c in corners]
-                if i == 0 or i == rings - 1:
+                if i == 0 or (i == rings - 1 and not upper_half):
                     # At a pole two corners meet: a triangle.
                     tri = pts[:3] if i == 0 else [pts[0], pts[1], pts[3]]
                     self.polygon(mat, tri, sub(centroid(tri), centre))
                 else:
                     self.smooth_quad(mat, pts, ns)
+
+    def strut(self, mat, a, b, half, ends=False):
+        """A square bar from point `a` to point `b`, `half` its half-width; its sides face out from
+        its axis, and its ends are made only when asked (most bars end inside something)."""
+        d = norm(sub(b, a))
+        u = norm(cross(d, (0, 1, 0) if abs(d[1]) < 0.9 else (1, 0, 0)))
+        v = norm(cross(d, u))
+        corners = [(u[0] * su + v[0] * sv, u[1] * su + v[1] * sv, u[2] * su + v[2] * sv)
+                   for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+        ring = lambda p: [add(p, (c[0] * half, c[1] * half, c[2] * half)) for c in corners]
+        ra, rb = ring(a), ring(b)
+        for i in range(4):
+            j = (i + 1) % 4
+            self.polygon(mat, [ra[i], ra[j], rb[j], rb[i]], add(corners[i], corners[j]))
+        if ends:
+            self.polygon(mat, ra, sub(a, b))
+            self.polygon(mat, rb, sub(b, a))
+
+    def dome(self, mat, centre, radius, height, rings=3, segments=12):
+        """The upper half of an ellipsoid standing on `centre`, shaded smooth; its base left open."""
+        self.sphere(mat, centre, (radius, height, radius), rings, segments, upper_half=True)
 
     def primitives(self):
         return [(m, p[0], p[1], p[2]) for m, p in sorted(self.prims.items())]

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -85,6 +87,58 @@ TEST(ModelLibraryTest, ANodeIsInItsOwnSpaceAndTheWholeFileInTheModels) {
     EXPECT_NEAR(hi.z - lo.z, 12.0f, 0.3f);  // the city bus is 12 m long
     EXPECT_NEAR(hi.x, -lo.x, 0.01f);
     EXPECT_EQ(lib.mesh("models/buses/city-bus.glb#Body"), lib.mesh("models/buses/city-bus.glb#Body"));  // kept
+}
+
+// The renderer culls back faces, so a face wound against its normal is a hole in the prop.
+TEST(ModelLibraryTest, EveryPropIsWoundOutwards) {
+    ModelLibrary lib(kContent);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(kContent / "models/props")) {
+        if (e.path().extension() != ".glb") continue;
+        ++files;
+        std::string name = "models/props/" + e.path().filename().string();
+        const ModelMesh* m = lib.mesh(name);
+        ASSERT_NE(m, nullptr) << name;
+        const auto& d = m->data;
+        int wrong = 0;
+        for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+            glm::vec3 a = d.positions[d.indices[t]], b = d.positions[d.indices[t + 1]], c = d.positions[d.indices[t + 2]];
+            glm::vec3 n = glm::cross(b - a, c - a);
+            if (glm::length(n) > 1e-6f && glm::dot(n, d.normals[d.indices[t]]) < 0.0f) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << name;
+    }
+    EXPECT_GT(files, 0);
+}
+
+// Rooftops and fence rails are unit models stretched by their object's scale to a building or a
+// run of fence; the shader turns normals by the stretched matrix, which is right only for faces
+// that look along the stretch's axes. A roof also has to sit on the building it is stretched to.
+TEST(ModelLibraryTest, StretchedPropsKeepTheirLightAndTheirFootprint) {
+    struct Case {
+        const char* mesh;
+        glm::vec3 stretch;
+        float halfFootprint;  // in the unit model, across X and Z
+    };
+    const Case cases[] = {{"models/props/roofs.glb#PlantRoom", {9.5f, 1.2f, 8.0f}, 0.53f},
+                          {"models/props/roofs.glb#FlatRoof", {19.4f, 0.5f, 16.4f}, 0.5f},
+                          {"models/props/roofs.glb#Cornice", {15.6f, 0.6f, 16.6f}, 0.5f},
+                          {"models/props/boundary.glb#Rail", {1.0f, 1.0f, 24.4f}, 0.5f}};
+    ModelLibrary lib(kContent);
+    for (const Case& c : cases) {
+        const ModelMesh* m = lib.mesh(c.mesh);
+        ASSERT_NE(m, nullptr) << c.mesh;
+        int wrong = 0;
+        for (const glm::vec3& n : m->data.normals) {
+            glm::vec3 drawn = glm::normalize(c.stretch * n), truth = glm::normalize(n / c.stretch);
+            if (glm::dot(drawn, truth) < 0.999f) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << c.mesh;
+        for (const glm::vec3& p : m->data.positions) {
+            EXPECT_LE(std::abs(p.x), c.halfFootprint + 1e-4f) << c.mesh;
+            EXPECT_LE(std::abs(p.z), c.halfFootprint + 1e-4f) << c.mesh;
+        }
+    }
 }
 
 TEST(ModelLibraryTest, ModelsThatDoNotLoadAreNamedAndDrawnAsTheirBox) {

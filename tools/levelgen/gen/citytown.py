@@ -4,7 +4,7 @@ billboards that face the camera and a cloud dome that follows the bus."""
 import math
 import random
 
-from gen.shapes import mesh, obj, part, solid_box
+from gen.shapes import mesh, obj, part, prop_part, r3, solid_box
 
 # Street centre lines, both ways; the outer values are the edge of the town.
 STREETS = [-120.0, -40.0, 40.0, 120.0]
@@ -81,6 +81,13 @@ BRICK = ["#A4553F", "#8E4A36", "#B3654A"]
 AWNING = ["#D64541", "#2FA84F", "#2D6CDF", "#F2B705", "#8E44AD"]
 
 
+def roof(name, model, pos, size, color):
+    """A rooftop: a unit model stretched by its object's scale to the building's size."""
+    o = prop_part(name, pos, (1, 1, 1), color, f"roofs.glb#{model}")
+    o["scale"] = r3(size)
+    return o
+
+
 def building(kind, x, z, w, d, facing, rnd):
     """One building, its front towards `facing` (degrees): office tower, flats, brick house or shop."""
     if kind == "office":
@@ -89,19 +96,19 @@ def building(kind, x, z, w, d, facing, rnd):
         # Glass walls, a storey of four metres a copy of the texture, three metres a pane pair.
         kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), body, texture="front-office", repeat=(1 / 3, 1 / 4)),
                 part("RoofSlab", "Box", (0, h + 0.05, 0), (w + 0.2, 0.1, d + 0.2), "#8C9196")]
-        kids.append(part("Roof", "Box", (0, h + 0.6, 0), (w * 0.5, 1.2, d * 0.5), "#8C9196"))
+        kids.append(roof("Roof", "PlantRoom", (0, h + 0.6, 0), (w * 0.5, 1.2, d * 0.5), "#8C9196"))
     elif kind == "flats":
         h = rnd.choice((10, 13, 16))
         body = rnd.choice(HOMES)
         # A window every four metres along, a storey every three up.
         kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), body, texture="front-plaster", repeat=(1 / 4, 1 / 3))]
         kids.append(part("Balconies", "Box", (0, h / 2, d / 2 + 0.4), (w * 0.6, h - 2.0, 0.8), "#EFEFEF"))
-        kids.append(part("Roof", "Box", (0, h + 0.25, 0), (w + 0.4, 0.5, d + 0.4), "#6E6A66"))
+        kids.append(roof("Roof", "FlatRoof", (0, h + 0.25, 0), (w + 0.4, 0.5, d + 0.4), "#6E6A66"))
     elif kind == "brick":
         h = rnd.choice((8, 9, 11))
         kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), rnd.choice(BRICK), texture="front-brick",
                      repeat=(1 / 4, 1 / 3))]
-        kids.append(part("Cornice", "Box", (0, h + 0.3, 0), (w + 0.6, 0.6, d + 0.6), "#E8E0D0"))
+        kids.append(roof("Cornice", "Cornice", (0, h + 0.3, 0), (w + 0.6, 0.6, d + 0.6), "#E8E0D0"))
     else:  # shop
         h = rnd.choice((5, 6))
         kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), rnd.choice(HOMES), texture="plaster", repeat=0.25),
@@ -139,9 +146,12 @@ def block_buildings(x0, z0, x1, z1, rnd, kinds):
 
 
 def tree(x, z, s=1.0):
-    return obj("Tree", (x, 0, z), children=[
-        part("Trunk", "Cylinder", (0, 1.5 * s, 0), (0.35 * s, 3.0 * s, 0.35 * s), "#6B4A2B"),
-        part("Crown", "Sphere", (0, 4.0 * s, 0), (3.2 * s, 3.2 * s, 3.2 * s), "#4E9A3A")])
+    """A street or park tree: the country's broad-leaved tree model, scaled, in the town's greens."""
+    trunk = prop_part("Trunk", (0, 1.5 * s, 0), (0.5, 3.0, 0.5), "#6B4A2B", "tree.glb#Trunk")
+    trunk["scale"] = r3((s, s, s))
+    crown = prop_part("Crown", (0, 4.0 * s, 0), (3.6, 3.6, 3.6), "#4E9A3A", "tree.glb#StreetCrown")
+    crown["scale"] = r3((0.9 * s, 0.9 * s, 0.9 * s))
+    return obj("Tree", (x, 0, z), children=[trunk, crown])
 
 
 def park(x0, z0, x1, z1, rnd):
@@ -155,15 +165,22 @@ def park(x0, z0, x1, z1, rnd):
         z = rnd.uniform(z0 + 9, z1 - 9)
         if math.hypot(x - cx, z - cz) > 9:
             out.append(tree(x, z, rnd.uniform(0.9, 1.3)))
+    # Benches round the fountain, their backs to the trees, each with a bin at its end.
+    lawn = 0.19
+    for dx, dz, turn in ((7, 0, 0), (-7, 0, 180), (0, 7, -90), (0, -7, 90)):
+        out.append(prop_part("Bench", (cx + dx, lawn + 0.45, cz + dz), (0.6, 0.1, 3.0), "#7A5230", "bench.glb#Bench",
+                             rot=(0, turn, 0), own_colours=True))
+        bx, bz = (dx, 2.2) if dz == 0 else (2.2, dz)
+        out.append(prop_part("Bin", (cx + bx, lawn, cz + bz), (0.6, 1.0, 0.6), "#2E6B3F", "bin.glb#Bin", own_colours=True))
     return out
 
 
 def billboard(name, x, z, color, text_color):
-    """A sign on a post; the board turns to face the camera, the post stays upright."""
+    """A sign on braced legs; the framed board turns to face the camera, the legs stay upright."""
     return obj(name, (x, 0, z), children=[
-        part("Post", "Cylinder", (0, 3.5, 0), (0.4, 7.0, 0.4), "#5A5F66"),
+        prop_part("Post", (0, 3.5, 0), (0.4, 7.0, 0.4), "#5A5F66", "billboard.glb#Legs"),
         obj("Board", (0, 8.5, 0), comps=[{"type": "LookAtCamera", "lookOnlyAtStart": False}], children=[
-            part("Frame", "Box", (0, 0, 0), (7.4, 3.6, 0.3), "#2B2B2B"),
+            prop_part("Frame", (0, 0, 0), (7.4, 3.6, 0.3), "#2B2B2B", "billboard.glb#Frame", own_colours=True),
             part("Poster", "Box", (0, 0, 0.17), (7.0, 3.2, 0.05), color, emissive=True),
             part("Stripe", "Box", (0, -0.6, 0.21), (5.0, 0.7, 0.04), text_color, emissive=True),
             part("Badge", "Sphere", (-2.4, 0.7, 0.22), (1.2, 1.2, 0.1), text_color, emissive=True)])])

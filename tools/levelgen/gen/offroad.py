@@ -5,7 +5,7 @@ import random
 
 from gen.ambient import ambience, clouds, cow_body, herd, storm_clouds
 from gen.light import dusk
-from gen.shapes import obj, part, r3, solid_box, trigger, with_reason
+from gen.shapes import obj, part, prop_part, r3, solid_box, trigger, with_reason
 from gen.terrain import Ground, Road, ahead, boundary, road_strip, side
 
 PASSENGER_TEMPLATES = ["people/passenger-a", "people/passenger-b", "people/passenger-c", "people/passenger-d"]
@@ -29,9 +29,10 @@ def stop_object(name, level_path, road, ground, dist, drop, passengers, drop_pat
         + stop_arrow(4.8, 0.14, False, "#FFFFFF") if drop else
         [part("Pillar", "Box", (0, 2.2, 0), (0.5, 4.4, 0.5), colour),
          part("Sign", "Box", (0, 4.7, 0), (1.4, 1.4, 0.12), colour),
-         part("Shelter", "Box", (1.6, 2.6, -4.0), (2.2, 0.15, 4.5), "#3B3B3B"),
-         part("Bench", "Box", (1.9, 0.45, -4.0), (0.6, 0.1, 3.0), "#7A5230")]
-        + stop_arrow(4.7, 0.08, True, "#1A1A1A")))
+         prop_part("Shelter", (1.6, 2.6, -4.0), (2.2, 0.15, 4.5), "#3B3B3B", "shelter.glb#Shelter", own_colours=True),
+         prop_part("Bench", (1.9, 0.45, -4.0), (0.6, 0.1, 3.0), "#7A5230", "bench.glb#Bench", own_colours=True)]
+        + stop_arrow(4.7, 0.08, True, "#1A1A1A")
+        + [prop_part("Bin", (0.6, 0, -6.9), (0.6, 1.0, 0.6), "#2E6B3F", "bin.glb#Bin", own_colours=True)]))
     outline = []
     for lx, lz, w, l in ((-1.7, -5, 0.15, 13), (1.7, -5, 0.15, 13), (0, 1.5, 3.55, 0.15), (0, -11.5, 3.55, 0.15)):
         outline.append(part("Line", "Box", (lx, local_bay[1] - 0.26, lz), (w, 0.03, l), "#FFFFFF" if not drop else "#9FD0FF",

@@ -48,6 +48,15 @@ def part(name, shape, pos, size, color, rot=None, **extra):
     return obj(name, pos, rot, [mesh(shape, size, color, **extra)])
 
 
+def prop_part(name, pos, size, color, model, rot=None, own_colours=False, **extra):
+    """A part drawn from a prop's model, `model` being "file#Node" under models/props; in its
+    model's own colours if `own_colours`, else in `color`; a box of `size` if it cannot load."""
+    m = mesh("Asset", size, color, mesh=f"mesh:models/props/{model}", **extra)
+    if own_colours:
+        m["material"]["useVertexColors"] = True
+    return obj(name, pos, rot, [m])
+
+
 def solid_box(name, pos, size, rot=None, center=(0, 0, 0)):
     return obj(name, pos, rot, [{"type": "BoxCollider", "size": r3(size), "center": r3(center)}])
 

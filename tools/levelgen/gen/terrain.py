@@ -2,7 +2,7 @@
 import math
 import random
 
-from gen.shapes import mesh, obj, part, r3, solid_box
+from gen.shapes import mesh, obj, prop_part, r3, solid_box
 
 def catmull(points, step=4.0):
     pts = [points[0]] + points + [points[-1]]
@@ -163,10 +163,12 @@ def boundary(xmin, zmin, xmax, zmax, ground_at, segment=25.0):
             run = math.dist((ax, az), (bx, bz))
             slope = math.degrees(math.atan2(yb - ya, run))
             heading = math.degrees(math.atan2(bx - ax, bz - az))
-            # The rail runs along its local +z; pitched up by the slope, turned to the heading.
+            # The rail runs along its local +z; pitched up by the slope, turned to the heading, and
+            # its model (a metre long) stretched along it to the run.
             out.append(obj("Rail", ((ax + bx) / 2, (ya + yb) / 2 + 1.0, (az + bz) / 2), (-slope, heading, 0), comps=[
-                mesh("Box", (0.12, 0.22, math.hypot(run, yb - ya) + 0.1), "#8A5A32")]))
-            out.append(part("RailPost", "Box", (ax, ya + 0.6, az), (0.25, 1.6, 0.25), "#6B4426"))
+                mesh("Asset", (0.12, 0.22, 1.0), "#8A5A32", mesh="mesh:models/props/boundary.glb#Rail")],
+                scale=r3((1.0, 1.0, math.hypot(run, yb - ya) + 0.1))))
+            out.append(prop_part("RailPost", (ax, ya + 0.6, az), (0.25, 1.6, 0.25), "#6B4426", "boundary.glb#Post"))
     return out
 
 

@@ -1,12 +1,14 @@
 """The country's and the town's props, each part a node named after the template's object that
 shows it and built about that object's origin: trees and pines (crown and trunk), a house (walls
-with gables, a pitched roof with a chimney), a barn (walls with gables, a braced door), a fence
+with gables, a pitched roof with a chimney), a barn (walls with gables, a braced door, its roof), a fence
 rail, and a car (a body with wheel arches, a cabin, a wheel). Parts in one colour take the
 template's (or the level's) colour; the door of the barn has its own."""
 import math
 
+from country import barn_roof, barrier, boundary, haybale, silo
 from geom import Node
 from glb import hex_colour
+from street import bench, billboard, litter_bin, roofs, shelter
 
 ONE = {"part": (1, 1, 1, 1)}
 
@@ -16,9 +18,13 @@ def tree():
     for c, r in (((0, 0, 0), (1.8, 1.55, 1.8)), ((0.85, 0.55, 0.35), (1.1, 1.0, 1.1)),
                  ((-0.7, 0.7, -0.5), (1.0, 0.9, 1.0))):
         crown.sphere("part", c, r, rings=4, segments=7)
+    # The town's crown: two lobes of fewer faces, as a town holds nearly a hundred trees.
+    street = Node("StreetCrown")
+    for c, r in (((0, 0, 0), (1.8, 1.55, 1.8)), ((0.8, 0.6, 0.3), (1.1, 1.0, 1.1))):
+        street.sphere("part", c, r, rings=3, segments=6)
     trunk = Node("Trunk", (0, -2.7, 0))
     trunk.frustum_y("part", (0, 0, 0), 0.28, 0.17, 3.0, segments=7)
-    return [crown, trunk], ONE
+    return [crown, street, trunk], ONE
 
 
 def pine():
@@ -70,7 +76,8 @@ def barn():
         p0, p1 = (x0 + 0.2, -1.6), (x1 - 0.2, 1.6)
         door.polygon("trim", [(p0[0] - ox, p0[1] - oy, z + 0.005), (p1[0] - ox, p1[1] - oy, z + 0.005),
                               (p1[0] + ox, p1[1] + oy, z + 0.005), (p0[0] + ox, p0[1] + oy, z + 0.005)], (0, 0, 1))
-    return [walls, door], {"part": (1, 1, 1, 1), "panel": hex_colour("#8E2A22"), "trim": hex_colour("#F2EDE4")}
+    roof, _ = barn_roof()
+    return [walls, door] + roof, {"part": (1, 1, 1, 1), "panel": hex_colour("#8E2A22"), "trim": hex_colour("#F2EDE4")}
 
 
 def fence():
@@ -209,4 +216,6 @@ def windmill():
 
 
 PROPS = {"tree": tree, "pine": pine, "house": house, "barn": barn, "fence": fence, "car": car, "lamp": lamp,
-         "cone": cone, "rock": rock, "windmill": windmill}
+         "cone": cone, "rock": rock, "windmill": windmill, "silo": silo, "haybale": haybale, "barrier": barrier,
+         "boundary": boundary, "billboard": billboard, "shelter": shelter, "bench": bench, "bin": litter_bin,
+         "roofs": roofs}
