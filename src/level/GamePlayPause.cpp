@@ -1,6 +1,9 @@
-// Level controller: pause, resume, restart and home. The countdown keeps running throughout.
+// Level controller: pause, resume, restart and home. The countdown keeps running throughout; the
+// level's sounds (the engine, the ambience, the radio) fall silent over the pause and come back
+// where they were on resume.
 #include "level/GamePlayScript_.h"
 #include "level/LevelServices.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "services/AdService.h"
@@ -11,6 +14,8 @@
 namespace cl {
 
 void GamePlayScript_::PauseClick() {
+    // Before the click, which is the pause panel's own.
+    if (auto* audio = engine().services().find<AudioSystem>()) audio->holdSounding();
     ClickSound();
     setShownIfSet(AllControlls, false);
     setBusKinematic(true);
@@ -33,6 +38,7 @@ TimedSequence GamePlayScript_::LoadPause() {
 void GamePlayScript_::Resume() {
     ads(*this).HideAllBanners();
     ads(*this).ShowBanner(3);
+    if (auto* audio = engine().services().find<AudioSystem>()) audio->releaseHeld();
     ClickSound();
     setBusKinematic(false);
     setShownIfSet(AllControlls, true);

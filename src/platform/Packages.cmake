@@ -11,3 +11,5 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)  # the length 
 target_link_libraries(cl_engine PUBLIC PkgConfig::VORBISFILE)
 find_package(TinyGLTF REQUIRED)  # glTF 2.0 models: Debian builds it as a shared library
 target_link_libraries(cl_engine PUBLIC TinyGLTF::TinyGLTF)
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)  # reading textures (and checking them)
+target_link_libraries(cl_engine PUBLIC PkgConfig::SPNG)

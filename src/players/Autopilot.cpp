@@ -37,7 +37,6 @@ constexpr float kParkDecel = 0.35f;    // m/s² planned over the last metres
 constexpr float kParkApproach = 2.0f;  // m/s at most over the last 15 m
 constexpr float kHandbrakeDecel = 2.5f;  // m/s² the handbrake is counted on for
 constexpr float kTrafficDecel = 1.2f;    // m/s² planned when a car is in the way ahead
-constexpr float kSharpBend = 1.0f / 25.0f;  // 1/m: a turn at a junction, not a swing into a stop
 constexpr float kReverseSpeed = 1.6f;    // m/s at most when backing into a bay
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
@@ -183,7 +182,9 @@ bool Autopilot::setUp() {
         for (int i = 0; i < o.childCount(); ++i) findPoints(o.child(i));
     };
     findPoints(root);
-    town_.setUp(root);
+    RouteLine line;
+    line.setUp(route_, along_, curvature_, hullSize_.x * 0.5f, frontOverhang_ - rearAxle_);
+    town_.setUp(root, std::move(line));
     index_ = 0;
     parking_ = false;
     if (ParkingBay* bay = root.getComponentInChildren<ParkingBay>(true)) {
@@ -413,49 +414,8 @@ void Autopilot::drive() {
         // Cars are placed against the stretch of route just ahead of the bus only: a car on a
         // street the route takes later must not count as one in the way now.
         const float front = s - rearAxle_ + frontOverhang_;
-        auto project = [this, front](glm::vec3 p) {
-            glm::vec2 q = flat(p);
-            float best = 1e30f, bestAlong = -1e30f, bestLateral = 1e30f;
-            // Distances along the route only grow: start at the first segment that reaches the stretch.
-            auto first = std::lower_bound(along_.begin(), along_.end(), front - 10.0f);
-            std::size_t i0 = first == along_.begin() ? 0 : static_cast<std::size_t>(first - along_.begin()) - 1;
-            for (std::size_t i = i0; i + 1 < route_.size(); ++i) {
-                if (along_[i + 1] < front - 10.0f) continue;
-                if (along_[i] > front + 50.0f) break;
-                glm::vec2 a = flat(route_[i]), ab = flat(route_[i + 1]) - a;
-                float l2 = glm::dot(ab, ab);
-                float t = l2 > 0 ? std::clamp(glm::dot(q - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
-                glm::vec2 off = q - (a + ab * t);
-                float d = glm::length(off);
-                if (d < best) {
-                    best = d;
-                    bestAlong = along_[i] + t * std::sqrt(l2);
-                    bestLateral = (ab.y * off.x - ab.x * off.y) >= 0.0f ? d : -d;
-                }
-            }
-            return std::pair<float, float>{bestAlong, bestLateral};
-        };
-        // In a bend of radius R (at the rear axle) the front corner sweeps out to
-        // sqrt((R + w)² + reach²) from its centre: that much past the lane the route keeps to.
-        const float hw = hullSize_.x * 0.5f, reach = frontOverhang_ - rearAxle_;
-        auto swing = [this, hw, reach](float along, float lateral) {
-            float out = 0.0f;
-            auto first = std::lower_bound(along_.begin(), along_.end(), along - reach - 2.0f);
-            std::size_t i0 = std::max<std::size_t>(1, static_cast<std::size_t>(first - along_.begin()));
-            for (std::size_t i = i0; i + 1 < route_.size(); ++i) {
-                if (along_[i] < along - reach - 2.0f) continue;
-                if (along_[i] > along + 2.0f) break;
-                if (curvature_[i] < kSharpBend) continue;
-                // Only on the bend's outside: a clockwise bend swings the front out to the left.
-                glm::vec2 a = flat(route_[i] - route_[i - 1]), b = flat(route_[i + 1] - route_[i]);
-                if ((a.x * b.y - a.y * b.x) * lateral <= 0.0f) continue;
-                float r = 1.0f / curvature_[i];
-                out = std::max(out, std::sqrt((r + hw) * (r + hw) + reach * reach) - r - hw);
-            }
-            return out;
-        };
-        want = std::min(want, town_.speedLimit(project, swing, flat(bus_.position()), front, hw, hullSize_.z,
-                                                std::max(0.0f, speed), kTrafficDecel));
+        want = std::min(want, town_.speedLimit(flat(bus_.position()), front, hullSize_.z, std::max(0.0f, speed),
+                                                kTrafficDecel));
     }
     float err = want - speed;
     if (speed < -0.3f) {

@@ -55,19 +55,70 @@ bool overlap(const Footprint& a, const Footprint& b) {
 
 }  // namespace
 
-void TownTraffic::setUp(SceneObject root) {
+void TownTraffic::setUp(SceneObject root, RouteLine route) {
     spawners_.clear();
-    lanes_.clear();
     placed_.clear();
     walkers_.clear();
+    std::vector<Ref<TrafficLane>> lanes;
     std::function<void(SceneObject)> walk = [&](SceneObject o) {
         if (auto* s = o.getComponent<TrafficSpawner>()) spawners_.push_back(s);
-        if (auto* l = o.getComponent<TrafficLane>()) lanes_.push_back(l);
+        if (auto* l = o.getComponent<TrafficLane>()) lanes.push_back(l);
         if (o.getComponent<TrafficCar>()) placed_.push_back(o);
         for (int i = 0; i < o.childCount(); ++i) walk(o.child(i));
     };
     walk(root);
     if (auto* handler = root.getComponent<CityLevelsHandler>()) walkers_ = handler->walkers();
+    route_ = std::move(route);
+    measureLanes(lanes);
+}
+
+void TownTraffic::measureLanes(const std::vector<Ref<TrafficLane>>& lanes) {
+    pieces_.clear();
+    points_.clear();
+    near_.clear();
+    if (route_.empty()) return;
+    // No point further than this from the stretch near the bus ever counts, nor the point after it.
+    const float radius = route_.halfWidth() + kCarHalfWidth + kMargin + route_.maxSwing() + 2.0f;
+    auto add = [&](glm::vec3 p, LanePiece& piece) {
+        LanePoint lp{p, static_cast<std::uint32_t>(near_.size()), 0};
+        for (std::size_t i = 0; i < route_.segments(); ++i) {
+            RouteLine::Placed at = route_.place(i, flat(p));
+            if (!(at.distance <= radius)) continue;
+            near_.push_back({static_cast<std::uint32_t>(i), at});
+            piece.segLo = std::min(piece.segLo, static_cast<std::uint32_t>(i));
+            piece.segHi = std::max(piece.segHi, static_cast<std::uint32_t>(i));
+        }
+        lp.nearCount = static_cast<std::uint32_t>(near_.size()) - lp.firstNear;
+        points_.push_back(lp);
+    };
+    for (const Ref<TrafficLane>& ref : lanes) {
+        TrafficLane* lane = ref.get();
+        if (!lane) continue;
+        std::vector<glm::vec3> wps = lane->waypoints();
+        for (std::size_t i = 0; i + 1 < wps.size(); ++i) {
+            glm::vec3 a = wps[i], d = wps[i + 1] - wps[i];
+            d.y = 0.0f;
+            float len = glm::length(flat(d));
+            if (len < 1e-3f) continue;
+            d /= len;
+            LanePiece piece{static_cast<std::uint32_t>(points_.size()), 0, UINT32_MAX, 0};
+            for (float u = 0.0f; u <= len; u += 1.0f, ++piece.count) add(a + d * u, piece);
+            add(a + d * len, piece);
+            pieces_.push_back(piece);
+        }
+    }
+}
+
+std::optional<std::pair<float, float>> TownTraffic::placeNear(const LanePoint& p, RouteLine::Stretch s) const {
+    std::optional<std::pair<float, float>> out;
+    float best = 1e30f;
+    for (std::uint32_t k = p.firstNear; k < p.firstNear + p.nearCount; ++k) {
+        const Near& n = near_[k];
+        if (!s.contains(n.segment) || !(n.at.distance < best)) continue;
+        best = n.at.distance;
+        out = std::pair{n.at.along, n.at.lateral};
+    }
+    return out;
 }
 
 template <class Fn>
@@ -86,51 +137,51 @@ int TownTraffic::liveCars() const {
     return n;
 }
 
-std::vector<std::pair<float, float>> TownTraffic::crossings(const Project& project,
-                                                            const std::function<float(float, float)>& swing,
-                                                            glm::vec2 at, float frontAlong, float halfWidth) const {
+std::vector<std::pair<float, float>> TownTraffic::crossings(glm::vec2 at, float frontAlong) const {
     std::vector<std::pair<float, float>> out;
-    const float band = halfWidth + kCarHalfWidth + kMargin;
-    for (const Ref<TrafficLane>& ref : lanes_) {
-        TrafficLane* lane = ref.get();
-        if (!lane) continue;
-        std::vector<glm::vec3> wps = lane->waypoints();
-        for (std::size_t i = 0; i + 1 < wps.size(); ++i) {
-            glm::vec3 a = wps[i], d = wps[i + 1] - wps[i];
-            d.y = 0.0f;
-            float len = glm::length(flat(d));
-            if (len < 1e-3f) continue;
-            d /= len;
-            // Walk the lane a metre at a time; where it runs across the route inside the bus's
-            // band, that stretch of route is a crossing. A lane along the route is none.
-            float lo = 1e30f, hi = -1e30f;
-            // The point a metre on is the next step's point: projected once, kept for it.
-            std::optional<std::pair<float, float>> kept;
-            for (float u = 0.0f; u <= len; u += 1.0f) {
-                std::optional<std::pair<float, float>> here = std::exchange(kept, std::nullopt);
-                if (glm::length(flat(a + d * u) - at) > kLookAhead + 30.0f) continue;  // far off: not this stretch
-                auto [along, lateral] = here ? *here : project(a + d * u);
-                float next = u + 1.0f;
-                auto [along2, lateral2] = project(a + d * std::min(len, next));
-                if (next <= len) kept = std::pair{along2, lateral2};
-                if (std::abs(lateral) > band + swing(along, lateral)) continue;
-                if (std::abs(lateral2 - lateral) < 0.5f && swing(along, lateral) <= 0.0f) continue;
-                float ahead = along - frontAlong;
-                if (ahead < -1.0f || ahead > kLookAhead) continue;
-                lo = std::min(lo, ahead);
-                hi = std::max(hi, ahead);
-            }
-            if (lo <= hi) out.emplace_back(lo - kCarHalfWidth - kMargin, hi + kCarHalfWidth + kMargin);
+    const RouteLine::Stretch near = route_.stretch(frontAlong);
+    const float band = route_.halfWidth() + kCarHalfWidth + kMargin;
+    for (const LanePiece& piece : pieces_) {
+        if (piece.segLo > piece.segHi || piece.segHi < near.first || piece.segLo > near.last) continue;
+        // Where the lane runs across the route inside the bus's band, that stretch of route is a
+        // crossing. A lane along the route is none.
+        float lo = 1e30f, hi = -1e30f;
+        // The point a metre on is the next step's point: placed once, kept for it.
+        std::optional<std::pair<float, float>> kept;
+        for (std::uint32_t k = 0; k < piece.count; ++k) {
+            std::optional<std::pair<float, float>> here = std::exchange(kept, std::nullopt);
+            const LanePoint& p = points_[piece.firstPoint + k];
+            if (glm::length(flat(p.p) - at) > kLookAhead + 30.0f) continue;  // far off: not this stretch
+            if (!here) here = placeNear(p, near);
+            if (!here) continue;  // nowhere near the stretch
+            auto [along, lateral] = *here;
+            const float swing = route_.swing(along, lateral);
+            if (std::abs(lateral) > band + swing) continue;
+            const LanePoint& q = points_[piece.firstPoint + k + 1];
+            std::optional<std::pair<float, float>> next = placeNear(q, near);
+            if (!next) next = route_.project(flat(q.p), near);
+            if (k + 1 < piece.count) kept = next;
+            if (std::abs(next->second - lateral) < 0.5f && swing <= 0.0f) continue;
+            float ahead = along - frontAlong;
+            if (ahead < -1.0f || ahead > kLookAhead) continue;
+            lo = std::min(lo, ahead);
+            hi = std::max(hi, ahead);
         }
+        if (lo <= hi) out.emplace_back(lo - kCarHalfWidth - kMargin, hi + kCarHalfWidth + kMargin);
     }
     return out;
 }
 
-float TownTraffic::speedLimit(const Project& project, const std::function<float(float, float)>& swing, glm::vec2 at,
-                              float frontAlong, float halfWidth, float length, float speed, float decel) const {
+float TownTraffic::speedLimit(glm::vec2 at, float frontAlong, float length, float speed, float decel) const {
     float limit = 1e9f;
+    if (route_.empty()) return limit;
     const float pace = std::max(speed, 1.0f);
-    const std::vector<std::pair<float, float>> zones = crossings(project, swing, at, frontAlong, halfWidth);
+    const float halfWidth = route_.halfWidth();
+    const std::vector<std::pair<float, float>> zones = crossings(at, frontAlong);
+    const RouteLine::Stretch near = route_.stretch(frontAlong);
+    // A car further than it could ever count from the stretch's waypoints needs no placing on it.
+    const RouteLine::Box box = route_.bounds(near);
+    const float farther = halfWidth + kCarHalfWidth + kMargin + route_.maxSwing() + 1.0f;
     // Where the front may stand, short of `stop`, with no part of the bus across a lane: else a
     // car on that lane drives into its side. Once across a lane's line the bus is in the
     // junction, and waits where it must.
@@ -150,16 +201,21 @@ float TownTraffic::speedLimit(const Project& project, const std::function<float(
     forEachCar([&](const SceneObject& car) {
         auto* tc = car.getComponent<TrafficCar>();
         float v = tc ? tc->speed : 0.0f;
-        glm::vec3 fwd = car.forward();
+        glm::vec3 fwd = car.forward(), pos = car.position();
         for (float t = 0.0f; t <= kHorizon + 1e-3f; t += 0.5f) {
-            auto [along, lateral] = project(car.position() + fwd * (v * t));
+            glm::vec2 q = flat(pos + fwd * (v * t));
+            if (!box.holds(q, farther)) {
+                if (v < 0.3f) break;
+                continue;
+            }
+            auto [along, lateral] = route_.project(q, near);
             // Only what is, or is about to be, on the road ahead of the bus's front counts: a car
             // beside the bus or behind it is never one to wait for (and waits for the bus itself).
             float ahead = along - frontAlong;
             // A car under way also counts where the bus's front swings out over its lane in a bend,
             // but only before the bus is in the junction: once in, it clears the bend rather than
             // stand in it with its front across that lane.
-            float reach = halfWidth + kCarHalfWidth + kMargin + (v < 0.3f || inJunction ? 0.0f : swing(along, lateral));
+            float reach = halfWidth + kCarHalfWidth + kMargin + (v < 0.3f || inJunction ? 0.0f : route_.swing(along, lateral));
             if (std::abs(lateral) > reach || ahead < 1.0f || ahead > kLookAhead) {
                 if (v < 0.3f) break;  // standing: where it is now is all there is to look at
                 continue;

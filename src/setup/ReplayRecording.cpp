@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "level/GamePlayScript_.h"
 #include "level/Player.h"
@@ -59,6 +60,17 @@ std::string utcNow(const char* format) {
     std::strftime(b, sizeof b, format, &tm);
     return b;
 }
+
+// The content's digest worked out beside the level's loading: a replay's header needs it as the
+// level starts, and reading the whole content folder is a good share of a short level's start.
+// contentDigest keeps what it works out, so the header's own call takes it from there (or waits
+// for it). The engine's services go before the engine, so no thread outlives its engine.
+struct DigestAhead {
+    std::thread worker;
+    ~DigestAhead() {
+        if (worker.joinable()) worker.join();
+    }
+};
 
 }  // namespace
 
@@ -166,6 +178,15 @@ void pruneReplays(const fs::path& dir, int keep) {
 
 void recordLevels(Engine& engine, const fs::path& dataDir, const fs::path& contentDir, bool offline) {
     ReplayRecorder& rec = installReplayRecorder(engine);
+    auto ahead = std::make_shared<DigestAhead>();
+    ahead->worker = std::thread([contentDir] {
+        try {
+            contentDigest(contentDir);
+        } catch (const std::exception& e) {
+            log::warn(str("replay: the content's digest could not be worked out ahead: ", e.what()));
+        }
+    });
+    engine.services().set(std::move(ahead));
     rec.setDigest([&engine] { return levelDigest(engine); });
     fs::path dir = replaysFolder(dataDir);
     rec.setSceneCall([&engine, dir, contentDir, offline](const std::string& scene, bool recording, ReplayHeader& h,

@@ -1,6 +1,6 @@
 // What the bus sounds like in the game's own levels: the engine's note follows its revs and its
-// loudness the throttle, the indicator relay ticks while it blinks, the air brakes let go when the
-// bus stops, and each kind of level has its own quiet ambience.
+// loudness the throttle, the indicator relay ticks while it blinks, the air brakes let go after a
+// stop, a pause holds the level's sounds, and each kind of level has its own quiet ambience.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,12 @@ struct Bus {
     std::optional<VoiceState> engineVoice() {
         auto voices = audio.sounding("engine-idle");
         return voices.empty() ? std::nullopt : std::optional<VoiceState>(voices.front());
+    }
+    // Starts the engine and lets it settle: the time from which a test counts what it hears.
+    double startEngine() {
+        v->startEngine();
+        g.driver.runFor(0.5);
+        return audio.now();
     }
     int played(std::string_view clip, double since) const {
         return static_cast<int>(std::count_if(audio.played().begin(), audio.played().end(),
@@ -78,9 +84,7 @@ TEST(BusSound, TheIndicatorTicksWhileItBlinksAndTheBrakesLetGoAtAStop) {
     ContentLevel g(ModeSelected::OffroadWorld, 0);
     ASSERT_TRUE(g.started);
     Bus b{g};
-    b.v->startEngine();
-    g.driver.runFor(0.5);
-    const double t0 = b.audio.now();
+    const double t0 = b.startEngine();
     EXPECT_EQ(b.played("indicator-tick", 0.0) + b.played("brake-release", 0.0), 0) << "nothing before it happens";
 
     // Blinking half a second on, half off: a tick as the lamps light, a tock as they go out.
@@ -116,6 +120,68 @@ TEST(BusSound, TheIndicatorTicksWhileItBlinksAndTheBrakesLetGoAtAStop) {
     g.gp().PauseClick();
     g.driver.runFor(3.0);
     EXPECT_EQ(b.played("brake-release", t0), 1);
+}
+
+// The hiss is the air brakes letting go after they held the bus at a stop. A bus that rolls to
+// rest off the pedals has not braked, going forwards or in reverse; stopping a reversing bus
+// with the throttle (its brake in reverse) is a stop on the brakes like any other.
+TEST(BusSound, TheAirBrakesHissWhenLetGoAfterHoldingTheBusAtAStopAndOnlyThen) {
+    struct Case {
+        const char* name;
+        bool reverse;       // under way backwards (the brake held from a standstill) instead of forwards
+        VehicleInput stop;  // what brings it to rest
+        int hisses;
+    } cases[] = {{"forwards, braked to a stop", false, {.brake = 1.0f}, 1},
+                 {"forwards, rolled to a stop", false, {}, 0},
+                 {"reversing, rolled to a stop", true, {}, 0},
+                 {"reversing, braked to a stop", true, {.throttle = 1.0f}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentLevel g(ModeSelected::OffroadWorld, 0);
+        ASSERT_TRUE(g.started);
+        Bus b{g};
+        const double t0 = b.startEngine();
+        b.v->drive(c.reverse ? VehicleInput{.brake = 1.0f} : VehicleInput{.throttle = 1.0f});
+        ASSERT_TRUE(g.driver.runUntil([&] { return std::abs(b.v->speedKmh()) > 8.0f; }, 10.0));
+        EXPECT_EQ(b.v->speedKmh() < 0.0f, c.reverse);
+        b.v->drive(c.stop);
+        ASSERT_TRUE(g.driver.runUntil([&] { return b.played("brake-release", t0) > 0 || std::abs(b.v->speedKmh()) < 0.3f; },
+                                      60.0));
+        // At rest, off the pedals: the brakes are let go now if they were still on.
+        b.v->drive(VehicleInput{});
+        g.driver.runFor(2.0);
+        EXPECT_EQ(b.played("brake-release", t0), c.hisses);
+        EXPECT_LT(std::abs(b.v->speedKmh()), 3.0f);
+    }
+}
+
+// A pause holds the level's sounds, the engine ticking over and the ambience, and the pause
+// panel's own click is heard; resume brings them back where they were, not started again.
+TEST(BusSound, ThePauseSilencesTheLevelsSoundsAndResumeBringsThemBack) {
+    ContentLevel g(ModeSelected::OffroadWorld, 0);
+    ASSERT_TRUE(g.started);
+    Bus b{g};
+    b.v->startEngine();
+    g.driver.runFor(1.0);
+    ASSERT_TRUE(b.engineVoice());
+    ASSERT_EQ(b.audio.sounding("ambience-country").size(), 1u);
+    const int engineStarts = b.audio.playCount("engine-idle"), ambienceStarts = b.audio.playCount("ambience-country");
+
+    const double paused = b.audio.now();
+    g.gp().PauseClick();
+    g.driver.runFor(3.0);
+    EXPECT_FALSE(b.engineVoice()) << "the engine's idle goes quiet with the pause";
+    EXPECT_TRUE(b.audio.sounding("ambience-country").empty());
+    EXPECT_EQ(b.played("click", paused), 1) << "the pause's click is heard";
+    EXPECT_TRUE(b.v->isEngineRunning()) << "the engine itself still runs";
+
+    g.gp().Resume();
+    g.driver.runFor(0.5);
+    EXPECT_TRUE(b.engineVoice());
+    EXPECT_EQ(b.audio.sounding("ambience-country").size(), 1u);
+    EXPECT_EQ(b.audio.playCount("engine-idle"), engineStarts) << "carried on, not started again";
+    EXPECT_EQ(b.audio.playCount("ambience-country"), ambienceStarts);
+    EXPECT_EQ(b.played("click", paused), 2);
 }
 
 // Each level kind has its ambience from the start, looping quietly under the effects.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "LevelGame.h"
+#include "support/AdBoxes.h"
+#include "support/ContentLevel.h"
 
 namespace cl::test {
 namespace {
@@ -80,6 +82,26 @@ TEST(Leaving, RestartReloadsTheModesSceneAndHomeTheMenuAfterTwoAndAHalfSeconds) 
             ASSERT_NE(g.gp(), nullptr);  // the same level from its beginning
             EXPECT_EQ(g.gp()->LevelIndex, 2);
             EXPECT_GT(g.gp()->TotalTime, 229.5f);  // a fresh countdown
+        }
+    }
+}
+
+
+// The pause panel's ad boxes come into the top corners over the level: the dashboard and the
+// mini-map under them lie wholly beneath a box, and the panel's own widgets clear of it.
+TEST(Pause, TheAdBoxesCoverTheLevelsWidgetsWholeOrNotAtAll) {
+    for (ModeSelected mode : {ModeSelected::OffroadWorld, ModeSelected::Parking, ModeSelected::CityMode}) {
+        // 16:9 screens: at other shapes the level's canvas grows by a blend of width and height,
+        // the boxes with the tighter side.
+        for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(1920, 1080)}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " at " + std::to_string(int(screen.x)));
+            ContentLevel g(mode, 0);
+            ASSERT_TRUE(g.started);
+            g.engine.service<UiSystem>().setScreenSize(screen);
+            g.gp().PauseClick();
+            g.driver.runFor(2.1);
+            ASSERT_TRUE(g.engine.service<AdSystem>().house()->bannerShown(1));
+            EXPECT_EQ(widgetsCutByAdBoxes(g.engine, g.find("/Canvas"), {1, 2}), std::vector<std::string>{});
         }
     }
 }

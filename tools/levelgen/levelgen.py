@@ -39,10 +39,10 @@ COMMON = {"about", "timeLimit", "startMessage"}
 # What a source of each kind must set, and what else it may.
 FIELDS = {
     "offroad": ({"road", "pick"}, COMMON | {"passengers", "hills", "cruise", "ground", "roadColor", "bridge",
-                                            "buildings", "fences", "scatter", "zones", "herd", "rain"}),
+                                            "buildings", "fences", "scatter", "zones", "herd", "rain", "dusk"}),
     "parking": ({"path", "bay", "bayWidth", "bayLength", "lot"},
                 COMMON | {"row", "cars", "cones", "barriers", "laneWidth", "cruise", "reverse", "parkedBuses",
-                          "rows", "walls"}),
+                          "rows", "walls", "dusk"}),
     "city": ({"route", "pick"}, COMMON | {"drop", "passengers", "cruise", "traffic", "walkers", "points", "parked",
                                           "opening"}),
     "buses": ({"name", "length", "width", "height", "body", "stripe", "axles", "mass", "door", "tuning"},

@@ -267,26 +267,29 @@ ROOM = {"type": "LayoutRoom", "minimumSize": [1280, 720]}
 
 def main_menu_panel():
     mm = lambda op: [call(MM, "MainMenuScript_." + op)]
-    # A column on the right: the bottom middle is the banner's.
+    # A column on the right: the bottom middle is the banner's. It starts below the ad box that
+    # the exit dialog and the settings show in the top right corner, so the box never cuts a
+    # button in two.
     link = lambda name, words, op, y: button(name, words, at([1, 0.5], [1, 0.5], [-20, y], [200, 60]), mm(op), SLATE, 20)
     return obj("MainMenuPanel", comps=[fill(), ROOM], children=[
         profile_menu.menu_profile(HERE),
         obj("Coins", comps=[at([1, 1], [1, 1], [-20, -20], [240, 64]),
                             {"type": "Image", "color": "#0B1722C0", "raycastTarget": False}],
             children=[text("EarningTxt", "$0", fill(), 34, "#FFE066")]),
-        text("Title", "COACHLINE", at([0.5, 1], [0.5, 1], [0, -110], [900, 110]), 96, "#FFC83D"),
-        text("Tagline", "Pick them up. Drop them off. Beat the clock.", at([0.5, 1], [0.5, 1], [0, -215], [900, 40]),
+        # No wider than their words: the dialogs' ad boxes in the top corners stay clear of them.
+        text("Title", "COACHLINE", at([0.5, 1], [0.5, 1], [0, -110], [640, 110]), 96, "#FFC83D"),
+        text("Tagline", "Pick them up. Drop them off. Beat the clock.", at([0.5, 1], [0.5, 1], [0, -215], [640, 40]),
              28, "#FFFFFF"),
-        button("Play", "PLAY", at([0.5, 0.5], [0.5, 0.5], [0, -40], [320, 100]), mm("PlayButton"), GREEN, 48,
+        button("Play", "PLAY", at([0.5, 0.5], [0.5, 0.5], [0, -170], [320, 100]), mm("PlayButton"), GREEN, 48,
                keys=["Enter"]),
         button("Settings", "SETTINGS", at([0, 0], [0, 0], [20, 20], [190, 64]), mm("SettingBtn"), SLATE, 24),
     ] + profile_menu.menu_buttons(HERE) + [
         button("Exit", "EXIT", at([0, 0], [0, 0], [230, 20], [130, 64]), mm("ExitButton"), RED, 24),
-        link("NextTitle", "NEW GAME!", "InhouseAd", 90),
-        link("MoreGames", "MORE GAMES", "MoreAppButton", 15),
-        link("RateUs", "RATE US", "RateUsButton", -60),
-        link("Privacy", "PRIVACY", "PrivacyPolicyButton", -135),
-        button("Share", "SHARE", at([1, 0.5], [1, 0.5], [-20, -210], [200, 60]), [call(MM, "ShareButton.Share")],
+        link("NextTitle", "NEW GAME!", "InhouseAd", 60),
+        link("MoreGames", "MORE GAMES", "MoreAppButton", -15),
+        link("RateUs", "RATE US", "RateUsButton", -90),
+        link("Privacy", "PRIVACY", "PrivacyPolicyButton", -165),
+        button("Share", "SHARE", at([1, 0.5], [1, 0.5], [-20, -240], [200, 60]), [call(MM, "ShareButton.Share")],
                SLATE, 20),
     ])
 
@@ -564,7 +567,7 @@ def menu():
         obj("Sun", comps=[{"type": "SunLight", "direction": [-0.4, -0.8, -0.45], "castShadows": True},
                           {"type": "Sky", "topColor": "#3C7BD6", "horizonColor": "#CFE3F2"}]),
         # Looks at the garage from the yard while the menu is up.
-        obj("MenuCamera", (14.0, 7.0, 48.0), (8, 200, 0), [{"type": "Camera", "fieldOfView": 50, "farClip": 400}]),
+        obj("MenuCamera", (14.0, 7.0, 48.0), (1, 200, 0), [{"type": "Camera", "fieldOfView": 50, "farClip": 400}]),
         garage_room(),
         transitions(),
     ] + controllers(counts) + [

@@ -26,6 +26,9 @@ struct BannerSettings {
     std::string adUnit;
     BannerPosition position = BannerPosition::Bottom;
     glm::ivec2 size{320, 50};
+    // A banner of the screen itself (the menu's, the level's) is dimmed with the screen when a
+    // dialog opens over it; one shown together with a dialog stays bright beside it.
+    bool dimmedByDialogs = true;
 };
 
 // Where a banner sits on a screen of `screen` pixels: bottom-left corner and size, pixels, y up
@@ -41,8 +44,8 @@ struct AdSettings {
     // House ads by default; a real network's identifiers replace these.
     std::array<BannerSettings, kBannerSlots> banners{{
         {"house-banner-0", BannerPosition::Bottom, {320, 50}},
-        {"house-banner-1", BannerPosition::TopLeft, {300, 250}},
-        {"house-banner-2", BannerPosition::TopRight, {300, 250}},
+        {"house-banner-1", BannerPosition::TopLeft, {300, 250}, false},
+        {"house-banner-2", BannerPosition::TopRight, {300, 250}, false},
         {"house-banner-3", BannerPosition::Top, {320, 50}},
     }};
     std::string interstitialUnit = "house-interstitial";

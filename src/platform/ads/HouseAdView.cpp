@@ -178,7 +178,8 @@ void video(Painter& p, glm::vec2 screen, float k, const HouseAdVideo& v, double 
 
 }  // namespace
 
-HouseAdFrame houseAdFrame(const HouseAdClient& ads, const HouseAdDesigns& designs, glm::vec2 screen) {
+HouseAdFrame houseAdFrame(const HouseAdClient& ads, const HouseAdDesigns& designs, glm::vec2 screen,
+                          std::span<const Color> dialogShades) {
     HouseAdFrame out;
     Painter p(out.items);
     for (int slot = 0; slot < kBannerSlots; ++slot) {
@@ -189,6 +190,8 @@ HouseAdFrame houseAdFrame(const HouseAdClient& ads, const HouseAdDesigns& design
         const HouseAdDesign& d = designs.banner(ads.bannerTurn(slot));
         if (r.h * 2.5f < r.w) strip(p, r, d);
         else box(p, r, d);
+        if (ads.banner(slot).dimmedByDialogs)
+            for (const Color& shade : dialogShades) p.fill(r, shade);
     }
     AdOverlay o = ads.overlay();
     if (o == AdOverlay::None || !(screen.x > 0 && screen.y > 0)) return out;

@@ -5,6 +5,7 @@
 // panel beside it; the rewarded video is a slideshow of pictures that pan and zoom, cross-fading
 // one into the next, with its countdown and a progress bar. Every one carries the "Ad" mark.
 
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -21,6 +22,9 @@ struct HouseAdFrame {
 };
 
 // What the house ads show now on a screen of `screen` pixels (pixels from the bottom-left, y up).
-HouseAdFrame houseAdFrame(const HouseAdClient& ads, const HouseAdDesigns& designs, glm::vec2 screen);
+// `dialogShades` are the colours of the dialogs' dim layers up now, bottom first: laid over each
+// banner that dialogs dim, as they are laid over the widgets.
+HouseAdFrame houseAdFrame(const HouseAdClient& ads, const HouseAdDesigns& designs, glm::vec2 screen,
+                          std::span<const Color> dialogShades = {});
 
 }  // namespace cl

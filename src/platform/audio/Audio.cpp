@@ -192,10 +192,41 @@ void AudioSystem::stop(VoiceId v) {
     if (backend_ && v) backend_->stop(v);
 }
 void AudioSystem::pause(VoiceId v) {
+    if (auto it = voices_.find(v); it != voices_.end()) it->second.paused = true;
     if (backend_ && v) backend_->pause(v);
 }
 void AudioSystem::resume(VoiceId v) {
+    auto it = voices_.find(v);
+    if (it != voices_.end()) {
+        it->second.paused = false;
+        if (it->second.held) return;  // comes back with the others
+    }
     if (backend_ && v) backend_->resume(v);
+}
+
+void AudioSystem::holdSounding() {
+    forgetEnded();
+    if (!holding()) heldAt_ = now();
+    for (auto& [v, voice] : voices_) {
+        if (voice.silent()) continue;
+        voice.held = true;
+        if (backend_) backend_->pause(v);
+    }
+}
+
+void AudioSystem::releaseHeld() {
+    const double away = now() - heldAt_;
+    for (auto& [v, voice] : voices_) {
+        if (!voice.held) continue;
+        voice.held = false;
+        if (voice.endsAt >= 0.0) voice.endsAt += away;
+        // One its source paused during the hold waits for that source.
+        if (backend_ && !voice.paused) backend_->resume(v);
+    }
+}
+
+bool AudioSystem::holding() const {
+    return std::any_of(voices_.begin(), voices_.end(), [](const auto& e) { return e.second.held; });
 }
 void AudioSystem::setVolume(VoiceId v, float volume) {
     auto it = voices_.find(v);
@@ -217,7 +248,7 @@ void AudioSystem::setPitch(VoiceId v, float pitch) {
 
 std::optional<VoiceState> AudioSystem::voice(VoiceId v) const {
     auto it = voices_.find(v);
-    if (it == voices_.end() || it->second.over(now())) return std::nullopt;
+    if (it == voices_.end() || it->second.over(now()) || it->second.silent()) return std::nullopt;
     const Voice& x = it->second;
     return VoiceState{x.clip, x.source, x.group, x.volume, x.pitch, x.loop};
 }
@@ -225,7 +256,7 @@ std::optional<VoiceState> AudioSystem::voice(VoiceId v) const {
 std::vector<VoiceState> AudioSystem::sounding(std::string_view clip) const {
     std::vector<VoiceState> out;
     for (const auto& [id, x] : voices_)
-        if (x.clip == clip && !x.over(now())) out.push_back(VoiceState{x.clip, x.source, x.group, x.volume, x.pitch, x.loop});
+        if (x.clip == clip && !x.over(now()) && !x.silent()) out.push_back(VoiceState{x.clip, x.source, x.group, x.volume, x.pitch, x.loop});
     return out;
 }
 

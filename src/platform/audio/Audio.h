@@ -149,13 +149,20 @@ public:
     void setPitch(VoiceId v, float pitch);
     double now() const;
 
+    // A level's sounds over its pause: every voice sounding now falls silent until releaseHeld()
+    // brings back those still there, each from where it was. What starts meanwhile (the pause
+    // panel's clicks) is heard as usual; a held voice that its source pauses or stops stays so.
+    void holdSounding();
+    void releaseHeld();
+    bool holding() const;
+
     // --- what played ---
     const std::deque<PlayRecord>& played() const { return played_; }
     int playCount(std::string_view clip) const;
     void clearRecord() { played_.clear(); }
-    // A voice still sounding (nothing when it was stopped or has run out).
+    // A voice still sounding (nothing when it was stopped, paused, held or has run out).
     std::optional<VoiceState> voice(VoiceId v) const;
-    // Every voice sounding now that plays `clip`.
+    // Every voice sounding now that plays `clip` (paused and held ones are silent).
     std::vector<VoiceState> sounding(std::string_view clip) const;
 
 private:
@@ -179,13 +186,17 @@ private:
         float pitch = 1.0f;
         std::string clip, source;
         bool loop = false;
-        bool over(double t) const { return endsAt >= 0.0 && endsAt <= t; }
+        bool paused = false;  // by its source
+        bool held = false;    // by holdSounding(): its end waits with it
+        bool over(double t) const { return !held && endsAt >= 0.0 && endsAt <= t; }
+        bool silent() const { return paused || held; }
     };
 
     float master_ = 1.0f;
     Group groups_[2];
     std::map<VoiceId, Voice> voices_;
     VoiceId nextVoice_ = 1;
+    double heldAt_ = 0.0;
     std::deque<PlayRecord> played_;
 };
 

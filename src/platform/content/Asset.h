@@ -1,13 +1,14 @@
 #pragma once
 // Typed names of assets as content files write them: "audio:click", "sprite:coin", "mesh:box",
-// "font:body". The part that uses an asset (audio, renderer, UI) looks it up by name.
+// "font:body",
+// "texture:asphalt". The part that uses an asset (audio, renderer, UI) looks it up by name.
 
 #include <string>
 #include <string_view>
 
 namespace cl {
 
-enum class AssetKind { Audio, Sprite, Mesh, Font };
+enum class AssetKind { Audio, Sprite, Mesh, Font, Texture };
 
 constexpr std::string_view assetPrefix(AssetKind k) {
     switch (k) {
@@ -15,6 +16,7 @@ constexpr std::string_view assetPrefix(AssetKind k) {
         case AssetKind::Sprite: return "sprite";
         case AssetKind::Mesh: return "mesh";
         case AssetKind::Font: return "font";
+        case AssetKind::Texture: return "texture";
     }
     return "";
 }
@@ -32,5 +34,6 @@ using AudioClip = Asset<AssetKind::Audio>;
 using Sprite = Asset<AssetKind::Sprite>;
 using MeshAsset = Asset<AssetKind::Mesh>;
 using FontAsset = Asset<AssetKind::Font>;
+using TextureAsset = Asset<AssetKind::Texture>;  // content/textures/NAME.png
 
 }  // namespace cl

@@ -139,4 +139,9 @@ using Json = nlohmann::basic_json<SortedVectorMap>;
 // Json::parse throws for text that is not JSON.
 Json parseJson(std::string_view text);
 
+// Leaves j null, freeing what it held from the leaves up. The library's own tear-down of a list
+// or an object first moves all its members aside into a new list, for every list and object of
+// the tree: a big scene's tree took longer to free than to read.
+void releaseJson(Json& j) noexcept;
+
 }  // namespace cl

@@ -1,4 +1,5 @@
 #include "platform/content/ContentLibrary.h"
+#include "platform/content/TextureFiles.h"
 
 #include <algorithm>
 #include <fstream>
@@ -38,9 +39,21 @@ bool readText(const fs::path& file, std::string& out, std::string& error) {
         error = "cannot open the file";
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = std::move(s).str();
+    // Read straight into a string of the file's size: a scene is megabytes, and a string stream
+    // would copy it twice on the way.
+    out.resize(static_cast<std::size_t>(size));
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "cannot read the file";
+        return false;
+    }
+    // A file that grew since its size was taken: the rest as it comes.
+    if (in.gcount() == static_cast<std::streamsize>(size) && in.peek() != std::char_traits<char>::eof()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        out += std::move(rest).str();
+    }
     return true;
 }
 
@@ -324,6 +337,7 @@ int checkContent(const fs::path& contentDir, std::shared_ptr<const TypeRegistry>
     }
     checkHouseAdDesigns(contentDir, problems);
     for (const ContentCheck& check : more) check(contentDir, problems);
+    checkTextures(library, problems);
     // A template's own fault shows once, however many scenes use it.
     std::set<std::string> printed;
     std::size_t count = 0;

@@ -79,6 +79,21 @@ bool validName(std::string_view name, bool slashes) {
     return true;
 }
 
+// How many components of each type an object has written so far: a handful of types, looked
+// along rather than kept in a map of their own for every object of a scene.
+class TypeCounts {
+public:
+    int next(std::string_view type) {
+        for (auto& [t, n] : counts_)
+            if (t == type) return n++;
+        counts_.emplace_back(type, 1);
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<std::string_view, int>> counts_;
+};
+
 class Preparer {
 public:
     Preparer(const TemplateLoader& loader, const TypeRegistry& types, std::vector<ContentProblem>& problems,
@@ -240,14 +255,17 @@ private:
         if (tooMany_) return;
         const std::size_t baseChildren = nodes_[static_cast<std::size_t>(node)].children.size();
         const std::size_t baseComps = nodes_[static_cast<std::size_t>(node)].comps.size();
-        std::map<std::string, int> compSeen;
-        for (auto& [key, v] : j.items()) {
+        TypeCounts compSeen;
+        // The members themselves, in their order: the library's items() makes a proxy with a
+        // string of its own for every step.
+        for (auto& [key, v] : j.get_ref<const Json::object_t&>()) {
+            const std::string_view k = key;  // sizes compared first
             Where kw = at(w, key);
             ProtoNode& n = nodes_[static_cast<std::size_t>(node)];
             Val val{&v, kw, scope};
-            if (key == "template") {
+            if (k == "template") {
                 continue;
-            } else if (key == "name") {
+            } else if (k == "name") {
                 if (matched) continue;
                 if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
                     problem(kw, "expected a name");
@@ -261,23 +279,23 @@ private:
                     else
                         n.name = val;
                 }
-            } else if (key == "tag") {
+            } else if (k == "tag") {
                 n.tag = val;
-            } else if (key == "shown") {
+            } else if (k == "shown") {
                 n.shown = val;
-            } else if (key == "position") {
+            } else if (k == "position") {
                 n.position = val;
-            } else if (key == "rotation") {
+            } else if (k == "rotation") {
                 n.rotation = val;
-            } else if (key == "scale") {
+            } else if (k == "scale") {
                 n.scale = val;
-            } else if (key == "components") {
+            } else if (k == "components") {
                 if (!v.is_array()) {
                     problem(kw, "expected a list of components");
                     continue;
                 }
                 for (std::size_t i = 0; i < v.size(); ++i) applyComponent(node, v[i], at(kw, i), scope, baseComps, compSeen);
-            } else if (key == "children") {
+            } else if (k == "children") {
                 if (!v.is_array()) {
                     problem(kw, "expected a list of objects");
                     continue;
@@ -291,7 +309,7 @@ private:
     }
 
     void applyComponent(int node, const Json& c, const Where& cw, int scope, std::size_t baseComps,
-                        std::map<std::string, int>& seen) {
+                        TypeCounts& seen) {
         if (!c.is_object()) {
             problem(cw, "expected a component {\"type\": TYPE, ...}");
             return;
@@ -304,7 +322,7 @@ private:
         const std::string& type = t->get_ref<const std::string&>();
         auto& comps = nodes_[static_cast<std::size_t>(node)].comps;
         // The k-th component of a type overrides the template's k-th of that type.
-        int k = seen[type]++;
+        int k = seen.next(type);
         std::size_t match = comps.size();
         for (std::size_t i = 0, found = 0; i < baseComps; ++i) {
             if (comps[i].type != type) continue;
@@ -315,8 +333,8 @@ private:
         }
         if (match == comps.size()) comps.push_back(ProtoComp{type, cw, {}});
         ProtoComp& pc = comps[match];
-        for (auto& [key, v] : c.items()) {
-            if (key == "type") continue;
+        for (auto& [key, v] : c.get_ref<const Json::object_t&>()) {
+            if (std::string_view(key) == "type") continue;
             Val val{&v, at(cw, key), scope};
             // A component has a handful of fields: a look along them beats a map for each.
             std::string_view name = key;
@@ -411,7 +429,7 @@ private:
     // A value of the scene's own file is read once, so it goes once read: the tree of a big
     // scene shrinks while its objects fill. (Templates' values are shared by all their copies.)
     void release(const Val& v) {
-        if (v.json && v.where.file == sceneFile_) const_cast<Json&>(*v.json) = Json();
+        if (v.json && v.where.file == sceneFile_) releaseJson(const_cast<Json&>(*v.json));
     }
 
     void fill(int proto, int parentFlat) {
@@ -465,6 +483,7 @@ private:
         std::vector<int> kids = std::move(nodes_[static_cast<std::size_t>(proto)].children);
         std::vector<ProtoComp>().swap(nodes_[static_cast<std::size_t>(proto)].comps);
         // Scopes point at nodes filled earlier (a copy's root comes before what it holds).
+        bp_->nodes[static_cast<std::size_t>(flat)].children.reserve(kids.size());
         for (int c : kids) fill(c, flat);
     }
 

@@ -18,6 +18,7 @@ struct ContentDoc {
     std::string file;  // label for messages: "templates/stop.json"
     Json json;
     std::optional<ContentProblem> problem;  // set when the file could not be read or parsed
+    ~ContentDoc() { releaseJson(json); }
 };
 
 std::shared_ptr<ContentDoc> parseContentDoc(std::string file, std::string_view text);

@@ -41,7 +41,8 @@ void OnScreenControls::showScheme() {
 }
 
 bool OnScreenControls::pressed(SceneObject widget, const std::vector<Pointer>& pointers) const {
-    if (!widget.alive() || !widget.shownInHierarchy()) return false;
+    // No finger down, nothing pressed: the widget's place would cost a layout of the whole canvas.
+    if (pointers.empty() || !widget.alive() || !widget.shownInHierarchy()) return false;
     UiSystem* ui = engine().services().find<UiSystem>();
     if (!ui) return false;
     std::optional<UiRect> rect = ui->rectOf(widget);
@@ -57,7 +58,8 @@ void OnScreenControls::updateWheel(const std::vector<Pointer>& pointers, float d
     // A plain rectangle and a flag: the wheel may be hidden, or not laid out yet.
     UiRect wheelRect;
     bool haveRect = false;
-    if (wheel.alive() && wheel.shownInHierarchy() && ui) {
+    // Only a pointer can take the wheel or keep it: with none its place is not needed.
+    if (!pointers.empty() && wheel.alive() && wheel.shownInHierarchy() && ui) {
         if (auto r = ui->rectOf(wheel)) {
             wheelRect = *r;
             haveRect = true;

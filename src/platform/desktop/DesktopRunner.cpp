@@ -44,7 +44,12 @@ void DesktopRunner::drawAds(int width, int height) {
     closeRect_ = Box{};
     if (!house || !uiRenderer_) return;
     float w = static_cast<float>(width), h = static_cast<float>(height);
-    HouseAdFrame frame = houseAdFrame(*house, ads->designs(), {w, h});
+    // The dialogs' dim layers up now (in the widgets just drawn) dim the screen's own banners too.
+    std::vector<Color> shades;
+    if (ui_ && widgetsDrawn_)
+        for (const DrawItem& d : ui_->lastDrawList())
+            if (d.modal) shades.push_back(d.color);
+    HouseAdFrame frame = houseAdFrame(*house, ads->designs(), {w, h}, shades);
     uiRenderer_->drawOver(frame.items, height);
     if (frame.close.w > 0) closeRect_ = Box{frame.close.x, h - frame.close.top(), frame.close.right(), h - frame.close.y};
 }

@@ -47,6 +47,8 @@ GlProgram::GlProgram(const std::string& vs, const std::string& fs) {
     glBindAttribLocation(id_, 3, "iModel");  // a mat4 takes 3 to 6
     glBindAttribLocation(id_, 7, "iColor");
     glBindAttribLocation(id_, 8, "iFlags");
+    glBindAttribLocation(id_, 9, "aUv");
+    glBindAttribLocation(id_, 10, "aSplat");
     glLinkProgram(id_);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -107,6 +109,10 @@ GlMesh::GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uin
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, color)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, uv)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, splat)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (unsigned col = 0; col < 4; ++col) {
         glEnableVertexAttribArray(3 + col);

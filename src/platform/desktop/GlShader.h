@@ -41,16 +41,18 @@ struct GlVertex {
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec4 color;
+    glm::vec2 uv{0.0f};
+    glm::vec4 splat{0.0f};  // a terrain's layer weights for its packed texture; 0 on meshes
 };
 
 // What differs between copies of one mesh drawn together.
 struct GlInstance {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 flags;  // x: use the vertex colours, y: emissive
+    glm::vec4 flags;  // x: use the vertex colours, y: emissive, zw: the texture's repeats along u, v
 };
 
-// A vertex array with position (0), normal (1) and colour (2), drawn as indexed triangles, and
+// A vertex array with position (0), normal (1), colour (2), uv (9) and splat (10), drawn as indexed triangles, and
 // per-copy attributes (3-6 model matrix, 7 colour, 8 flags) read from an instance buffer.
 class GlMesh {
 public:

@@ -16,6 +16,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/graphics/SpotLight.h"
 #include "platform/graphics/Terrain.h"
 
 namespace cl {
@@ -76,12 +77,13 @@ SceneRenderer::SceneRenderer() : depth_(kDepthVs, kDepthFs) {
     statics_ = std::make_unique<StaticBatches>(instanceVbo_);
 }
 
-const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog) {
-    int key = shadows | (soft ? 4 : 0) | (fog << 3);
+const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog, int texture, bool headlight) {
+    int key = shadows | (soft ? 4 : 0) | (fog << 3) | (texture << 6) | (headlight ? 256 : 0);
     auto it = lit_.find(key);
     if (it != lit_.end()) return it->second;
     std::string defines = "#version 330 core\n#define SHADOWS " + std::to_string(shadows) + "\n#define SOFT " +
-                          std::to_string(soft ? 1 : 0) + "\n#define FOG " + std::to_string(fog) + "\n";
+                          std::to_string(soft ? 1 : 0) + "\n#define FOG " + std::to_string(fog) + "\n#define TEXTURE " +
+                          std::to_string(texture) + "\n#define HEADLIGHT " + std::to_string(headlight ? 1 : 0) + "\n";
     return lit_.emplace(key, GlProgram(defines + kLitVs, defines + kLitFs)).first->second;
 }
 
@@ -165,6 +167,7 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float 
     for (float h : t.heights) key = mix64(key, bitsOf(h));
     for (float w : t.alphamap) key = mix64(key, bitsOf(w));
     for (auto& l : t.layers) key = mix64(key, bitsOf(l.color.r) ^ (bitsOf(l.color.g) << 1) ^ (bitsOf(l.color.b) << 2));
+    for (auto& l : t.layers) key = mix64(key, bitsOf(l.textureSize));
     auto& slot = terrains_[t.id().index];
     if (slot.key == key && !slot.mesh.empty()) return &slot;
 
@@ -201,6 +204,8 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float 
             };
             Color g = t.groundColor(cell(i), cell(j));
             v.color = {g.r, g.g, g.b, 1.0f};
+            v.uv = glm::vec2(v.position.x, v.position.z) / terrainTextureSize(t);
+            v.splat = terrainSplat(t, cell(i), cell(j));
         }
     }
     for (int j = 0; j + 1 < n; ++j) {
@@ -296,14 +301,15 @@ void SceneRenderer::Runs::add(int first, int count) {
 void SceneRenderer::drawRuns(const StaticBatches::Chunk& chunk, const Runs& runs, bool emissive) {
     if (runs.counts.empty()) return;
     ++stats_.drawCalls;
-    // Colours are in the vertices and positions in the world: one copy, placed where it is.
-    const GlInstance one{glm::mat4(1.0f), glm::vec4(1.0f), {1.0f, emissive ? 1.0f : 0.0f, 0, 0}};
+    // Colours, texture coordinates and world positions are in the vertices: one copy, placed
+    // where it is, at its size and repeated once.
+    const GlInstance one{glm::mat4(1.0f), glm::vec4(1.0f), {1.0f, emissive ? 1.0f : 0.0f, 1.0f, 1.0f}};
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
     chunk.mesh.drawRuns(runs.counts.data(), runs.offsets.data(), static_cast<int>(runs.counts.size()));
 }
 
-void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye) {
+void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye, bool textured) {
     // The distance to order by; a shape wider than a town block goes last whatever its distance.
     auto order = [&](const GlInstance& i, float radius) {
         glm::vec3 at(i.model[3]);
@@ -313,7 +319,7 @@ void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, int p
     drawOrder_.clear();
     for (auto& [key, b] : batches_) {
         std::vector<GlInstance>& copies = b.*list;
-        if (copies.empty()) continue;
+        if (copies.empty() || (b.texture != 0) != textured) continue;
         std::sort(copies.begin(), copies.end(), [&](const GlInstance& x, const GlInstance& y) {
             return order(x, b.radius) < order(y, b.radius);
         });
@@ -322,14 +328,16 @@ void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, int p
     // A chunk from its nearest edge: the one the eye stands in comes first.
     for (int i = 0; i < chunkDrawCount_; ++i) {
         const ChunkDraw& d = chunkDraws_[static_cast<std::size_t>(i)];
-        if (d.lit[pass].counts.empty() && d.glow[pass].counts.empty()) continue;
+        if ((d.lit[pass].counts.empty() && d.glow[pass].counts.empty()) || (d.texture != 0) != textured) continue;
         drawOrder_.push_back({std::max(0.0f, glm::distance(d.chunk->centre, eye) - d.chunk->radius), nullptr, &d});
     }
     std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Draw& x, const Draw& y) { return x.distance < y.distance; });
     for (const Draw& d : drawOrder_) {
         if (d.batch) {
+            if (textured) glBindTexture(GL_TEXTURE_2D, d.batch->texture);
             drawBatch(*d.batch->mesh, d.batch->*list);
         } else {
+            if (textured) glBindTexture(GL_TEXTURE_2D, d.chunk->texture);
             drawRuns(*d.chunk->chunk, d.chunk->lit[pass], false);
             drawRuns(*d.chunk->chunk, d.chunk->glow[pass], true);
         }
@@ -363,6 +371,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     Camera* cam = nullptr;
     found_.clear();
     std::vector<std::pair<Terrain*, glm::mat4>> terrains;
+    SpotLight* headlight = nullptr;
     // `moved`: something on the way down from the root may move this object, so none of its
     // meshes is merged, whatever their mark.
     auto walk = [&](auto& self, ObjectId id, bool moved) -> void {
@@ -385,6 +394,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
             } else if (type == Terrain::kTypeName) {
                 auto* t = static_cast<Terrain*>(c);
                 if (t->enabled()) terrains.emplace_back(t, engine.localToWorld(id));
+            } else if (type == SpotLight::kTypeName) {
+                auto* spot = static_cast<SpotLight*>(c);
+                if (spot->enabled() && !headlight) headlight = spot;
             }
         }
         for (ObjectId child : d->children) self(self, child, moved);
@@ -412,6 +424,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glm::mat4 viewProj = proj * view;
     stats_.drawDistance = reach;
+    const bool textured = texturesAtQuality(quality_);
+    if (textured) {
+        textures_.setContentDir(contentDirOf(engine));
+        textures_.setFilter(textureFilterAtQuality(quality_));
+    }
 
     SunLight* sun = activeSun(engine);
     Fog* fogComponent = activeFog(engine);
@@ -490,10 +507,16 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
             ++stats_.meshesCulled;
             continue;
         }
+        const glm::vec2 repeats = mesh->material.textureScale;
         GlInstance inst{model, {col.r, col.g, col.b, col.a},
-                        {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f, 0, 0}};
-        Batch& b = batches_[cm->key];
+                        {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f,
+                         repeats.x, repeats.y}};
+        // A shape with a texture batches apart from the same shape without one, and only
+        // those batches pay for a lookup.
+        unsigned texture = textured ? textures_.get(mesh->material.texture.name) : 0;
+        Batch& b = batches_[texture ? mix64(cm->key, texture) : cm->key];
         b.mesh = &cm->mesh;
+        b.texture = texture;
         b.radius = cm->radius;
         if (casts) {
             b.casters.push_back(inst);
@@ -524,6 +547,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         if (chunkDraws_.size() <= static_cast<std::size_t>(chunkDrawCount_)) chunkDraws_.emplace_back();
         ChunkDraw& d = chunkDraws_[static_cast<std::size_t>(chunkDrawCount_++)];
         d.chunk = &c;
+        d.texture = textured ? textures_.get(c.texture) : 0;
         d.shadow.clear();
         for (Runs& r : d.lit) r.clear();
         for (Runs& r : d.glow) r.clear();
@@ -575,9 +599,13 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glActiveTexture(GL_TEXTURE0);
     }
     int fogMode = fog ? 1 + static_cast<int>(fog->mode) : 0;
-    auto prepareLit = [&](int lookups) -> const GlProgram& {
-        const GlProgram& p = litFor(lookups, q.softShading, fogMode);
+    const bool spot = headlight && headlight->litUnder(sun);
+    // The headlights reach no further than the sun's box: what lies outside it is drawn without them.
+    auto prepareLit = [&](int lookups, int texture, bool lamps) -> const GlProgram& {
+        const GlProgram& p = litFor(lookups, q.softShading, fogMode, texture, lamps);
         p.use();
+        if (texture) p.set("uTexture", 0);
+        if (lamps) setHeadlight(p, *headlight);
         p.set("uViewProj", viewProj);
         p.set("uEye", eye);
         p.set("uSunDir", sun ? sun->normalizedDirection() : glm::normalize(glm::vec3(-0.3f, -1.0f, 0.4f)));
@@ -596,19 +624,34 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         }
         return p;
     };
-    const GlProgram& lit = prepareLit(shadows);
+    const GlProgram& lit = prepareLit(shadows, 0, spot);
 
     // Near things first, the ground after them: the depth test then skips the pixels of what
     // they hide, which a software renderer would otherwise shade only to throw away.
+    // Those without a texture first: what stands on a textured road hides some of its lookups.
     drawNearestFirst(&Batch::opaque, 0, eye);
-    if (shadows) {
-        prepareLit(0);
-        drawNearestFirst(&Batch::opaqueUnshadowed, 1, eye);
-        lit.use();
+    if (textured) {
+        prepareLit(shadows, 1, spot);
+        drawNearestFirst(&Batch::opaque, 0, eye, true);
     }
+    if (shadows) {
+        prepareLit(0, 0, false);
+        drawNearestFirst(&Batch::opaqueUnshadowed, 1, eye);
+        if (textured) {
+            prepareLit(0, 1, false);
+            drawNearestFirst(&Batch::opaqueUnshadowed, 1, eye, true);
+        }
+    }
+    lit.use();
     for (auto& [t, model] : terrains) {
         const CachedTerrain* ct = terrainFor(*t, q.terrainDetail);
+        const unsigned layers = textured ? textures_.terrainLayers(t->layers) : 0;
+        if (layers) {
+            prepareLit(shadows, 2, spot);
+            glBindTexture(GL_TEXTURE_2D, layers);
+        }
         drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
+        if (layers) lit.use();
         ++stats_.meshesDrawn;
         stats_.terrainTriangles += ct->triangles;
     }
@@ -622,7 +665,16 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (auto& [key, b] : batches_) drawBatch(*b.mesh, b.transparent);
+    for (auto& [key, b] : batches_)
+        if (!b.texture) drawBatch(*b.mesh, b.transparent);
+    if (textured) {
+        prepareLit(shadows, 1, spot);
+        for (auto& [key, b] : batches_)
+            if (b.texture && !b.transparent.empty()) {
+                glBindTexture(GL_TEXTURE_2D, b.texture);
+                drawBatch(*b.mesh, b.transparent);
+            }
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -13,6 +13,7 @@
 #include "platform/desktop/GlShader.h"
 #include "platform/desktop/SkyDome.h"
 #include "platform/desktop/StaticBatches.h"
+#include "platform/desktop/TextureCache.h"
 #include "platform/graphics/Environment.h"
 
 namespace cl {
@@ -58,6 +59,8 @@ struct ShadowSettings {
 //   3    100 %          24            soft     2048 map over the first 90 m,  as the scene sets   4x multisample twice as fine
 //                                              nine filtered lookups
 //
+// Textures (textureFilterAtQuality) show from quality 1 up: the nearest texel of the nearest mip
+// level at 1 and 2, trilinear at 3.
 // Draw distance is a share of the camera's far plane. Where drawing stops short of the scene's
 // fog, the fog is pulled in to end there, so nothing pops in at a hard edge. Multisampling needs
 // the context to offer it (fewer samples, or none, when it offers fewer). Terrain detail is grid
@@ -117,9 +120,10 @@ private:
     void drawSky(Engine& engine, const glm::mat4& proj, const glm::mat4& view);
     void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
     bool prepareShadowMap(int size, bool smooth);
-    // The lit program for this many shadow lookups (0 to 2), soft shading or not, and fog (0
-    // none, 1 + the fog's mode).
-    const GlProgram& litFor(int shadows, bool soft, int fog);
+    // The lit program for this many shadow lookups (0 to 2), soft shading or not, fog (0
+    // none, 1 + the fog's mode), texture (0 none, 1 a mesh's, 2 a terrain's packed layers) and
+    // headlights or not.
+    const GlProgram& litFor(int shadows, bool soft, int fog, int texture = 0, bool headlight = false);
 
     struct Batch {
         const GlMesh* mesh = nullptr;
@@ -127,6 +131,7 @@ private:
         std::vector<GlInstance> opaque, transparent;
         std::vector<GlInstance> opaqueUnshadowed;  // outside the sun's box: drawn without a lookup
         std::vector<GlInstance> casters;           // opaque and inside the sun's box
+        unsigned texture = 0;                      // 0: none, drawn by the program without a lookup
     };
     // Runs of a static chunk's indices to draw in one call: its parts in view, neighbours merged.
     struct Runs {
@@ -144,12 +149,13 @@ private:
     // ([0]) and without ([1]) a shadow lookup.
     struct ChunkDraw {
         const StaticBatches::Chunk* chunk = nullptr;
+        unsigned texture = 0;  // its parts' texture; 0: none, or textures are off
         Runs shadow, lit[2], glow[2];
     };
     // Draws one list of every batch and the static chunks' parts with it (`pass` 0: those with
-    // a shadow lookup, 1: without), nearest copies, batches and chunks first and the few very
-    // large shapes (a town's ground) after the rest.
-    void drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye);
+    // a shadow lookup, 1: without), of those with a texture or of those without, nearest copies,
+    // batches and chunks first and the few very large shapes (a town's ground) after the rest.
+    void drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye, bool textured = false);
     void drawRuns(const StaticBatches::Chunk& chunk, const Runs& runs, bool emissive);
     struct Draw {
         float distance;
@@ -183,6 +189,7 @@ private:
     std::unordered_map<std::uint32_t, CachedTerrain> terrains_;  // by component slot
     int quality_ = 1;
     RenderStats stats_;
+    TextureCache textures_;
 };
 
 }  // namespace cl

@@ -1,6 +1,6 @@
 #pragma once
-// The scene's shader text: the lit meshes (built per quality level with SHADOWS, SOFT and FOG
-// defined; see SceneShaders.cpp) and the depth-only pass into the sun's shadow map.
+// The scene's shader text: the lit meshes (built per quality level with SHADOWS, SOFT, FOG,
+// TEXTURE and HEADLIGHT defined; see SceneShaders.cpp) and the depth-only pass into the sun's shadow map.
 
 namespace cl {
 

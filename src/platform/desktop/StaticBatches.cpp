@@ -54,6 +54,7 @@ GlGeometry glGeometryOf(Engine& engine, const Mesh& m, int segments) {
         v.color = i < modelColors.size() ? modelColors[i]
                   : i < vc.size()        ? glm::vec4(vc[i].r, vc[i].g, vc[i].b, vc[i].a)
                                          : glm::vec4(1.0f);
+        if (i < data.uvs.size()) v.uv = data.uvs[i];
         g.radius = std::max(g.radius, glm::length(data.positions[i]));
     }
     g.indices = std::move(data.indices);
@@ -104,10 +105,13 @@ void StaticBatches::update(Engine& engine) {
         place = Place{-1, 0, id.gen};
         if (0.5f * glm::length(mesh->size) * scale > kLargest) continue;
         const std::int64_t cell = cellOf(at);
-        auto g = std::find_if(groups_.begin(), groups_.end(), [&](const Group& x) { return x.cell == cell; });
+        const std::string& texture = mesh->material.texture.name;
+        auto g = std::find_if(groups_.begin(), groups_.end(),
+                              [&](const Group& x) { return x.cell == cell && x.texture == texture; });
         if (g == groups_.end()) {
-            groups_.push_back(Group{cell, {}, true});
+            groups_.push_back(Group{cell, texture, {}, true});
             chunks_.emplace_back();
+            chunks_.back().texture = texture;
             g = groups_.end() - 1;
         }
         place.group = static_cast<int>(g - groups_.begin());
@@ -154,9 +158,18 @@ void StaticBatches::build(Engine& engine, Group& g, Chunk& chunk) {
         glm::mat3 turn(model);
         const Color& c = mesh->material.color;
         const bool own = mesh->material.useVertexColors;
+        // The lit shader's texture coordinates: a shape's uvs are metres at its own size,
+        // stretched by its object's scale along the two axes a face spans and by the repeats.
+        const glm::vec3 stretch(glm::length(turn[0]), glm::length(turn[1]), glm::length(turn[2]));
+        const glm::vec2 repeats = mesh->material.textureScale;
         const auto base = static_cast<std::uint32_t>(verts.size());
         glm::vec3 partLo(std::numeric_limits<float>::max()), partHi(-std::numeric_limits<float>::max());
         for (GlVertex v : geo.vertices) {
+            const glm::vec3 axis = glm::abs(v.normal);
+            const glm::vec2 face = axis.x > 0.5f   ? glm::vec2(stretch.z, stretch.y)
+                                   : axis.y > 0.5f ? glm::vec2(stretch.x, stretch.z)
+                                                   : glm::vec2(stretch.x, stretch.y);
+            v.uv *= face * repeats;
             v.position = glm::vec3(model * glm::vec4(v.position, 1.0f));
             // As the lit shader turns a copy's normals, so a merged part shades as it did alone.
             v.normal = glm::normalize(turn * v.normal);

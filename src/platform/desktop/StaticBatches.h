@@ -1,7 +1,7 @@
 #pragma once
-// Meshes that never move, merged: the town's buildings, kerbs, pavements, lamps and trees are
-// baked into one vertex buffer per block of ground, in world space with their colours in the
-// vertices, so a street of a thousand parts is a handful of draws and the frame does no per-part
+// Meshes that never move, merged: the town's buildings, kerbs, pavements and lamps are baked
+// into one vertex buffer per block of ground and texture, in world space with their colours and
+// final texture coordinates in the vertices, so a street of a thousand parts is a handful of draws and the frame does no per-part
 // work for them. A mesh joins when its content marks it `static` (a promise that no code moves it)
 // and, to catch a mark put in the wrong place, nothing from its object up to the root runs
 // per-frame code or is moved by physics or an animation (see movesObject). Built as the meshes
@@ -9,6 +9,7 @@
 // changes colour.
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +59,8 @@ public:
         int runs[5] = {0, 0, 0, 0, 0};  // where each run starts in the indices, and the end
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
-        int meshes = 0;  // drawn from it
+        std::string texture;  // its parts' texture by name; empty: none
+        int meshes = 0;       // drawn from it
         int triangles = 0;
         bool casts() const { return runs[2] > runs[0]; }
     };
@@ -82,8 +84,9 @@ private:
         bool in = false;     // built into the chunk
         bool seen = false;   // by this frame's walk
     };
-    struct Group {  // one chunk's parts
+    struct Group {  // one chunk's parts: those of a block with one texture
         std::int64_t cell = 0;
+        std::string texture;
         std::vector<Member> members;
         bool dirty = true;
     };

@@ -34,21 +34,17 @@ float Fog::amountAt(float distance) const {
 namespace {
 template <class T>
 T* firstLive(const Engine& engine) {
+    T* found = nullptr;
     for (SceneObject r : engine.roots()) {
-        T* found = nullptr;
         std::function<void(SceneObject)> walk = [&](SceneObject o) {
-            if (found || !o.shownInHierarchy()) return;
+            if (!o.shownInHierarchy()) return;
             for (T* c : o.getComponents<T>())
-                if (c->enabled()) {
-                    found = c;
-                    return;
-                }
+                if (c->enabled() && (!found || c->priority > found->priority)) found = c;
             for (SceneObject ch : o.children()) walk(ch);
         };
         walk(r);
-        if (found) return found;
     }
-    return nullptr;
+    return found;
 }
 }  // namespace
 

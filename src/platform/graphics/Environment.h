@@ -1,6 +1,7 @@
 #pragma once
 // Scene-wide lighting and atmosphere: one sun, ambient light, fog and sky colours. The renderer
-// takes the first live one of each kind it finds.
+// takes the first live one of each kind it finds, among those of the highest priority: a level
+// shown with its own dusk light (priority 1) outshines the scene's daylight (0).
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Object.h"
@@ -19,6 +20,7 @@ public:
     Color ambientColor{0.45f, 0.5f, 0.6f, 1.0f};
     float ambientIntensity = 1.0f;
     bool castShadows = true;
+    int priority = 0;
 
     glm::vec3 normalizedDirection() const;
     void SetIntensity(float v) { intensity = v; }
@@ -41,6 +43,7 @@ public:
     float start = 50.0f;  // linear: no fog before this distance
     float end = 300.0f;   // linear: full fog from here
     float density = 0.01f;
+    int priority = 0;
 
     // 0 = clear, 1 = all fog, at a distance from the camera.
     float amountAt(float distance) const;
@@ -54,9 +57,10 @@ public:
     Color horizonColor{0.75f, 0.85f, 0.95f, 1.0f};
     Color groundColor{0.4f, 0.38f, 0.35f, 1.0f};
     float sunSize = 0.04f;  // of the sky dome, 0 for no disc
+    int priority = 0;
 };
 
-// The first live component of each kind, or null.
+// The first live component of each kind of the highest priority, or null.
 SunLight* activeSun(const Engine& engine);
 Fog* activeFog(const Engine& engine);
 Sky* activeSky(const Engine& engine);

@@ -3,6 +3,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/graphics/SpotLight.h"
 #include "platform/graphics/Terrain.h"
 
 namespace cl {
@@ -22,7 +23,9 @@ void registerGraphicsTypes(TypeRegistry& r) {
         .field("color", &Material::color)
         .field("useVertexColors", &Material::useVertexColors)
         .field("vertexColors", &Material::vertexColors)
-        .field("emissive", &Material::emissive);
+        .field("emissive", &Material::emissive)
+        .field("texture", &Material::texture)
+        .field("textureScale", &Material::textureScale);
     r.add<Mesh>("Mesh")
         .field("shape", &Mesh::shape)
         .field("size", &Mesh::size)
@@ -43,6 +46,7 @@ void registerGraphicsTypes(TypeRegistry& r) {
         .field("ambientColor", &SunLight::ambientColor)
         .field("ambientIntensity", &SunLight::ambientIntensity)
         .field("castShadows", &SunLight::castShadows)
+        .field("priority", &SunLight::priority)
         .op("SetIntensity", &SunLight::SetIntensity);
     r.add<Fog>("Fog")
         .field("color", &Fog::color)
@@ -50,16 +54,26 @@ void registerGraphicsTypes(TypeRegistry& r) {
         .field("start", &Fog::start)
         .field("end", &Fog::end)
         .field("density", &Fog::density)
+        .field("priority", &Fog::priority)
         .op("SetEnabled", &Fog::SetEnabled);
     r.add<Sky>("Sky")
         .field("topColor", &Sky::topColor)
         .field("horizonColor", &Sky::horizonColor)
         .field("groundColor", &Sky::groundColor)
-        .field("sunSize", &Sky::sunSize);
+        .field("sunSize", &Sky::sunSize)
+        .field("priority", &Sky::priority);
+    r.add<SpotLight>("SpotLight")
+        .field("color", &SpotLight::color)
+        .field("intensity", &SpotLight::intensity)
+        .field("range", &SpotLight::range)
+        .field("angle", &SpotLight::angle)
+        .field("onBelowSun", &SpotLight::onBelowSun);
 
     registerRecord<TerrainLayer>("TerrainLayer")
         .field("name", &TerrainLayer::name)
-        .field("color", &TerrainLayer::color);
+        .field("color", &TerrainLayer::color)
+        .field("texture", &TerrainLayer::texture)
+        .field("textureSize", &TerrainLayer::textureSize);
     r.add<Terrain>("Terrain")
         .field("size", &Terrain::size)
         .field("heightResolution", &Terrain::heightResolution)

@@ -11,11 +11,13 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 void quad(MeshData& m, glm::vec3 c, glm::vec3 u, glm::vec3 v) {
-    // Face centred at c spanning ±u, ±v; its normal is u × v.
+    // Face centred at c spanning ±u, ±v; its normal is u × v. Its uvs are in metres from the
+    // (-u, -v) corner, so a texture keeps its size on a face of any size.
     auto base = static_cast<std::uint32_t>(m.positions.size());
     glm::vec3 n = glm::normalize(glm::cross(u, v));
     glm::vec3 corners[4] = {c - u - v, c + u - v, c + u + v, c - u + v};
-    glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    float w = 2.0f * glm::length(u), h = 2.0f * glm::length(v);
+    glm::vec2 uv[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     for (int i = 0; i < 4; ++i) {
         m.positions.push_back(corners[i]);
         m.normals.push_back(n);

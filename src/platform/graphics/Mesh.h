@@ -27,6 +27,11 @@ struct Material {
     bool useVertexColors = false;     // colours per vertex of a shared mesh instead of `color`
     std::vector<Color> vertexColors;  // for generated shapes: one per vertex, else ignored
     bool emissive = false;            // drawn at full brightness, unlit
+    // A surface pattern that lightens and darkens `color` (mid grey leaves it as it is), repeated
+    // textureScale times per unit of the shape's uvs: metres on boxes and planes, the road's
+    // width across and along a road strip.
+    TextureAsset texture;
+    glm::vec2 textureScale{1.0f};
 };
 
 class Mesh : public Behaviour {

@@ -18,6 +18,8 @@ namespace cl {
 struct TerrainLayer {
     std::string name;  // "grass", "dirt", "gravel"
     Color color;
+    TextureAsset texture;     // its pattern over `color`, as a mesh's material has one
+    float textureSize = 4.0f;  // metres one copy of the texture covers
 };
 
 // A block of the splat map: width × height cells, `layers` weights each.

@@ -98,6 +98,7 @@ void PhysicsWorld::Impl::buildStatic(ColliderSlot& s, Collider& c) {
         s.native = std::move(rb);
     }
     s.lastMatrix = m;
+    s.seen.clear();
     s.inWorld = true;
     aabbStale = true;
 }

@@ -73,6 +73,16 @@ struct ColliderSlot {
     ProxyTag tag;
     glm::mat4 lastMatrix{0.0f};
     bool inWorld = false;
+    // The local poses of the object and of each of its parents when the step last worked out its
+    // matrix: while every one of them is as it was, the matrix is too, and the step need not
+    // multiply it out again. Empty when not known.
+    struct SeenPose {
+        ObjectId id;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    std::vector<SeenPose> seen;
 };
 
 struct TriggerPart {
@@ -228,6 +238,9 @@ struct PhysicsWorld::Impl {
 
     // --- queries (PhysicsQueries.cpp) ---
     std::optional<RaycastHit> ray(const btVector3& from, const btVector3& to, float length, const QueryFilter& f);
+    // Kept between queries, so a query does not allocate them anew.
+    std::vector<const btBroadphaseProxy*> rayCandidates;
+    std::vector<std::pair<btScalar, const btBroadphaseProxy*>> rayOrder;
 };
 
 }  // namespace cl

@@ -3,6 +3,35 @@
 #include "platform/physics/PhysicsImpl.h"
 
 namespace cl {
+namespace {
+
+using SeenPoses = std::vector<ColliderSlot::SeenPose>;
+
+// True when the object and all its parents hold exactly the local poses seen: nothing is
+// compared but the stored values, so a value that is not equal to itself (NaN) reads as moved.
+bool posesAsSeen(const Engine& engine, ObjectId id, const SeenPoses& seen) {
+    std::size_t i = 0;
+    for (ObjectId a = id; a.gen != 0; ++i) {
+        const ObjectData* d = engine.objectData(a);
+        if (!d || i >= seen.size()) return false;
+        const ColliderSlot::SeenPose& p = seen[i];
+        if (!(p.id == a) || d->position != p.position || d->rotation != p.rotation || d->scale != p.scale) return false;
+        a = d->parent;
+    }
+    return i == seen.size();
+}
+
+void seePoses(const Engine& engine, ObjectId id, SeenPoses& seen) {
+    seen.clear();
+    for (ObjectId a = id; a.gen != 0;) {
+        const ObjectData* d = engine.objectData(a);
+        if (!d) return;
+        seen.push_back({a, d->position, d->rotation, d->scale});
+        a = d->parent;
+    }
+}
+
+}  // namespace
 
 void PhysicsWorld::Impl::syncIn() {
     for (auto& bp : bodies) {
@@ -30,7 +59,11 @@ void PhysicsWorld::Impl::syncIn() {
         if (!s.inWorld) continue;
         SceneObject o(&engine, s.object);
         if (!o.alive()) continue;
+        // Scenery mostly stands still: its matrix is multiplied out only when a pose on its way
+        // to the root changed.
+        if (!s.seen.empty() && posesAsSeen(engine, s.object, s.seen)) continue;
         glm::mat4 m = o.localToWorld();
+        seePoses(engine, s.object, s.seen);
         if (m == s.lastMatrix) continue;
         Collider* c = colliderComponent(s);
         if (!c) continue;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
 
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       const QueryFilter& filter = {});
+    // How far the nearest solid thing is along any of the parallel rays from `origins` (as
+    // `raycast` would find it for each), or none within `maxDistance`.
+    std::optional<float> nearestRayHit(std::span<const glm::vec3> origins, glm::vec3 direction, float maxDistance,
+                                       const QueryFilter& filter = {});
     std::optional<RaycastHit> linecast(glm::vec3 from, glm::vec3 to, const QueryFilter& filter = {});
     // A ball of `radius` swept from `origin` along `direction`: the first thing it would touch.
     // `distance` is how far the ball's centre travels before it touches; a ball that starts

@@ -28,6 +28,17 @@ std::vector<glm::vec3> TrafficLane::waypoints() const {
     return out;
 }
 
+int TrafficLane::waypointCount() const {
+    SceneObject self = object();
+    return self.childCount() > 0 ? self.childCount() : static_cast<int>(points.size());
+}
+
+glm::vec3 TrafficLane::waypoint(int i) const {
+    SceneObject self = object();
+    if (self.childCount() > 0) return self.child(i).position();
+    return glm::vec3(self.localToWorld() * glm::vec4(points[static_cast<std::size_t>(i)], 1.0f));
+}
+
 // --- TrafficCar -------------------------------------------------------------------------------------
 
 void TrafficCar::awake() { object().setTag("TrafficCar"); }
@@ -39,17 +50,16 @@ void TrafficCar::fixedUpdate() {
         speed = 0.0f;
         return;
     }
-    std::vector<glm::vec3> wps = l->waypoints();
-    if (wps.size() < 2) {
+    const int n = l->waypointCount();
+    if (n < 2) {
         speed = 0.0f;
         return;
     }
-    int n = static_cast<int>(wps.size());
     if (waypoint < 0 || waypoint >= n) waypoint = std::clamp(waypoint, 0, n - 1);
 
     SceneObject self = object();
     glm::vec3 pos = self.position();
-    glm::vec3 to = wps[std::size_t(waypoint)] - pos;
+    glm::vec3 to = l->waypoint(waypoint) - pos;
     to.y = 0.0f;
     if (glm::length(to) < std::max(0.5f, speed * dt * 2.0f)) {
         if (waypoint + 1 < n) {
@@ -59,7 +69,7 @@ void TrafficCar::fixedUpdate() {
         } else {
             finished_ = true;
         }
-        to = wps[std::size_t(waypoint)] - pos;
+        to = l->waypoint(waypoint) - pos;
         to.y = 0.0f;
     }
 
@@ -70,10 +80,8 @@ void TrafficCar::fixedUpdate() {
         glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), fwd)) * halfWidth;
         glm::vec3 from = pos + fwd * frontOffset + glm::vec3(0, sensorHeight, 0);
         // A single ray down the middle misses the corner of whatever stands half in the lane.
-        float nearest = lookAhead + 1.0f;
-        for (glm::vec3 start : {from, from + side, from - side})
-            if (auto hit = world->raycast(start, fwd, lookAhead, {.ignoreBody = self}))
-                nearest = std::min(nearest, hit->distance);
+        const glm::vec3 starts[] = {from, from + side, from - side};
+        float nearest = world->nearestRayHit(starts, fwd, lookAhead, {.ignoreBody = self}).value_or(lookAhead + 1.0f);
         if (nearest <= lookAhead) {
             float room = std::max(1e-3f, lookAhead - stopGap);
             float t = (nearest - stopGap) / room;
@@ -99,14 +107,14 @@ void TrafficSpawner::update() {
     if (static_cast<int>(cars_.size()) >= maxCars || sinceSpawn_ < spawnInterval) return;
     auto* l = lane.alive() ? lane.getComponent<TrafficLane>() : nullptr;
     if (!l || !carTemplate.alive()) return;
-    std::vector<glm::vec3> wps = l->waypoints();
-    if (wps.size() < 2) return;
+    if (l->waypointCount() < 2) return;
+    const glm::vec3 start = l->waypoint(0);
     for (SceneObject c : cars_)
-        if (glm::length(c.position() - wps[0]) < clearance) return;  // the start is taken
-    glm::vec3 dir = wps[1] - wps[0];
+        if (glm::length(c.position() - start) < clearance) return;  // the start is taken
+    glm::vec3 dir = l->waypoint(1) - start;
     dir.y = 0.0f;
     if (glm::length(dir) < 1e-3f) dir = glm::vec3(0, 0, 1);
-    SceneObject car = engine().instantiate(carTemplate, wps[0], facing(dir));
+    SceneObject car = engine().instantiate(carTemplate, start, facing(dir));
     car.show();
     if (auto* tc = car.getComponent<TrafficCar>()) {
         tc->lane = lane;

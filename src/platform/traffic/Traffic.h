@@ -22,6 +22,9 @@ public:
     std::vector<glm::vec3> points;
     bool loop = false;
     std::vector<glm::vec3> waypoints() const;  // world positions
+    // The same, one at a time, without making the list.
+    int waypointCount() const;
+    glm::vec3 waypoint(int i) const;  // 0 <= i < waypointCount()
 };
 
 // Drives its object (a kinematic body) along `lane`.

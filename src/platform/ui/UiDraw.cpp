@@ -91,6 +91,7 @@ void UiSystem::emitGraphics(int t, const Node& n) {
             d.fillOrigin = img->fillOrigin;
             d.fillAmount = std::clamp(std::isfinite(img->fillAmount) ? img->fillAmount : 1.0f, 0.0f, 1.0f);
             d.preserveAspect = img->preserveAspect;
+            if (auto* panel = dynamic_cast<Panel*>(img)) d.modal = panel->modal;
             draw_.push_back(std::move(d));
         } else if (parts.kinds[i] == DrawKind::Shapes) {
             auto* vg = static_cast<VectorGraphic*>(c);

@@ -52,6 +52,7 @@ struct DrawItem {
     int fillOrigin = 0;
     float fillAmount = 1.0f;
     bool preserveAspect = false;
+    bool modal = false;    // a modal panel's dim layer (Panel::modal)
     // Text
     std::string text;
     FontAsset font;
@@ -125,6 +126,8 @@ public:
     // ago by a script or a test is always seen.
     void refreshLayout();
     const std::vector<DrawItem>& drawList();
+    // What the last drawList() gave, not made again: for what the front end draws over it.
+    const std::vector<DrawItem>& lastDrawList() const { return draw_; }
     // The laid-out rectangle of an object on a canvas, in pixels; none when not laid out.
     std::optional<UiRect> rectOf(SceneObject object);
     // The topmost object whose graphic catches the pointer at p; none over empty screen.

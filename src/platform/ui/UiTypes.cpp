@@ -73,7 +73,7 @@ void registerUiTypes(TypeRegistry& r) {
     auto img = r.add<Image>("Image");
     image(img);
     auto panel = r.add<Panel>("Panel");
-    image(panel);
+    image(panel).field("modal", &Panel::modal);
     auto label = r.add<Label>("Label");
     graphic(label)
         .field("text", &Label::text)

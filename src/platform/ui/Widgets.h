@@ -60,6 +60,10 @@ public:
 // content reads as it is meant.
 class Panel : public Image {
     CL_COMPONENT(Panel)
+public:
+    // The dim layer of a dialog: it darkens the whole screen under it, and the front end lays
+    // its colour over the screen's own banners too, so they do not stay bright over the dim.
+    bool modal = false;
 };
 
 enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,

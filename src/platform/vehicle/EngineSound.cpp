@@ -69,22 +69,26 @@ void EngineSound::update() {
     if (lit != lit_) playOnVehicle(lit ? indicatorOn : indicatorOff);
     lit_ = lit;
 
-    // A bus held in place (pause, reset) has not braked to a stop.
+    // The air brakes let go with a hiss when the footbrake is released after holding the bus at
+    // rest (held on at a standstill it turns into reverse, which releases it as well). A bus that
+    // rolls to a stop off the pedals, forwards or backwards, has not braked; one held in place
+    // (pause, reset) neither.
     const auto* body = v->object().getComponent<RigidBody>();
     const float speed = std::abs(v->speedKmh());
+    const bool braking = v->brakeApplied() > 0.05f;
     if (body && body->kinematic()) {
-        underWay_ = false;
-    } else if (speed > movingAbove) {
-        underWay_ = true;
-    } else if (underWay_ && speed < stoppedBelow) {
-        underWay_ = false;
+        heldAtStop_ = false;
+    } else if (braking) {
+        if (speed < stoppedBelow) heldAtStop_ = true;
+    } else if (heldAtStop_) {
+        heldAtStop_ = false;
         playOnVehicle(brakeRelease);
     }
 }
 
 void EngineSound::onHidden() {
     lit_ = false;
-    underWay_ = false;
+    heldAtStop_ = false;
 }
 
 }  // namespace cl

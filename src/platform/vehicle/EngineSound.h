@@ -1,7 +1,8 @@
 #pragma once
 // The sounds a bus makes by itself, from the state of its VehicleController: the engine's loop,
 // its pitch following the revs and its loudness the revs and the throttle; the indicator relay's
-// tick and tock while an indicator blinks; the air brakes letting go when the bus comes to a stop.
+// tick and tock while an indicator blinks; the air brakes letting go as the footbrake is released
+// after it held the bus at a stop.
 //
 // Sits on an object of its own under the vehicle, with the AudioSource of the engine loop (a
 // looping clip); the one-shots are played on the vehicle's own AudioSource, whose volume the
@@ -25,9 +26,8 @@ public:
     float response = 6.0f;      // 1/s: how fast pitch and volume follow the engine
     AudioClip indicatorOn;      // the relay closing: played as the lamps light
     AudioClip indicatorOff;     // and opening as they go out
-    AudioClip brakeRelease;     // the air brakes letting go at a stop
-    float stoppedBelow = 0.8f;  // km/h: the bus counts as stopped
-    float movingAbove = 6.0f;   // km/h: and as having been under way
+    AudioClip brakeRelease;     // the air brakes letting go after a stop
+    float stoppedBelow = 3.0f;  // km/h: braked this slow, the bus is being brought to rest
 
     // What the sound is doing now (for tests and the HUD).
     float pitch() const { return pitch_; }
@@ -45,7 +45,7 @@ private:
 
     float pitch_ = 1.0f, volume_ = 0.0f;
     bool lit_ = false;
-    bool underWay_ = false;
+    bool heldAtStop_ = false;  // the footbrake has the bus at rest
 };
 
 }  // namespace cl

@@ -73,8 +73,7 @@ void registerVehicleTypes(TypeRegistry& r) {
         .field("indicatorOn", &EngineSound::indicatorOn)
         .field("indicatorOff", &EngineSound::indicatorOff)
         .field("brakeRelease", &EngineSound::brakeRelease)
-        .field("stoppedBelow", &EngineSound::stoppedBelow)
-        .field("movingAbove", &EngineSound::movingAbove);
+        .field("stoppedBelow", &EngineSound::stoppedBelow);
 
     r.add<DrivingCameraRig>("DrivingCameraRig")
         .field("target", &DrivingCameraRig::target)

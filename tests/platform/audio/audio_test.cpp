@@ -133,6 +133,47 @@ TEST(AudioSystem, TheBackEndHearsPlaysPausesVolumesAndTheMasterVolume) {
     EXPECT_FLOAT_EQ(r.audio.played().back().master, 0.5f);
 }
 
+// A hold (a level's pause) silences what sounds and brings it back from where it was: a one-shot
+// held half-way still has its other half to play, what starts during the hold is heard, and a
+// voice its own source paused meanwhile stays paused.
+TEST(AudioSystem, AHoldSilencesWhatSoundsAndReleasesItWhereItWas) {
+    Rig r;
+    auto be = std::make_shared<RecordingBackend>();
+    r.audio.setBackend(be);
+    AudioSource* engine = r.engine.createObject("Engine").addComponent<AudioSource>();
+    engine->clip = AudioClip{"music"};
+    engine->loop = true;
+    r.driver.step();
+    engine->play();                              // voice 1
+    r.source->playOneShot(AudioClip{"door"});    // voice 2, 0.4 s
+    r.source->loop = true;
+    r.source->play();                            // voice 3
+    r.driver.runFor(0.2);
+
+    r.audio.holdSounding();
+    EXPECT_TRUE(r.audio.holding());
+    EXPECT_TRUE(r.audio.sounding("music").empty());
+    EXPECT_TRUE(r.audio.sounding("door").empty());
+    r.source->playOneShot(AudioClip{"click"});   // voice 4: the pause panel's click
+    EXPECT_EQ(r.audio.sounding("click").size(), 1u);
+    r.source->pause();                           // its own pause, during the hold
+    engine->pause();
+    engine->unpause();                           // paused and unpaused: still held
+    r.driver.runFor(5.0);
+
+    be->calls.clear();
+    r.audio.releaseHeld();
+    EXPECT_FALSE(r.audio.holding());
+    EXPECT_EQ(be->calls, (std::vector<std::string>{"resume 1", "resume 2"}));
+    ASSERT_EQ(r.audio.sounding("music").size(), 1u);
+    EXPECT_EQ(r.audio.sounding("music")[0].source, "/Engine");
+    EXPECT_EQ(r.audio.sounding("door").size(), 1u) << "half of it is still to come";
+    r.driver.runFor(0.3);
+    EXPECT_TRUE(r.audio.sounding("door").empty());
+    r.source->unpause();
+    EXPECT_EQ(r.audio.sounding("music").size(), 2u);
+}
+
 // A loop's rate changes as it plays (the engine's revs): the back end hears each change once, the
 // record of what sounds has the rate now, a stopped voice is no longer asked about, and a clip
 // played once is never pitched.

@@ -36,7 +36,8 @@ TEST(ScreenshotCommand, ALevelPlayedForAPictureUsesAFreshFolderUnlessOneIsGiven)
     EXPECT_EQ(qa.ReadInt("LevelIndex"), 1);
 }
 
-// The menu with its house-ad banner along the bottom, and the same scene alone for a picture of it.
+// The menu with its house-ad banner along the bottom, dimmed under a dialog, and the same scene
+// alone for a picture of it.
 TEST(ScreenshotCommand, TheBannerIsDrawnFromContentAndASceneOnlyPictureLeavesItOut) {
     TempDir dir;
     auto bottomMiddle = [&](const std::vector<std::string>& extra) {
@@ -61,8 +62,15 @@ TEST(ScreenshotCommand, TheBannerIsDrawnFromContentAndASceneOnlyPictureLeavesItO
     auto near = [](Color a, Color b) {
         return std::abs(a.r - b.r) < 0.03f && std::abs(a.g - b.g) < 0.03f && std::abs(a.b - b.b) < 0.03f;
     };
-    EXPECT_TRUE(near(bottomMiddle({}), want)) << "the first banner design's background";
+    // A fresh install's menu opens with the consent question and the daily rewards over it.
+    const std::vector<std::string> closed = {"--press", "/ConsentCanvas/ConsentDialog/Card/Allow", "--press",
+                                             "/DailyRewards/Window/Card/X", "--press", "/Canvas/AvatarPanel/Card/Close",
+                                             "--gap", "0.3", "--after", "0.5"};
+    EXPECT_TRUE(near(bottomMiddle(closed), want)) << "the first banner design's background";
     EXPECT_FALSE(near(bottomMiddle({"--scene-only"}), want));
+    // Under the dialogs' dim layers the banner is dimmed with the menu.
+    Color dimmed = bottomMiddle({});
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 0.7f * (want.r + want.g + want.b));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Bodies, the kinematic switch, trigger contacts and casts on small scenes built in code.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,79 @@ TEST_F(PhysicsScene, ALineCastReportsTheNearestHit) {
 
     EXPECT_FALSE(world.linecast({0, 0, 0}, {0, 0, 8})) << "too short to reach anything solid";
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 0}, 10)) << "no direction";
+}
+
+// Parallel rays (a car's look ahead from the middle and both corners of its bumper): the nearest
+// solid hit of any of them, each ray found as a single raycast finds it.
+TEST_F(PhysicsScene, TheNearestHitOfParallelRaysIsTheNearestOfAnyOfThem) {
+    box("Wall", {0, 0, 20}, {10, 4, 1});
+    box("Post", {2, 0, 8}, {1, 4, 1});
+    box("Zone", {0, 0, 4}, {10, 4, 1}, true);
+    SceneObject crate = box("Crate", {-2, 0, 6}, {1, 4, 1});
+    body(crate)->useGravity = false;
+    driver.step(1);
+
+    const glm::vec3 dir{0, 0, 1};
+    struct Case {
+        const char* what;
+        std::vector<glm::vec3> origins;
+        QueryFilter filter;
+        std::optional<float> nearest;
+    };
+    const std::vector<Case> cases = {
+        {"the middle ray alone reaches the wall", {{0, 0, 0}}, {}, 19.5f},
+        {"a corner ray finds the post first", {{0, 0, 0}, {2, 0, 0}}, {}, 7.5f},
+        {"the other corner's crate nearer still", {{0, 0, 0}, {2, 0, 0}, {-2, 0, 0}}, {}, 5.5f},
+        {"the caster's own body is passed", {{0, 0, 0}, {-2, 0, 0}}, {.ignoreBody = crate}, 19.5f},
+        {"a trigger only when asked", {{0, 0, 0}, {2, 0, 0}}, {.hitTriggers = true}, 3.5f},
+        {"nothing within reach", {{30, 0, 0}, {-30, 0, 0}}, {}, std::nullopt},
+        {"no rays", {}, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<float> got = world.nearestRayHit(c.origins, dir, 25.0f, c.filter);
+        ASSERT_EQ(got.has_value(), c.nearest.has_value()) << c.what;
+        if (!got) continue;
+        EXPECT_NEAR(*got, *c.nearest, 1e-3f) << c.what;
+        float single = 1e9f;
+        for (glm::vec3 o : c.origins)
+            if (auto hit = world.raycast(o, dir, 25.0f, c.filter)) single = std::min(single, hit->distance);
+        EXPECT_EQ(*got, single) << c.what << ": the same as one raycast at a time";
+    }
+    EXPECT_FALSE(world.nearestRayHit(cases[0].origins, glm::vec3(0), 25.0f)) << "no direction";
+}
+
+// Scenery follows every move on its way to the root, back to where it first stood included: a
+// ray along x finds the kerb's near face after each step.
+TEST_F(PhysicsScene, SceneryFollowsItsParentsMovesAndNewParents) {
+    SceneObject lot = engine.createObject("Lot");
+    SceneObject row = engine.createObject("Row", lot);
+    SceneObject kerb = box("Kerb", {5, 0, 0}, {1, 1, 1}, false, row);
+    SceneObject other = engine.createObject("Other");
+    other.setPosition({30, 0, 0});
+    const glm::quat turned = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        float kerbX;
+    };
+    const Move moves[] = {
+        {"as built", [] {}, 5},
+        {"the lot moved", [&] { lot.setPosition({10, 0, 0}); }, 15},
+        {"the row turned", [&] { row.setRotation(turned); }, 5},
+        {"the lot back", [&] { lot.setPosition({0, 0, 0}); }, -5},
+        {"the row back: all as first built", [&] { row.setRotation(glm::quat(1, 0, 0, 0)); }, 5},
+        {"under another parent", [&] { kerb.setParent(other, false); }, 35},
+        {"that parent moved", [&] { other.setPosition({20, 0, 0}); }, 25},
+        {"back under the row", [&] { kerb.setParent(row, false); }, 5},
+    };
+    for (const Move& m : moves) {
+        m.apply();
+        driver.step(1);
+        auto hit = world.raycast({-50, 0, 0}, {1, 0, 0}, 100);
+        ASSERT_TRUE(hit) << m.what;
+        EXPECT_EQ(hit->object, kerb) << m.what;
+        EXPECT_NEAR(hit->point.x, m.kerbX - 0.5f, 1e-3f) << m.what;
+    }
 }
 
 TEST_F(PhysicsScene, ARayNamesTheChildColliderOfABodyThatItHit) {

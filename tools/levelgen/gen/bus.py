@@ -136,6 +136,9 @@ def bus_object(b):
             obj("W0", (W / 2 + 1.0, 0, door_z)),
             obj("W1", (W / 2 + 4.0 + 0.6 * i, 0, door_z - 1.5 - 1.4 * i))]))
     children.append(engine_sound())
+    # The headlights' beam, from the front a little above the lamps and tipped down onto the road.
+    children.append(obj("HeadlightBeam", (0, 1.1, L / 2 + 0.2), (6, 0, 0), [
+        {"type": "SpotLight", "color": "#FFF1D6", "intensity": 1.4, "range": 40, "angle": 60, "onBelowSun": 0.6}]))
     view = b.get("cameraView", {})
     comps = [
         {"type": "RigidBody", "mass": b["mass"]},

@@ -49,8 +49,10 @@ def streets():
     for x in STREETS:
         for lo, hi in spans():
             mid, run = (lo + hi) / 2, hi - lo
-            out.append(part("Street", "Box", (x, 0.01, mid), (2 * HALF_ROAD, 0.02, run), ASPHALT, castShadows=False))
-            out.append(part("Street", "Box", (mid, 0.01, x), (run, 0.02, 2 * HALF_ROAD), ASPHALT, castShadows=False))
+            out.append(part("Street", "Box", (x, 0.01, mid), (2 * HALF_ROAD, 0.02, run), ASPHALT, castShadows=False,
+                            texture="asphalt", repeat=0.25))
+            out.append(part("Street", "Box", (mid, 0.01, x), (run, 0.02, 2 * HALF_ROAD), ASPHALT, castShadows=False,
+                            texture="asphalt", repeat=0.25))
             for dx in (-0.15, 0.15):  # the double centre line
                 out.append(part("CentreLine", "Box", (x + dx, 0.025, mid), (0.12, 0.01, run - 2), YELLOW, castShadows=False))
                 out.append(part("CentreLine", "Box", (mid, 0.025, x + dx), (run - 2, 0.01, 0.12), YELLOW, castShadows=False))
@@ -58,7 +60,8 @@ def streets():
                 out.append(part("EdgeLine", "Box", (x + s * 4.0, 0.025, mid), (0.12, 0.01, run - 2), LINE, castShadows=False))
                 out.append(part("EdgeLine", "Box", (mid, 0.025, x + s * 4.0), (run - 2, 0.01, 0.12), LINE, castShadows=False))
         for z in STREETS:
-            out.append(part("Junction", "Box", (x, 0.01, z), (2 * HALF_ROAD, 0.02, 2 * HALF_ROAD), ASPHALT, castShadows=False))
+            out.append(part("Junction", "Box", (x, 0.01, z), (2 * HALF_ROAD, 0.02, 2 * HALF_ROAD), ASPHALT, castShadows=False,
+                            texture="asphalt", repeat=0.25))
             # Zebra crossings on the four approaches.
             for k in range(-2, 3):
                 off = k * 2.2
@@ -83,27 +86,25 @@ def building(kind, x, z, w, d, facing, rnd):
     if kind == "office":
         h = rnd.choice((22, 26, 30, 36))
         body = rnd.choice(OFFICE)
-        kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), body)]
-        for k in range(int(h // 8)):  # glass bands two storeys tall
-            kids.append(part("Glass", "Box", (0, 3.0 + 8 * k, 0), (w + 0.1, 4.4, d + 0.1), "#2E4A66", castShadows=False))
+        # Glass walls, a storey of four metres a copy of the texture, three metres a pane pair.
+        kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), body, texture="front-office", repeat=(1 / 3, 1 / 4)),
+                part("RoofSlab", "Box", (0, h + 0.05, 0), (w + 0.2, 0.1, d + 0.2), "#8C9196")]
         kids.append(part("Roof", "Box", (0, h + 0.6, 0), (w * 0.5, 1.2, d * 0.5), "#8C9196"))
     elif kind == "flats":
         h = rnd.choice((10, 13, 16))
         body = rnd.choice(HOMES)
-        kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), body)]
-        for k in range(int(h // 3)):
-            kids.append(part("Windows", "Box", (0, 1.8 + 3 * k, 0), (w - 1.0, 1.2, d + 0.1), "#3E5C7A", castShadows=False))
+        # A window every four metres along, a storey every three up.
+        kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), body, texture="front-plaster", repeat=(1 / 4, 1 / 3))]
         kids.append(part("Balconies", "Box", (0, h / 2, d / 2 + 0.4), (w * 0.6, h - 2.0, 0.8), "#EFEFEF"))
         kids.append(part("Roof", "Box", (0, h + 0.25, 0), (w + 0.4, 0.5, d + 0.4), "#6E6A66"))
     elif kind == "brick":
         h = rnd.choice((8, 9, 11))
-        kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), rnd.choice(BRICK))]
-        for k in range(int(h // 3)):
-            kids.append(part("Windows", "Box", (0, 2.0 + 3 * k, 0), (w - 2.0, 1.3, d + 0.1), "#2F3F4F", castShadows=False))
+        kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), rnd.choice(BRICK), texture="front-brick",
+                     repeat=(1 / 4, 1 / 3))]
         kids.append(part("Cornice", "Box", (0, h + 0.3, 0), (w + 0.6, 0.6, d + 0.6), "#E8E0D0"))
     else:  # shop
         h = rnd.choice((5, 6))
-        kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), rnd.choice(HOMES)),
+        kids = [part("Body", "Box", (0, h / 2, 0), (w, h, d), rnd.choice(HOMES), texture="plaster", repeat=0.25),
                 part("Window", "Box", (0, 1.6, d / 2 + 0.02), (w - 2.0, 2.0, 0.05), "#3E5C7A", castShadows=False),
                 part("Awning", "Box", (0, 3.1, d / 2 + 1.0), (w - 1.0, 0.2, 2.0), rnd.choice(AWNING)),
                 part("Sign", "Box", (0, h - 0.9, d / 2 + 0.05), (w * 0.6, 0.9, 0.1), "#FFFFFF", emissive=True)]
@@ -146,7 +147,7 @@ def tree(x, z, s=1.0):
 def park(x0, z0, x1, z1, rnd):
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     out = [part("Lawn", "Box", (cx, 0.17, cz), (x1 - x0 - 2 * PAVEMENT, 0.04, z1 - z0 - 2 * PAVEMENT), "#6DB33F",
-                castShadows=False),
+                castShadows=False, texture="grass", repeat=0.25),
            part("Fountain", "Cylinder", (cx, 0.5, cz), (8.0, 0.7, 8.0), "#B8B2A6"),
            part("Water", "Cylinder", (cx, 0.75, cz), (7.0, 0.2, 7.0), "#4A9BD8", castShadows=False)]
     for _ in range(14):
@@ -201,15 +202,17 @@ def mark_static(o):
 def town(clear=()):
     """The town; `clear` are places (x, z) kept free of lamps and trees, the levels' stops."""
     rnd = random.Random(16)
-    kids = [obj("Ground", (0, -0.03, 0), comps=[mesh("Plane", (900, 1, 900), "#7DB356", castShadows=False),
+    kids = [obj("Ground", (0, -0.03, 0), comps=[mesh("Plane", (900, 1, 900), "#7DB356", castShadows=False, texture="grass",
+                                                      repeat=0.25),
                                                  {"type": "BoxCollider", "size": [900, 1.0, 900], "center": [0, -0.47, 0]}])]
     kids += streets()
     ads = [("#2D6CDF", "#FFD23F"), ("#D64541", "#FFFFFF"), ("#2FA84F", "#FFFFFF"), ("#8E44AD", "#FFD23F")]
     for n, (x0, z0, x1, z1, inner) in enumerate(blocks()):
         cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
         # The kerb under the pavement slab: a darker rim at the carriageway's edge.
-        kids.append(part("Kerb", "Box", (cx, 0.07, cz), (w, 0.14, d), KERB))
-        kids.append(part("Pavement", "Box", (cx, 0.08, cz), (w - 0.5, 0.15, d - 0.5), SLAB, castShadows=False))
+        kids.append(part("Kerb", "Box", (cx, 0.07, cz), (w, 0.14, d), KERB, texture="kerb"))
+        kids.append(part("Pavement", "Box", (cx, 0.08, cz), (w - 0.5, 0.15, d - 0.5), SLAB, castShadows=False,
+                         texture="pavement", repeat=1 / 1.2))
         if inner and abs(cx) < 1 and abs(cz) < 1:
             kids += park(x0, z0, x1, z1, rnd)
             continue

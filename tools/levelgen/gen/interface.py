@@ -91,7 +91,7 @@ def canvas():
             button("Reset", "RESET", rect([0.5, 0], [0.5, 0], [1, 0], [-10, 24], [180, 64]), [gp_call("ResetObjectPosition")]),
             button("Close", "CLOSE", rect([0.5, 0], [0.5, 0], [0, 0], [10, 24], [180, 64]),
                    [gp_call("Activate_Reset_pnl_", False)], "#7A7A7A")]),
-        obj("pauseDialog", shown=False, comps=[fill(), {"type": "Panel", "color": "#0A1018D0"}], children=[
+        obj("pauseDialog", shown=False, comps=[fill(), {"type": "Panel", "color": "#0A1018D0", "modal": True}], children=[
             label("Title", "PAUSED", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 150], [400, 80]), 48),
             button("Resume", "RESUME", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 50], [300, 70]), [gp_call("Resume")]),
             button("Restart", "RESTART", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -40], [300, 70]), [gp_call("Restart")],
@@ -131,19 +131,21 @@ def hud():
         "type": "Label", "text": t, "fontSize": size, "color": color, "alignment": align, "wrap": False,
         "raycastTarget": False}])
     left = lambda pos, size: at([0, 0.5], [0, 0.5], pos, size)
-    dashboard = obj("Dashboard", comps=[at([0, 1], [0, 1], [20, -20], [320, 110]), bg("#1E2A38C8")], children=[
-        text("Speed", "0", left([8, 12], [100, 62]), 50),
-        text("Unit", "km/h", left([8, -34], [100, 24]), 18, "#C0D0E0"),
-        obj("IndicatorLeft", comps=[left([110, 0], [28, 28]), icon("IndicatorLeft", "#FFFFFF40", 0.9, False)]),
-        obj("GearBox", comps=[left([140, 0], [46, 74]), bg("#0E151DC0")], children=[
+    # The dashboard and the mini-map each keep inside the top corner that the pause panel's ad box
+    # takes, so the box covers them whole instead of cutting them in two.
+    dashboard = obj("Dashboard", comps=[at([0, 1], [0, 1], [20, -20], [280, 110]), bg("#1E2A38C8")], children=[
+        text("Speed", "0", left([4, 12], [88, 62]), 48),
+        text("Unit", "km/h", left([4, -34], [88, 24]), 18, "#C0D0E0"),
+        obj("IndicatorLeft", comps=[left([92, 0], [28, 28]), icon("IndicatorLeft", "#FFFFFF40", 0.9, False)]),
+        obj("GearBox", comps=[left([120, 0], [46, 74]), bg("#0E151DC0")], children=[
             text("Gear", "N", fill(), 46, "#FFE066")]),
-        obj("IndicatorRight", comps=[left([188, 0], [28, 28]), icon("IndicatorRight", "#FFFFFF40", 0.9, False)]),
-        obj("FuelIcon", comps=[left([222, 24], [26, 26]), icon("Fuel", "#C0D0E0", 0.85, False)]),
-        obj("FuelBar", comps=[left([252, 24], [58, 14]), bg("#0E151DC0")], children=[
+        obj("IndicatorRight", comps=[left([166, 0], [28, 28]), icon("IndicatorRight", "#FFFFFF40", 0.9, False)]),
+        obj("FuelIcon", comps=[left([198, 24], [26, 26]), icon("Fuel", "#C0D0E0", 0.85, False)]),
+        obj("FuelBar", comps=[left([226, 24], [46, 14]), bg("#0E151DC0")], children=[
             obj("Level", comps=[fill(), {"type": "Image", "color": "#F2B705", "imageType": "Filled",
                                          "fillMethod": "Horizontal", "fillAmount": 1.0, "raycastTarget": False}])]),
-        obj("PassengerIcon", comps=[left([222, -22], [26, 26]), icon("Person", "#C0D0E0", 0.85, False)]),
-        text("Passengers", "0", left([252, -22], [58, 34]), 30, "#FFFFFF", "MiddleLeft"),
+        obj("PassengerIcon", comps=[left([198, -22], [26, 26]), icon("Person", "#C0D0E0", 0.85, False)]),
+        text("Passengers", "0", left([226, -22], [50, 34]), 30, "#FFFFFF", "MiddleLeft"),
     ])
     next_stop = obj("NextStop", comps=[at([0.5, 1], [0.5, 1], [0, -134], [640, 56]), bg("#1E2A38C8")], children=[
         obj("Arrow", comps=[left([8, 0], [44, 44]), icon("ArrowUp", "#FFD23F", 0.85, False)]),
@@ -152,7 +154,7 @@ def hud():
             "type": "Label", "text": "", "fontSize": 20, "alignment": "MiddleLeft", "wrap": True,
             "raycastTarget": False}]),
     ])
-    mini_map = obj("MiniMap", comps=[at([1, 1], [1, 1], [-20, -92], [200, 200]), bg("#1E2A38E6"),
+    mini_map = obj("MiniMap", comps=[at([1, 1], [1, 1], [-20, -92], [200, 150]), bg("#1E2A38E6"),
                                      {"type": "MiniMap", "raycastTarget": False, "routeColor": "#FFFFFFB0"}])
     return obj("Hud", comps=[fill(), {
         "type": "DrivingHud", "Speed": f"{D}/Speed", "Gear": f"{D}/GearBox/Gear", "Fuel": f"{D}/FuelBar/Level",

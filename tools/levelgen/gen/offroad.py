@@ -4,6 +4,7 @@ import math
 import random
 
 from gen.ambient import ambience, clouds, cow_body, herd, storm_clouds
+from gen.light import dusk
 from gen.shapes import obj, part, r3, solid_box, trigger, with_reason
 from gen.terrain import Ground, Road, ahead, boundary, road_strip, side
 
@@ -100,9 +101,9 @@ def offroad_level(index, plan):
                              after_rain=rain.get("green", "#5DAE3A") if rain else None)
     # P and O swap the ground's first two layers too (a designer's look at the other season).
     terrain["components"].append({"type": "TerrianTextureChange", "terrain": f"{path}/Terrain"})
-    children = [terrain]
-    children.append(road_strip("Road", road, ground, 8.0, plan.get("roadColor", "#8B6D47")))
-    children.append(road_strip("Track", road, ground, 3.0, "#A68A62", lift=0.08))
+    children = [terrain] + ([dusk()] if plan.get("dusk") else [])
+    children.append(road_strip("Road", road, ground, 8.0, plan.get("roadColor", "#8B6D47"), texture="dirt-road"))
+    children.append(road_strip("Track", road, ground, 3.0, "#A68A62", lift=0.08, texture="dirt"))
 
     sx, sz, sh = road.at(0)
     start = obj("Start", (sx, ground.at(sx, sz) + 0.3, sz), (0, sh, 0))

@@ -4,6 +4,7 @@ import math
 import random
 
 from gen.ambient import clouds
+from gen.light import dusk
 from gen.shapes import mesh, obj, part, r3, with_reason
 from gen.terrain import ahead, boundary, side
 
@@ -137,22 +138,32 @@ def parking_level(index, plan):
     lay_h = bay_h + 180 if back else bay_h
     bay_w, bay_l = plan["bayWidth"], plan["bayLength"]
     lot_min, lot_max = plan["lot"]
-    children = []
+    children = [dusk()] if plan.get("dusk") else []
     # The lot: asphalt on a solid slab whose top is y = 0, grass round it, kerbs at its edge.
     cx, cz = (lot_min[0] + lot_max[0]) / 2, (lot_min[1] + lot_max[1]) / 2
     w, d = lot_max[0] - lot_min[0], lot_max[1] - lot_min[1]
-    children.append(obj("Grass", (cx, -0.06, cz), comps=[mesh("Plane", (w + 300, 1, d + 300), "#6DB33F", castShadows=False)]))
+    # The grass is a frame round the lot, not a sheet under it: drawn under the asphalt, every pixel
+    # of the lot would be shaded twice.
+    rim = 150
+    grass = [obj(side, (cx + ox, -0.06, cz + oz), comps=[mesh("Plane", size, "#6DB33F", castShadows=False,
+                                                             texture="grass", repeat=0.25)])
+             for side, ox, oz, size in (("North", 0, (d + rim) / 2, (w + 2 * rim, 1, rim)),
+                                        ("South", 0, -(d + rim) / 2, (w + 2 * rim, 1, rim)),
+                                        ("East", (w + rim) / 2, 0, (rim, 1, d)),
+                                        ("West", -(w + rim) / 2, 0, (rim, 1, d)))]
+    children.append(obj("Grass", children=grass))
     children.append(obj("Lot", (cx, -0.1, cz), comps=[
-        mesh("Box", (w, 0.2, d), ASPHALT, castShadows=False),
+        mesh("Box", (w, 0.2, d), ASPHALT, castShadows=False, texture="asphalt", repeat=0.25),
         {"type": "BoxCollider", "size": [w + 300, 1.0, d + 300], "center": [0, -0.4, 0]}]))
     for kx, kz, kw, kd in ((cx, lot_min[1], w, 0.3), (cx, lot_max[1], w, 0.3), (lot_min[0], cz, 0.3, d),
                            (lot_max[0], cz, 0.3, d)):
-        children.append(obj("Kerb", (kx, 0.0, kz), comps=[mesh("Box", (kw, 0.3, kd), KERB),
+        children.append(obj("Kerb", (kx, 0.0, kz), comps=[mesh("Box", (kw, 0.3, kd), KERB, texture="kerb"),
                                                           {"type": "BoxCollider", "size": [kw, 0.3, kd], "center": [0, 0.15, 0]}]))
     # The lane: a guide strip along the way in, short of the bay.
     lane = [p for p in pts + back[1:] if math.dist(p, (bay_x, bay_z)) > bay_l / 2 + 2]
     children.append(obj("Lane", comps=[mesh("RoadStrip", (1, 1, 1), "#474A4E", roadPoints=[[p[0], 0.015, p[1]] for p in lane[::3]],
-                                            roadWidth=plan.get("laneWidth", 8.0), castShadows=False)]))
+                                            roadWidth=plan.get("laneWidth", 8.0), castShadows=False, texture="asphalt",
+                                            repeat=2.0)]))
     # Lamps at the lot's corners.
     for lx, lz in ((lot_min[0] + 2, lot_min[1] + 2), (lot_max[0] - 2, lot_max[1] - 2)):
         children.append(obj("Lamp", (lx, 0, lz), template="props/lamp"))

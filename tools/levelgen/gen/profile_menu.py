@@ -38,18 +38,21 @@ def choice(h, name, x, y, size, op, number, pic):
 # --- the main menu's profile strip -------------------------------------------------------------------------
 
 def menu_profile(h):
-    """Name, avatar and flag on the menu, with the button that opens the avatar panel."""
-    return obj("Profile", comps=[h.at([0, 1], [0, 1], [20, -20], [560, 84]),
+    """Name, avatar and flag on the menu, with the button that opens the avatar panel. It keeps
+    inside the top left corner that the ad box of the exit dialog and the settings takes, so the
+    box covers it whole instead of cutting it in two."""
+    return obj("Profile", comps=[h.at([0, 1], [0, 1], [20, -20], [260, 130]),
                                  {"type": "Image", "color": "#0B1722C0", "raycastTarget": False}], children=[
-        obj("Avatars", comps=[h.at([0, 0.5], [0, 0.5], [10, 0], [64, 64])], children=[
+        obj("Avatars", comps=[h.at([0, 1], [0, 1], [10, -10], [64, 64])], children=[
             obj(f"Avatar{i}", comps=[fill(), {"type": "AvatarPicture", "avatar": i, "raycastTarget": False}])
             for i in range(AVATARS)]),
-        # Room for a full name of 24 characters.
-        h.text("Name", "Driver", rect([0, 0], [1, 1], [0, 0.5], [84, 0], [-236, 0]), 22, "#FFFFFF", "MiddleLeft"),
-        obj("Flags", comps=[h.at([1, 0.5], [1, 0.5], [-96, 0], [54, 36])], children=[
+        obj("Flags", comps=[h.at([0, 1], [0, 0.5], [86, -42], [54, 36])], children=[
             obj(f"Flag{i}", comps=[fill(), {"type": "FlagPicture", "flag": i, "raycastTarget": False}], shown=False)
             for i in range(FLAGS)]),
-        h.button("Edit", "EDIT", h.at([1, 0.5], [1, 0.5], [-12, 0], [72, 44]), mm(h, "OnAvatarPnl_Open_"), h.SLATE, 18),
+        h.button("Edit", "EDIT", h.at([1, 1], [1, 0.5], [-12, -42], [72, 44]), mm(h, "OnAvatarPnl_Open_"), h.SLATE, 18),
+        # The name has the card's width below them: a full name of 24 characters takes two lines.
+        h.text("Name", "Driver", rect([0, 0], [1, 0], [0.5, 0], [0, 4], [-24, 48]), 20, "#FFFFFF", "MiddleLeft",
+               wrap=True),
     ])
 
 
@@ -159,7 +162,7 @@ def calendar_window(h):
         h.button(name, words, h.at([0.5, 1], [0.5, 1], [0, -8 - 60 * i], [136, 50]), [], h.SLATE, 16)
         for i, (name, words) in enumerate((("AdvanceDay", "+1 DAY"), ("AdvanceHour", "+1 HOUR"),
                                             ("Reset", "RESET"), ("Reload", "RELOAD")))])
-    reward_panel = obj("RewardPanel", shown=False, comps=[fill(), {"type": "Panel", "color": "#050B12CC"}], children=[
+    reward_panel = obj("RewardPanel", shown=False, comps=[fill(), {"type": "Panel", "color": "#050B12CC", "modal": True}], children=[
         obj("Box", comps=[h.at([0.5, 0.5], [0.5, 0.5], [0, 0], [420, 320]), {"type": "Image", "color": h.CARD}],
             children=[
                 obj("Picture", comps=[h.at([0.5, 1], [0.5, 1], [0, -24], [120, 120]),

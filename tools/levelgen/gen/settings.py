@@ -228,7 +228,7 @@ def settings_card(parent, target, ctype, save, close=None, header=SLATE):
     ] + buttons)
     # The card stays clear of the banners in the top corners: it grows with the UI scale only on a
     # screen with room to spare round it.
-    panel = obj("SettingsPanel", shown=False, comps=[fill(), {"type": "Panel", "color": "#050B1299"},
+    panel = obj("SettingsPanel", shown=False, comps=[fill(), {"type": "Panel", "color": "#050B1299", "modal": True},
                                                       {"type": "ShowHide"},
                                                       {"type": "LayoutRoom", "minimumSize": [1280, 720]}], children=[
         image("Shadow", at([0.5, 0.5], [0.5, 0.5], [0, -4], CARD_SIZE), "#00000066"), card])

@@ -17,9 +17,15 @@ def fill():
 
 
 def mesh(shape, size, color, **extra):
+    """A mesh; `texture` names a texture from content/textures laid over its colour, repeated
+    `repeat` times a metre (a number, or [along u, along v])."""
     m = {"type": "Mesh", "shape": shape, "size": r3(size), "material": {"color": color}}
     if extra.pop("emissive", False):
         m["material"]["emissive"] = True
+    texture, repeat = extra.pop("texture", None), extra.pop("repeat", 1.0)
+    if texture:
+        m["material"]["texture"] = "texture:" + texture
+        m["material"]["textureScale"] = [round(float(r), 4) for r in (repeat if isinstance(repeat, (list, tuple)) else (repeat, repeat))]
     m.update(extra)
     return m
 

@@ -117,14 +117,17 @@ class Ground:
         return obj("Terrain", (self.ox, 0, self.oz), comps=[
             {"type": "Terrain", "size": [self.size, self.top, self.size], "heightResolution": self.res, "heights": norm,
              "alphamapResolution": amr, "alphamap": alpha,
-             "layers": ([{"name": "grass", "color": colors[0]}] if after_rain is None else
-                        [{"name": "dry grass", "color": colors[0]}, {"name": "grass", "color": after_rain}]) +
-                       [{"name": "dirt", "color": colors[1]}, {"name": "gravel", "color": colors[2]}]},
+             "layers": [dict(l, texture="texture:" + l["texture"], textureSize=6.0) for l in
+                        ([{"name": "grass", "color": colors[0], "texture": "grass"}] if after_rain is None else
+                         [{"name": "dry grass", "color": colors[0], "texture": "grass"},
+                          {"name": "grass", "color": after_rain, "texture": "grass"}]) +
+                        [{"name": "dirt", "color": colors[1], "texture": "dirt"},
+                         {"name": "gravel", "color": colors[2], "texture": "gravel"}]]},
             {"type": "TerrainCollider", "samplesX": self.res, "samplesZ": self.res, "cellSize": [self.cell, self.cell],
              "heights": [round(v, 3) for v in self.h], "friction": 0.9}])
 
 
-def road_strip(name, road, ground, width, color, lift=0.06, start=0.0, end=None):
+def road_strip(name, road, ground, width, color, lift=0.06, start=0.0, end=None, texture=None):
     pts = []
     end = road.length if end is None else end
     d = start
@@ -134,8 +137,9 @@ def road_strip(name, road, ground, width, color, lift=0.06, start=0.0, end=None)
         d += 5.0
     x, z, _ = road.at(end)
     pts.append([x, ground.at(x, z) + lift, z])
+    # A road strip's uvs run across it once and along it once a road's width.
     return obj(name, comps=[mesh("RoadStrip", (1, 1, 1), color, roadPoints=[r3(p) for p in pts], roadWidth=width,
-                                 castShadows=False)])
+                                 castShadows=False, texture=texture)])
 
 
 
