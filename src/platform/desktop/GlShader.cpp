@@ -163,6 +163,12 @@ GlMesh& GlMesh::operator=(GlMesh&& o) noexcept {
     return *this;
 }
 
+void GlMesh::drawRuns(const int* counts, const void* const* offsets, int runs) const {
+    if (!vao_ || runs <= 0) return;
+    glBindVertexArray(vao_);
+    glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, runs);
+}
+
 void GlMesh::drawInstanced(int count) const {
     if (!vao_ || count <= 0) return;
     glBindVertexArray(vao_);

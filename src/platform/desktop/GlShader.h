@@ -67,6 +67,9 @@ public:
 
     // `count` copies whose GlInstance records are in the instance buffer now.
     void drawInstanced(int count) const;
+    // Runs of indices in one call, each `counts[i]` long from byte offset `offsets[i]`; per-copy
+    // attributes from the instance buffer's first record.
+    void drawRuns(const int* counts, const void* const* offsets, int runs) const;
     bool empty() const { return count_ == 0; }
     // Replaces the vertex data in place (terrain layer weights changed, say).
     void updateVertices(const std::vector<GlVertex>& vertices);

@@ -16,7 +16,6 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
 #include "platform/graphics/Mesh.h"
-#include "platform/graphics/ModelLibrary.h"
 #include "platform/graphics/SpotLight.h"
 #include "platform/graphics/Terrain.h"
 
@@ -75,6 +74,7 @@ namespace {
 SceneRenderer::SceneRenderer() : depth_(kDepthVs, kDepthFs) {
     glGenBuffers(1, &instanceVbo_);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    statics_ = std::make_unique<StaticBatches>(instanceVbo_);
 }
 
 const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog, int texture, bool headlight) {
@@ -116,6 +116,7 @@ bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
 SceneRenderer::~SceneRenderer() {
     meshes_.clear();
     terrains_.clear();
+    statics_.reset();
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
@@ -135,32 +136,12 @@ const SceneRenderer::CachedMesh* SceneRenderer::meshFor(Engine& engine, const Me
     std::uint64_t key = shapeKey(m, segments);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return &it->second;
-    Mesh detail = m;  // a copy only to build it at the wanted detail
-    detail.segments = segments;
-    MeshData data = buildMeshData(detail);
-    std::vector<glm::vec4> modelColors;
-    if (m.shape == MeshShape::Asset) {  // a model under content/, or its fallback box
-        ModelMesh model = modelOrFallback(models(engine), m);
-        data = std::move(model.data);
-        modelColors = std::move(model.colors);
-    }
-    std::vector<GlVertex> verts(data.positions.size());
-    float radius = 0.0f;
-    for (std::size_t i = 0; i < verts.size(); ++i) {
-        verts[i].position = data.positions[i];
-        verts[i].normal = i < data.normals.size() ? data.normals[i] : glm::vec3(0, 1, 0);
-        const auto& vc = m.material.vertexColors;
-        verts[i].color = i < modelColors.size() ? modelColors[i]
-                         : i < vc.size()          ? glm::vec4(vc[i].r, vc[i].g, vc[i].b, vc[i].a)
-                                                  : glm::vec4(1.0f);
-        if (i < data.uvs.size()) verts[i].uv = data.uvs[i];
-        radius = std::max(radius, glm::length(data.positions[i]));
-    }
+    GlGeometry geo = glGeometryOf(engine, m, segments);
     CachedMesh c;
     c.key = key;
-    c.mesh = GlMesh(verts, data.indices, instanceVbo_);
-    c.radius = radius;
-    c.triangles = static_cast<int>(data.indices.size() / 3);
+    c.mesh = GlMesh(geo.vertices, geo.indices, instanceVbo_);
+    c.radius = geo.radius;
+    c.triangles = static_cast<int>(geo.indices.size() / 3);
     return &meshes_.emplace(key, std::move(c)).first->second;
 }
 
@@ -307,7 +288,28 @@ const QualitySettings& qualitySettingsFor(int quality) {
     return kLevels[std::clamp(quality, 0, 3)];
 }
 
-void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::vec3 eye, bool textured) {
+void SceneRenderer::Runs::add(int first, int count) {
+    if (first == end) {
+        counts.back() += count;
+    } else {
+        counts.push_back(count);
+        offsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+    }
+    end = first + count;
+}
+
+void SceneRenderer::drawRuns(const StaticBatches::Chunk& chunk, const Runs& runs, bool emissive) {
+    if (runs.counts.empty()) return;
+    ++stats_.drawCalls;
+    // Colours, texture coordinates and world positions are in the vertices: one copy, placed
+    // where it is, at its size and repeated once.
+    const GlInstance one{glm::mat4(1.0f), glm::vec4(1.0f), {1.0f, emissive ? 1.0f : 0.0f, 1.0f, 1.0f}};
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
+    chunk.mesh.drawRuns(runs.counts.data(), runs.offsets.data(), static_cast<int>(runs.counts.size()));
+}
+
+void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye, bool textured) {
     // The distance to order by; a shape wider than a town block goes last whatever its distance.
     auto order = [&](const GlInstance& i, float radius) {
         glm::vec3 at(i.model[3]);
@@ -321,12 +323,24 @@ void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::
         std::sort(copies.begin(), copies.end(), [&](const GlInstance& x, const GlInstance& y) {
             return order(x, b.radius) < order(y, b.radius);
         });
-        drawOrder_.emplace_back(order(copies.front(), b.radius), &b);
+        drawOrder_.push_back({order(copies.front(), b.radius), &b, nullptr});
     }
-    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (auto& [distance, b] : drawOrder_) {
-        if (textured) glBindTexture(GL_TEXTURE_2D, b->texture);
-        drawBatch(*b->mesh, b->*list);
+    // A chunk from its nearest edge: the one the eye stands in comes first.
+    for (int i = 0; i < chunkDrawCount_; ++i) {
+        const ChunkDraw& d = chunkDraws_[static_cast<std::size_t>(i)];
+        if ((d.lit[pass].counts.empty() && d.glow[pass].counts.empty()) || (d.texture != 0) != textured) continue;
+        drawOrder_.push_back({std::max(0.0f, glm::distance(d.chunk->centre, eye) - d.chunk->radius), nullptr, &d});
+    }
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Draw& x, const Draw& y) { return x.distance < y.distance; });
+    for (const Draw& d : drawOrder_) {
+        if (d.batch) {
+            if (textured) glBindTexture(GL_TEXTURE_2D, d.batch->texture);
+            drawBatch(*d.batch->mesh, d.batch->*list);
+        } else {
+            if (textured) glBindTexture(GL_TEXTURE_2D, d.chunk->texture);
+            drawRuns(*d.chunk->chunk, d.chunk->lit[pass], false);
+            drawRuns(*d.chunk->chunk, d.chunk->glow[pass], true);
+        }
     }
 }
 
@@ -352,7 +366,43 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    Camera* cam = mainCamera(engine);
+    // One walk over the shown objects finds the camera with the greatest depth (as mainCamera
+    // does), the terrains, and every mesh not drawn from a static chunk.
+    Camera* cam = nullptr;
+    found_.clear();
+    std::vector<std::pair<Terrain*, glm::mat4>> terrains;
+    SpotLight* headlight = nullptr;
+    // `moved`: something on the way down from the root may move this object, so none of its
+    // meshes is merged, whatever their mark.
+    auto walk = [&](auto& self, ObjectId id, bool moved) -> void {
+        const ObjectData* d = engine.objectData(id);
+        if (!d || !d->shownInHierarchy) return;
+        for (ComponentId cid : d->components)
+            if (Component* c = engine.component(cid)) moved = moved || movesObject(*c);
+        for (ComponentId cid : d->components) {
+            Component* c = engine.component(cid);
+            if (!c) continue;
+            const std::string_view type = c->typeName();
+            if (type == Mesh::kTypeName) {
+                auto* mesh = static_cast<Mesh*>(c);
+                if (!mesh->enabled()) continue;
+                if (!moved && mergeable(*mesh) && statics_->take(*mesh)) continue;
+                found_.emplace_back(mesh, id);
+            } else if (type == Camera::kTypeName) {
+                auto* camera = static_cast<Camera*>(c);
+                if (camera->enabled() && (!cam || camera->depth > cam->depth)) cam = camera;
+            } else if (type == Terrain::kTypeName) {
+                auto* t = static_cast<Terrain*>(c);
+                if (t->enabled()) terrains.emplace_back(t, engine.localToWorld(id));
+            } else if (type == SpotLight::kTypeName) {
+                auto* spot = static_cast<SpotLight*>(c);
+                if (spot->enabled() && !headlight) headlight = spot;
+            }
+        }
+        for (ObjectId child : d->children) self(self, child, moved);
+    };
+    for (SceneObject root : engine.roots()) walk(walk, root.id(), false);
+
     float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     glm::mat4 proj, view;
     glm::vec3 eye;
@@ -416,85 +466,114 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     }
     auto inLightBox = [&](glm::vec3 centre, float radius) { return shadowBox.touches(centre, radius); };
 
-    // One walk over the shown objects gathers every mesh into a batch per shape, so each shape
-    // is one draw call however many copies the scene holds.
+    // Every mesh gathered into a batch per shape, so each shape is one draw call however many
+    // copies the scene holds.
     for (auto& [key, b] : batches_) {
         b.opaque.clear();
         b.opaqueUnshadowed.clear();
         b.transparent.clear();
         b.casters.clear();
     }
-    std::vector<std::pair<Terrain*, glm::mat4>> terrains;
-    SpotLight* headlight = nullptr;
-    auto gather = [&](auto& self, SceneObject o) -> void {
-        if (!o.shownInHierarchy()) return;
-        for (Component* c : o.components()) {
-            if (auto* mesh = dynamic_cast<Mesh*>(c)) {
-                if (!mesh->enabled()) continue;
-                // Round shapes get fewer segments at lower quality and far away.
-                int segments = std::min(mesh->segments, q.segmentCap);
-                if (glm::distance(o.position(), eye) > 80.0f) segments = std::max(6, segments / 2);
-                // Every plain box is one unit cube stretched by its copy's matrix, so a town's
-                // walls, kerbs and slabs of a hundred sizes are one draw, not a hundred. (A box's
-                // faces keep their normals' directions under any stretch along its axes.)
-                const bool unitBox = mesh->shape == MeshShape::Box && !mesh->billboard &&
-                                     !mesh->material.useVertexColors && mesh->material.vertexColors.empty();
-                const CachedMesh* cm = unitBox ? unitBoxFor(engine) : meshFor(engine, *mesh, segments);
-                if (cm->mesh.empty()) continue;
-                glm::mat4 model = o.localToWorld();
-                if (unitBox) model = glm::scale(model, mesh->size);
-                float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                        glm::length(glm::vec3(model[2]))});
-                if (mesh->billboard) {
-                    // Turned about its own up axis to face the eye.
-                    glm::vec3 pos(model[3]);
-                    glm::vec3 to = eye - pos;
-                    model = glm::translate(glm::mat4(1.0f), pos) *
-                            glm::rotate(glm::mat4(1.0f), std::atan2(to.x, to.z), glm::vec3(0, 1, 0)) *
-                            glm::scale(glm::mat4(1.0f), glm::vec3(scale));
-                }
-                const Color& col = mesh->material.color;
-                bool seen = visible(glm::vec3(model[3]), cm->radius * scale);
-                // Out of sight, it may still throw a shadow into the view.
-                bool casts = shadows && mesh->castShadows && col.a >= 1.0f &&
-                             inLightBox(glm::vec3(model[3]), cm->radius * scale);
-                if (!seen && !casts) {
-                    ++stats_.meshesCulled;
-                    continue;
-                }
-                const glm::vec2 repeats = mesh->material.textureScale;
-                GlInstance inst{model, {col.r, col.g, col.b, col.a},
-                                {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f,
-                                 repeats.x, repeats.y}};
-                // A shape with a texture batches apart from the same shape without one, and only
-                // those batches pay for a lookup.
-                unsigned texture = textured ? textures_.get(mesh->material.texture.name) : 0;
-                Batch& b = batches_[texture ? mix64(cm->key, texture) : cm->key];
-                b.mesh = &cm->mesh;
-                b.texture = texture;
-                b.radius = cm->radius;
-                if (casts) {
-                    b.casters.push_back(inst);
-                    ++stats_.shadowCasters;
-                }
-                if (!seen) {
-                    ++stats_.meshesCulled;
-                    continue;
-                }
-                // Only what can lie in a shadow pays for the lookup (without shadows, nothing does).
-                bool receives = !shadows || inLightBox(glm::vec3(model[3]), cm->radius * scale);
-                (col.a < 1.0f ? b.transparent : receives ? b.opaque : b.opaqueUnshadowed).push_back(inst);
-                ++stats_.meshesDrawn;
-                stats_.triangles += cm->triangles;
-            } else if (auto* t = dynamic_cast<Terrain*>(c)) {
-                if (t->enabled()) terrains.emplace_back(t, o.localToWorld());
-            } else if (auto* spot = dynamic_cast<SpotLight*>(c)) {
-                if (spot->enabled() && !headlight) headlight = spot;
-            }
+    for (auto [mesh, id] : found_) {
+        SceneObject o(&engine, id);
+        // Round shapes get fewer segments at lower quality and far away.
+        int segments = std::min(mesh->segments, q.segmentCap);
+        if (glm::distance(o.position(), eye) > 80.0f) segments = std::max(6, segments / 2);
+        // Every plain box is one unit cube stretched by its copy's matrix, so a town's
+        // walls, kerbs and slabs of a hundred sizes are one draw, not a hundred. (A box's
+        // faces keep their normals' directions under any stretch along its axes.)
+        const bool unitBox = mesh->shape == MeshShape::Box && !mesh->billboard &&
+                             !mesh->material.useVertexColors && mesh->material.vertexColors.empty();
+        const CachedMesh* cm = unitBox ? unitBoxFor(engine) : meshFor(engine, *mesh, segments);
+        if (cm->mesh.empty()) continue;
+        glm::mat4 model = o.localToWorld();
+        if (unitBox) model = glm::scale(model, mesh->size);
+        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+        if (mesh->billboard) {
+            // Turned about its own up axis to face the eye.
+            glm::vec3 pos(model[3]);
+            glm::vec3 to = eye - pos;
+            model = glm::translate(glm::mat4(1.0f), pos) *
+                    glm::rotate(glm::mat4(1.0f), std::atan2(to.x, to.z), glm::vec3(0, 1, 0)) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(scale));
         }
-        for (int i = 0, n = o.childCount(); i < n; ++i) self(self, o.child(i));
-    };
-    for (SceneObject root : engine.roots()) gather(gather, root);
+        const Color& col = mesh->material.color;
+        bool seen = visible(glm::vec3(model[3]), cm->radius * scale);
+        // Out of sight, it may still throw a shadow into the view.
+        bool casts = shadows && mesh->castShadows && col.a >= 1.0f &&
+                     inLightBox(glm::vec3(model[3]), cm->radius * scale);
+        if (!seen && !casts) {
+            ++stats_.meshesCulled;
+            continue;
+        }
+        const glm::vec2 repeats = mesh->material.textureScale;
+        GlInstance inst{model, {col.r, col.g, col.b, col.a},
+                        {mesh->material.useVertexColors ? 1.0f : 0.0f, mesh->material.emissive ? 1.0f : 0.0f,
+                         repeats.x, repeats.y}};
+        // A shape with a texture batches apart from the same shape without one, and only
+        // those batches pay for a lookup.
+        unsigned texture = textured ? textures_.get(mesh->material.texture.name) : 0;
+        Batch& b = batches_[texture ? mix64(cm->key, texture) : cm->key];
+        b.mesh = &cm->mesh;
+        b.texture = texture;
+        b.radius = cm->radius;
+        if (casts) {
+            b.casters.push_back(inst);
+            ++stats_.shadowCasters;
+        }
+        if (!seen) {
+            ++stats_.meshesCulled;
+            continue;
+        }
+        // Only what can lie in a shadow pays for the lookup (without shadows, nothing does).
+        bool receives = !shadows || inLightBox(glm::vec3(model[3]), cm->radius * scale);
+        (col.a < 1.0f ? b.transparent : receives ? b.opaque : b.opaqueUnshadowed).push_back(inst);
+        ++stats_.meshesDrawn;
+        stats_.triangles += cm->triangles;
+    }
+
+    // The static chunks: built once, culled by the block and then by the part.
+    statics_->update(engine);
+    chunkDrawCount_ = 0;
+    for (const StaticBatches::Chunk& c : statics_->chunks()) {
+        if (c.mesh.empty()) continue;
+        const bool chunkSeen = visible(c.centre, c.radius);
+        const bool chunkCasts = shadows && c.casts() && inLightBox(c.centre, c.radius);
+        if (!chunkSeen && !chunkCasts) {
+            stats_.meshesCulled += c.meshes;
+            continue;
+        }
+        if (chunkDraws_.size() <= static_cast<std::size_t>(chunkDrawCount_)) chunkDraws_.emplace_back();
+        ChunkDraw& d = chunkDraws_[static_cast<std::size_t>(chunkDrawCount_++)];
+        d.chunk = &c;
+        d.texture = textured ? textures_.get(c.texture) : 0;
+        d.shadow.clear();
+        for (Runs& r : d.lit) r.clear();
+        for (Runs& r : d.glow) r.clear();
+        for (const StaticBatches::Part& p : c.parts) {
+            if (chunkCasts && p.kind < 2 && inLightBox(p.centre, p.radius)) {
+                d.shadow.add(p.first, p.count);
+                ++stats_.shadowCasters;
+            }
+            if (!chunkSeen || !visible(p.centre, p.radius)) {
+                ++stats_.meshesCulled;
+                continue;
+            }
+            const int pass = !shadows || inLightBox(p.centre, p.radius) ? 0 : 1;
+            const bool lit = p.kind == 1 || p.kind == 2;
+            inView_.push_back({glm::distance(p.centre, eye), &p, pass * 2 + (lit ? 0 : 1)});
+            ++stats_.meshesDrawn;
+            ++stats_.mergedDrawn;
+            stats_.triangles += p.count / 3;
+        }
+        // Nearest parts first within the chunk too, as the batches draw their copies: the depth
+        // test then spares the pixels of the parts they hide (in the order they were built in,
+        // a chunk shades about twice the pixels it shows).
+        std::sort(inView_.begin(), inView_.end(), [](const InView& x, const InView& y) { return x.distance < y.distance; });
+        for (const InView& v : inView_) (v.list % 2 == 0 ? d.lit : d.glow)[v.list / 2].add(v.part->first, v.part->count);
+        inView_.clear();
+    }
 
     if (shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -509,6 +588,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         depth_.set("uLightViewProj", shadowBox.viewProj);
         for (auto& [key, b] : batches_)
             if (!b.casters.empty()) drawBatch(*b.mesh, b.casters);
+        for (int i = 0; i < chunkDrawCount_; ++i)
+            drawRuns(*chunkDraws_[static_cast<std::size_t>(i)].chunk, chunkDraws_[static_cast<std::size_t>(i)].shadow, false);
         glCullFace(GL_BACK);
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, drawTo);
@@ -548,17 +629,17 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     // Near things first, the ground after them: the depth test then skips the pixels of what
     // they hide, which a software renderer would otherwise shade only to throw away.
     // Those without a texture first: what stands on a textured road hides some of its lookups.
-    drawNearestFirst(&Batch::opaque, eye);
+    drawNearestFirst(&Batch::opaque, 0, eye);
     if (textured) {
         prepareLit(shadows, 1, spot);
-        drawNearestFirst(&Batch::opaque, eye, true);
+        drawNearestFirst(&Batch::opaque, 0, eye, true);
     }
     if (shadows) {
         prepareLit(0, 0, false);
-        drawNearestFirst(&Batch::opaqueUnshadowed, eye);
+        drawNearestFirst(&Batch::opaqueUnshadowed, 1, eye);
         if (textured) {
             prepareLit(0, 1, false);
-            drawNearestFirst(&Batch::opaqueUnshadowed, eye, true);
+            drawNearestFirst(&Batch::opaqueUnshadowed, 1, eye, true);
         }
     }
     lit.use();

@@ -9,8 +9,10 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "platform/core/Object.h"
 #include "platform/desktop/GlShader.h"
 #include "platform/desktop/SkyDome.h"
+#include "platform/desktop/StaticBatches.h"
 #include "platform/desktop/TextureCache.h"
 #include "platform/graphics/Environment.h"
 
@@ -22,6 +24,7 @@ class Terrain;
 
 struct RenderStats {
     int meshesDrawn = 0;
+    int mergedDrawn = 0;  // of meshesDrawn, drawn from a static chunk
     int meshesCulled = 0;
     int triangles = 0;
     int drawCalls = 0;  // of the scene (the shadow map's included)
@@ -130,10 +133,46 @@ private:
         std::vector<GlInstance> casters;           // opaque and inside the sun's box
         unsigned texture = 0;                      // 0: none, drawn by the program without a lookup
     };
-    // Draws one list of every batch with a texture or of every one without, nearest copies and
-    // batches first and the few very large shapes (a town's ground) after the rest.
-    void drawNearestFirst(std::vector<GlInstance> Batch::*list, glm::vec3 eye, bool textured = false);
-    std::vector<std::pair<float, Batch*>> drawOrder_;  // kept to reuse its memory
+    // Runs of a static chunk's indices to draw in one call: its parts in view, neighbours merged.
+    struct Runs {
+        std::vector<int> counts;
+        std::vector<const void*> offsets;  // in bytes
+        int end = -1;                      // of the last run, in indices
+        void clear() {
+            counts.clear();
+            offsets.clear();
+            end = -1;
+        }
+        void add(int first, int count);
+    };
+    // What a static chunk draws this frame: into the shadow map, and lit and emissive parts with
+    // ([0]) and without ([1]) a shadow lookup.
+    struct ChunkDraw {
+        const StaticBatches::Chunk* chunk = nullptr;
+        unsigned texture = 0;  // its parts' texture; 0: none, or textures are off
+        Runs shadow, lit[2], glow[2];
+    };
+    // Draws one list of every batch and the static chunks' parts with it (`pass` 0: those with
+    // a shadow lookup, 1: without), of those with a texture or of those without, nearest copies,
+    // batches and chunks first and the few very large shapes (a town's ground) after the rest.
+    void drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye, bool textured = false);
+    void drawRuns(const StaticBatches::Chunk& chunk, const Runs& runs, bool emissive);
+    struct Draw {
+        float distance;
+        Batch* batch;
+        const ChunkDraw* chunk;
+    };
+    std::vector<Draw> drawOrder_;  // kept to reuse its memory
+    std::vector<std::pair<Mesh*, ObjectId>> found_;  // this frame's meshes, kept to reuse its memory
+    std::unique_ptr<StaticBatches> statics_;
+    struct InView {  // a chunk's part in view this frame
+        float distance;
+        const StaticBatches::Part* part;
+        int list;  // 0, 1: lit or emissive with a shadow lookup; 2, 3: without
+    };
+    std::vector<InView> inView_;  // kept to reuse its memory
+    std::vector<ChunkDraw> chunkDraws_;  // this frame's, one per chunk in view; kept to reuse their memory
+    int chunkDrawCount_ = 0;
 
     std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
     SkyDome sky_;

@@ -36,6 +36,7 @@ void registerGraphicsTypes(TypeRegistry& r) {
         .field("material", &Mesh::material)
         .field("billboard", &Mesh::billboard)
         .field("castShadows", &Mesh::castShadows)
+        .field("static", &Mesh::isStatic)
         .op("SetEnabled", &Mesh::SetEnabled);
 
     r.add<SunLight>("SunLight")

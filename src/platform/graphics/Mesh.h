@@ -48,6 +48,9 @@ public:
     Material material;
     bool billboard = false;  // turned to face the camera when drawn
     bool castShadows = true;
+    // Never moves: the renderer may merge it with its neighbours (once it has checked that
+    // nothing above the object moves it).
+    bool isStatic = false;
 
     void setColor(const Color& c) { material.color = c; }
     void SetEnabled(bool on) { setEnabled(on); }

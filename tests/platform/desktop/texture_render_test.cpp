@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -148,6 +149,42 @@ TEST_F(StripedScene, AWiderBoxShowsMoreStripesNotWiderOnes) {
     int wide = stripesAcross(142, 178);
     EXPECT_GE(narrow, 3);
     EXPECT_NEAR(wide, narrow, 1) << "the same stretch of wall shows as many stripes whatever the box's width";
+}
+
+// Merged into a static chunk, a wall's texture coordinates are baked into its vertices: they must
+// come out as the shader makes them for a copy drawn on its own, object scale and repeats included.
+TEST_F(StripedScene, AMergedWallShowsTheSameStripesAsItDidAlone) {
+    SceneObject wall = engine.createObject("Wall");
+    wall.setPosition({0, 2, 4});
+    wall.setLocalScale({2, 1, 1});
+    Mesh* mesh = greyWall(wall);
+    mesh->material.texture.name = "stripes";
+    mesh->material.textureScale = glm::vec2(0.5f);
+    mesh->size = {2, 4, 1};
+    // A plain neighbour in the same block: it goes into a chunk of its own, drawn without a lookup.
+    SceneObject plain = engine.createObject("Plain");
+    plain.setPosition({-4, 2, 4});
+    Mesh* plainMesh = greyWall(plain);
+    plainMesh->material.color = {0.2f, 0.6f, 0.2f, 1.0f};
+    auto row = [] {
+        std::vector<Pixel> px;
+        for (int x = 0; x < 320; ++x) px.push_back(readPixel(x, 90));
+        return px;
+    };
+    renderer.render(engine, 320, 180);
+    const std::vector<Pixel> alone = row();
+    mesh->isStatic = plainMesh->isStatic = true;
+    renderer.render(engine, 320, 180);  // the first frame finds them
+    renderer.render(engine, 320, 180);
+    EXPECT_EQ(renderer.stats().mergedDrawn, 2);
+    const std::vector<Pixel> merged = row();
+    int differ = 0;
+    for (int x = 0; x < 320; ++x)
+        differ += std::abs(alone[x].r - merged[x].r) + std::abs(alone[x].g - merged[x].g) +
+                          std::abs(alone[x].b - merged[x].b) > 6;
+    EXPECT_LE(differ, 2);
+    EXPECT_GE(stripesAcross(142, 178), 3) << "the stripes show";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(StripedScene, TerrainShowsItsLayersPatternOverItsColour) {

@@ -203,6 +203,19 @@ def clouds(rnd):
     return obj("CloudDome", comps=[{"type": "SCS", "Player": "/CameraRig", "CloudsSpeed": 0.6}], children=puffs)
 
 
+def mark_static(o):
+    """Marks the meshes of a part of the town that never moves, so the renderer may merge them;
+    an object with a behaviour of its own (a board turning to the camera) keeps its subtree out."""
+    comps = o.get("components", [])
+    if any(c["type"] != "Mesh" for c in comps if not c["type"].endswith("Collider")):
+        return
+    for c in comps:
+        if c["type"] == "Mesh":
+            c["static"] = True
+    for k in o.get("children", []):
+        mark_static(k)
+
+
 def town(clear=()):
     """The town; `clear` are places (x, z) kept free of lamps and trees, the levels' stops."""
     rnd = random.Random(16)
@@ -257,4 +270,6 @@ def town(clear=()):
                                 (-31, -111))):
         color, text = ads[k % len(ads)]
         kids.append(billboard("Billboard", x, z, color, text))
+    for k in kids:
+        mark_static(k)
     return obj("Town", children=kids), clouds(rnd)
