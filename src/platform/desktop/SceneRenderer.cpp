@@ -445,6 +445,10 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                         ? fog->end
                         : std::numeric_limits<float>::infinity();
     if (fog && fog->mode == FogMode::Linear) stats_.fogEnd = fog->end;
+    // A mesh with a draw distance of its own is left out beyond it, its shadow with it.
+    auto beyondReach = [&](glm::vec3 centre, float drawDistance) {
+        return drawDistance > 0.0f && glm::distance(centre, eye) > drawDistance;
+    };
     auto visible = [&](glm::vec3 centre, float radius) {
         for (auto& p : planes)
             if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
@@ -499,6 +503,10 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                     glm::scale(glm::mat4(1.0f), glm::vec3(scale));
         }
         const Color& col = mesh->material.color;
+        if (beyondReach(glm::vec3(model[3]), mesh->drawDistance)) {
+            ++stats_.meshesCulled;
+            continue;
+        }
         bool seen = visible(glm::vec3(model[3]), cm->radius * scale);
         // Out of sight, it may still throw a shadow into the view.
         bool casts = shadows && mesh->castShadows && col.a >= 1.0f &&
@@ -552,6 +560,10 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         for (Runs& r : d.lit) r.clear();
         for (Runs& r : d.glow) r.clear();
         for (const StaticBatches::Part& p : c.parts) {
+            if (beyondReach(p.centre, p.reach)) {
+                ++stats_.meshesCulled;
+                continue;
+            }
             if (chunkCasts && p.kind < 2 && inLightBox(p.centre, p.radius)) {
                 d.shadow.add(p.first, p.count);
                 ++stats_.shadowCasters;

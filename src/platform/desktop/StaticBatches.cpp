@@ -88,7 +88,8 @@ bool StaticBatches::take(Mesh& mesh) {
     Group& g = groups_[static_cast<std::size_t>(p.group)];
     Member& member = g.members[static_cast<std::size_t>(p.member)];
     member.seen = true;
-    if (!(member.color == mesh.material.color) || member.kind != kindOf(mesh)) g.dirty = true;
+    if (!(member.color == mesh.material.color) || member.kind != kindOf(mesh) || member.reach != mesh.drawDistance)
+        g.dirty = true;
     return true;
 }
 
@@ -117,7 +118,7 @@ void StaticBatches::update(Engine& engine) {
         place.group = static_cast<int>(g - groups_.begin());
         place.member = static_cast<int>(g->members.size());
         // Not built in yet: it counts as changed, so its chunk is built below with it.
-        g->members.push_back(Member{id, mesh->material.color, kindOf(*mesh), false, false});
+        g->members.push_back(Member{id, mesh->material.color, kindOf(*mesh), mesh->drawDistance, false, false});
         g->dirty = true;
     }
     pending_.clear();
@@ -150,6 +151,7 @@ void StaticBatches::build(Engine& engine, Group& g, Chunk& chunk) {
         m.in = m.seen;
         m.color = mesh->material.color;
         m.kind = kindOf(*mesh);
+        m.reach = mesh->drawDistance;
         kept.push_back(m);
         if (!m.in) continue;
         GlGeometry geo = glGeometryOf(engine, *mesh, mesh->segments);  // not round: no detail to choose
@@ -181,7 +183,8 @@ void StaticBatches::build(Engine& engine, Group& g, Chunk& chunk) {
         lo = glm::min(lo, partLo);
         hi = glm::max(hi, partHi);
         Part part{(partLo + partHi) * 0.5f, glm::length(partHi - partLo) * 0.5f,
-                  static_cast<int>(runs[m.kind].size()), static_cast<int>(geo.indices.size()), m.kind};
+                  static_cast<int>(runs[m.kind].size()), static_cast<int>(geo.indices.size()), m.kind,
+                  std::max(0.0f, mesh->drawDistance)};
         parts[m.kind].push_back(part);
         for (std::uint32_t i : geo.indices) runs[m.kind].push_back(base + i);
         ++chunk.meshes;

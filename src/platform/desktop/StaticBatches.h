@@ -52,6 +52,7 @@ public:
         float radius = 0.0f;
         int first = 0, count = 0;  // in the chunk's indices
         int kind = 0;              // its run
+        float reach = 0.0f;        // its mesh's draw distance (0: no limit)
     };
     struct Chunk {
         GlMesh mesh;
@@ -81,6 +82,7 @@ private:
         ComponentId mesh;
         Color color;         // as built
         int kind = 0;        // its run in the chunk
+        float reach = 0.0f;  // its draw distance, as built
         bool in = false;     // built into the chunk
         bool seen = false;   // by this frame's walk
     };

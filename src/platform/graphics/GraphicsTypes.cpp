@@ -37,6 +37,7 @@ void registerGraphicsTypes(TypeRegistry& r) {
         .field("billboard", &Mesh::billboard)
         .field("castShadows", &Mesh::castShadows)
         .field("static", &Mesh::isStatic)
+        .field("drawDistance", &Mesh::drawDistance)
         .op("SetEnabled", &Mesh::SetEnabled);
 
     r.add<SunLight>("SunLight")

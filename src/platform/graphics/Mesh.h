@@ -51,6 +51,10 @@ public:
     // Never moves: the renderer may merge it with its neighbours (once it has checked that
     // nothing above the object moves it).
     bool isStatic = false;
+    // Metres from the eye beyond which it is not drawn (0: as far as anything is): a small part
+    // of a prop repeated a hundred times, a parked car's wheel, needs no triangles where it
+    // would be a few pixels under the body.
+    float drawDistance = 0.0f;
 
     void setColor(const Color& c) { material.color = c; }
     void SetEnabled(bool on) { setEnabled(on); }

@@ -197,5 +197,35 @@ TEST(StaticBatches, AMergedPartHidesShowsChangesColourAndGoes) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A box with a draw distance of 20 m, 15 m and then 25 m from the camera, merged or not: drawn
+// inside its distance, left out beyond it, and drawn again when the camera comes nearer.
+TEST(StaticBatches, AMeshIsLeftOutBeyondItsDrawDistance) {
+    Window window(smallWindow());
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "merged" : "drawn alone");
+        Engine engine;
+        SceneObject cam = engine.createObject("Camera");
+        cam.addComponent<Camera>();
+        SceneObject o = engine.createObject("Wheel");
+        o.setPosition({0, 0, 15});
+        auto* mesh = o.addComponent<Mesh>();
+        mesh->isStatic = marked;
+        mesh->drawDistance = 20.0f;
+        SceneRenderer renderer;
+        auto drawn = [&](float z) {
+            cam.setPosition({0, 0, z});
+            renderer.render(engine, kW, kH);
+            renderer.render(engine, kW, kH);
+            return renderer.stats().meshesDrawn;
+        };
+        EXPECT_EQ(drawn(0.0f), 1);
+        EXPECT_EQ(renderer.stats().mergedDrawn, marked ? 1 : 0);
+        EXPECT_EQ(drawn(-10.0f), 0) << "25 m away";
+        EXPECT_EQ(drawn(-4.0f), 1) << "19 m away";
+        mesh->drawDistance = 0.0f;
+        EXPECT_EQ(drawn(-500.0f), 1) << "no limit of its own";
+    }
+}
+
 }  // namespace
 }  // namespace cl

@@ -59,7 +59,7 @@ def heading_of(a, b):
 
 
 def box_line(name, x, z, w, l, heading, color, y=0.012):
-    return part(name, "Box", (x, y, z), (w, 0.02, l), color, rot=(0, heading, 0), castShadows=False)
+    return part(name, "Box", (x, y, z), (w, 0.02, l), color, rot=(0, heading, 0), castShadows=False, static=True)
 
 
 def bay_outline(cx, cz, heading, width, length, color, name="Line", open_end=True):
@@ -87,7 +87,7 @@ def fail_volume(name, pos, heading, size, template=None, children=None):
 
 def parked_car(x, z, heading, color):
     return fail_volume("ParkedCar", (x, z), heading, (2.1, 1.8, 4.7), children=[
-        obj("Car", template="props/car", children=[part("Paint", "Asset", (0, 0.75, 0), (1.82, 0.72, 4.4), color, mesh="mesh:models/props/car.glb#Body")])])
+        obj("Car", template="props/car", children=[part("Paint", "Asset", (0, 0.75, 0), (1.82, 0.72, 4.4), color, mesh="mesh:models/props/car.glb#Body", static=True)])])
 
 
 def parked_bus(x, z, heading, color):
