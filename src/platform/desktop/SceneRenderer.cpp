@@ -260,9 +260,7 @@ void SceneRenderer::releaseMultisample() {
     msaaSamples_ = msaaWidth_ = msaaHeight_ = 0;
 }
 
-void SceneRenderer::drawSky(Engine& engine, const glm::mat4& proj, const glm::mat4& view) {
-    Sky* sky = activeSky(engine);
-    SunLight* sun = activeSun(engine);
+void SceneRenderer::drawSky(const Sky* sky, const SunLight* sun, const glm::mat4& proj, const glm::mat4& view) {
     Sky defaults;
     const Sky& s = sky ? *sky : defaults;
     sky_.draw(proj, view,
@@ -372,6 +370,15 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     found_.clear();
     std::vector<std::pair<Terrain*, glm::mat4>> terrains;
     SpotLight* headlight = nullptr;
+    // The sun, fog and sky as activeSun, activeFog and activeSky choose them (the first enabled
+    // one of the highest priority among those shown), found on the same walk rather than on
+    // three more over the whole scene.
+    SunLight* sun = nullptr;
+    Fog* fogComponent = nullptr;
+    Sky* sky = nullptr;
+    auto pick = [](auto*& chosen, auto* c) {
+        if (c->enabled() && (!chosen || c->priority > chosen->priority)) chosen = c;
+    };
     // `moved`: something on the way down from the root may move this object, so none of its
     // meshes is merged, whatever their mark.
     auto walk = [&](auto& self, ObjectId id, bool moved) -> void {
@@ -394,6 +401,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
             } else if (type == Terrain::kTypeName) {
                 auto* t = static_cast<Terrain*>(c);
                 if (t->enabled()) terrains.emplace_back(t, engine.localToWorld(id));
+            } else if (type == SunLight::kTypeName) {
+                pick(sun, static_cast<SunLight*>(c));
+            } else if (type == Fog::kTypeName) {
+                pick(fogComponent, static_cast<Fog*>(c));
+            } else if (type == Sky::kTypeName) {
+                pick(sky, static_cast<Sky*>(c));
             } else if (type == SpotLight::kTypeName) {
                 auto* spot = static_cast<SpotLight*>(c);
                 if (spot->enabled() && !headlight) headlight = spot;
@@ -430,8 +443,6 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         textures_.setFilter(textureFilterAtQuality(quality_));
     }
 
-    SunLight* sun = activeSun(engine);
-    Fog* fogComponent = activeFog(engine);
     std::optional<FogDrawn> fog;
     if (fogComponent) fog = fogFor(*fogComponent, q.fogToReach ? reach : std::numeric_limits<float>::infinity());
 
@@ -670,7 +681,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     // The sky last among the opaque things: the depth test leaves it only the empty pixels.
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // the dome is seen from inside
-    drawSky(engine, proj, view);
+    drawSky(sky, sun, proj, view);
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
     lit.use();

@@ -117,7 +117,7 @@ private:
     // The multisampled picture to draw into (0: the current framebuffer itself).
     unsigned prepareMultisample(int samples, int width, int height);
     void releaseMultisample();
-    void drawSky(Engine& engine, const glm::mat4& proj, const glm::mat4& view);
+    void drawSky(const Sky* sky, const SunLight* sun, const glm::mat4& proj, const glm::mat4& view);
     void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
     bool prepareShadowMap(int size, bool smooth);
     // The lit program for this many shadow lookups (0 to 2), soft shading or not, fog (0
