@@ -197,8 +197,9 @@ TEST(StaticBatches, AMergedPartHidesShowsChangesColourAndGoes) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// A box with a draw distance of 20 m, 15 m and then 25 m from the camera, merged or not: drawn
-// inside its distance, left out beyond it, and drawn again when the camera comes nearer.
+// A box with a draw distance of 20 m, seen from 15 m, 25 m and 19 m, merged or not: drawn inside
+// its distance, left out beyond it, drawn again when the camera comes nearer; and without a
+// distance of its own, drawn from 515 m.
 TEST(StaticBatches, AMeshIsLeftOutBeyondItsDrawDistance) {
     Window window(smallWindow());
     for (bool marked : {false, true}) {
