@@ -80,13 +80,21 @@ TEST(Meshes, BoxAndPlaneUvsAreMetresSoATextureKeepsItsSize) {
             maxV = std::max(maxV, d.uvs[face * 4 + k].y);
         }
         glm::vec3 n = d.normals[face * 4];
-        if (n.x != 0) EXPECT_EQ(glm::vec2(maxU, maxV), glm::vec2(2, 3)) << "side";
-        if (n.z != 0) EXPECT_EQ(glm::vec2(maxU, maxV), glm::vec2(8, 3)) << "front and back";
-        if (n.y != 0) EXPECT_EQ(glm::vec2(maxU, maxV), glm::vec2(8, 2)) << "top and bottom";
+        if (n.x != 0) {
+            EXPECT_EQ(glm::vec2(maxU, maxV), glm::vec2(2, 3)) << "side";
+        }
+        if (n.z != 0) {
+            EXPECT_EQ(glm::vec2(maxU, maxV), glm::vec2(8, 3)) << "front and back";
+        }
+        if (n.y != 0) {
+            EXPECT_EQ(glm::vec2(maxU, maxV), glm::vec2(8, 2)) << "top and bottom";
+        }
     }
     // A wall's v grows upwards, so a storey texture stands the right way up.
     for (std::size_t k = 0; k < 4; ++k)
-        if (d.normals[k].x > 0) EXPECT_EQ(d.uvs[k].y > 0, d.positions[k].y > 0);
+        if (d.normals[k].x > 0) {
+            EXPECT_EQ(d.uvs[k].y > 0, d.positions[k].y > 0);
+        }
 }
 
 }  // namespace
