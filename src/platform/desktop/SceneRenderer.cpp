@@ -370,15 +370,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     found_.clear();
     std::vector<std::pair<Terrain*, glm::mat4>> terrains;
     SpotLight* headlight = nullptr;
-    // The sun, fog and sky as activeSun, activeFog and activeSky choose them (the first enabled
-    // one of the highest priority among those shown), found on the same walk rather than on
-    // three more over the whole scene.
+    // The sun, fog and sky as activeSun, activeFog and activeSky choose them, found on the same
+    // walk rather than on three more over the whole scene.
     SunLight* sun = nullptr;
     Fog* fogComponent = nullptr;
     Sky* sky = nullptr;
-    auto pick = [](auto*& chosen, auto* c) {
-        if (c->enabled() && (!chosen || c->priority > chosen->priority)) chosen = c;
-    };
     // `moved`: something on the way down from the root may move this object, so none of its
     // meshes is merged, whatever their mark.
     auto walk = [&](auto& self, ObjectId id, bool moved) -> void {
@@ -402,11 +398,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 auto* t = static_cast<Terrain*>(c);
                 if (t->enabled()) terrains.emplace_back(t, engine.localToWorld(id));
             } else if (type == SunLight::kTypeName) {
-                pick(sun, static_cast<SunLight*>(c));
+                preferLive(sun, static_cast<SunLight*>(c));
             } else if (type == Fog::kTypeName) {
-                pick(fogComponent, static_cast<Fog*>(c));
+                preferLive(fogComponent, static_cast<Fog*>(c));
             } else if (type == Sky::kTypeName) {
-                pick(sky, static_cast<Sky*>(c));
+                preferLive(sky, static_cast<Sky*>(c));
             } else if (type == SpotLight::kTypeName) {
                 auto* spot = static_cast<SpotLight*>(c);
                 if (spot->enabled() && !headlight) headlight = spot;

@@ -38,8 +38,7 @@ T* firstLive(const Engine& engine) {
     for (SceneObject r : engine.roots()) {
         std::function<void(SceneObject)> walk = [&](SceneObject o) {
             if (!o.shownInHierarchy()) return;
-            for (T* c : o.getComponents<T>())
-                if (c->enabled() && (!found || c->priority > found->priority)) found = c;
+            for (T* c : o.getComponents<T>()) preferLive(found, c);
             for (SceneObject ch : o.children()) walk(ch);
         };
         walk(r);

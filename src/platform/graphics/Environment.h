@@ -62,6 +62,12 @@ public:
 
 // The first live component of each kind of the highest priority, or null.
 SunLight* activeSun(const Engine& engine);
+// The rule those follow, for a walk of its own that meets the components in scene order: `c`
+// replaces `chosen` when it is enabled and of a higher priority (the first of equal ones stays).
+template <class T>
+void preferLive(T*& chosen, T* c) {
+    if (c->enabled() && (!chosen || c->priority > chosen->priority)) chosen = c;
+}
 Fog* activeFog(const Engine& engine);
 Sky* activeSky(const Engine& engine);
 
