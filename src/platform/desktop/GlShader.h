@@ -71,6 +71,7 @@ public:
     // attributes from the instance buffer's first record.
     void drawRuns(const int* counts, const void* const* offsets, int runs) const;
     bool empty() const { return count_ == 0; }
+    int triangles() const { return count_ / 3; }
     // Replaces the vertex data in place (terrain layer weights changed, say).
     void updateVertices(const std::vector<GlVertex>& vertices);
 

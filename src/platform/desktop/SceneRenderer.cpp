@@ -130,6 +130,21 @@ void SceneRenderer::drawBatch(const GlMesh& mesh, const std::vector<GlInstance>&
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GlInstance)), instances.data(),
                  GL_STREAM_DRAW);
     mesh.drawInstanced(static_cast<int>(instances.size()));
+    submitted(static_cast<long>(mesh.triangles()) * static_cast<long>(instances.size()));
+}
+
+void SceneRenderer::submitted(long triangles) {
+    // A software renderer (Mesa's llvmpipe) sets up the triangles of each draw call on this
+    // thread and leaves the pixels to its drawing threads, which start only when it is flushed:
+    // left to the swap, every pixel of a frame waits for its last draw call. Flushed every few
+    // thousand triangles, the pixels of the first draws are filled in while the later ones are
+    // still being set up (a frame of the town: 20 ms to 16). A GPU's driver sends its work on
+    // at each flush, a few a frame, which costs it next to nothing.
+    sinceFlush_ += triangles;
+    if (sinceFlush_ >= kFlushEvery) {
+        glFlush();
+        sinceFlush_ = 0;
+    }
 }
 
 const SceneRenderer::CachedMesh* SceneRenderer::meshFor(Engine& engine, const Mesh& m, int segments) {
@@ -305,6 +320,9 @@ void SceneRenderer::drawRuns(const StaticBatches::Chunk& chunk, const Runs& runs
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
     chunk.mesh.drawRuns(runs.counts.data(), runs.offsets.data(), static_cast<int>(runs.counts.size()));
+    long indices = 0;
+    for (int c : runs.counts) indices += c;
+    submitted(indices / 3);
 }
 
 void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye, bool textured) {
@@ -422,14 +440,15 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         proj = cam->projection(aspect, reach);
         view = cam->view();
         eye = cam->object().position();
-        Color cc = cam->clearColor;
-        glClearColor(cc.r, cc.g, cc.b, 1.0f);
     } else {
         proj = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
         eye = {0, 10, -20};
         view = glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0));
-        glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
     }
+    // The sky covers every pixel nothing else does: above its lower edge the dome, below it the
+    // clear colour, which is the sky's own colour there (see kBelowSky).
+    const Color below = sky ? sky->groundColor : Sky{}.groundColor;
+    glClearColor(below.r, below.g, below.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glm::mat4 viewProj = proj * view;
     stats_.drawDistance = reach;

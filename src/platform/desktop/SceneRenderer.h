@@ -173,6 +173,10 @@ private:
     std::vector<InView> inView_;  // kept to reuse its memory
     std::vector<ChunkDraw> chunkDraws_;  // this frame's, one per chunk in view; kept to reuse their memory
     int chunkDrawCount_ = 0;
+    // Counts what a draw call handed the driver, and flushes it every kFlushEvery triangles.
+    void submitted(long triangles);
+    static constexpr long kFlushEvery = 5000;
+    long sinceFlush_ = 0;
 
     std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
     SkyDome sky_;

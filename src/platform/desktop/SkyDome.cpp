@@ -45,19 +45,22 @@ void main() {
 }
 )";
 
-// Heights (the y of a unit direction) of the dome's rings, pole to pole. Above the horizon the
-// colour follows h^0.6, steep near 0, so the rings are closest there.
-constexpr float kRings[] = {-1.0f,  -0.6f,  -0.35f, -0.25f, -0.18f, -0.12f, -0.07f, -0.035f, -0.012f, 0.0f,
-                            0.004f, 0.012f, 0.025f, 0.045f, 0.07f,  0.1f,   0.14f,  0.19f,   0.25f,   0.32f,
-                            0.4f,   0.5f,   0.62f,  0.75f,  0.88f,  0.97f,  1.0f};
+// Heights (the y of a unit direction) of the dome's rings, from its lower edge to the top. Above
+// the horizon the colour follows h^0.6, steep near 0, so the rings are closest there. From a
+// quarter down the sky is the ground colour all the way (see kSkyVs), so the dome stops there:
+// the frame is cleared to that colour (kBelowSky), and the pixels under the horizon band, nearly
+// always ground, are not gone over a second time only to fail the depth test.
+constexpr float kRings[] = {kBelowSky, -0.18f, -0.12f, -0.07f, -0.035f, -0.012f, 0.0f,  0.004f, 0.012f,
+                            0.025f,    0.045f, 0.07f,  0.1f,   0.14f,   0.19f,   0.25f, 0.32f,  0.4f,
+                            0.5f,      0.62f,  0.75f,  0.88f,  0.97f,   1.0f};
 constexpr int kSegments = 48;
 constexpr int kSunRim = 32;
 
 }  // namespace
 
 SkyDome::SkyDome() : program_(kSkyVs, kSkyFs) {
-    constexpr int rings = sizeof kRings / sizeof kRings[0];
     std::vector<glm::vec3> verts;
+    constexpr int rings = sizeof kRings / sizeof kRings[0];
     for (float h : kRings) {
         float r = std::sqrt(std::max(0.0f, 1.0f - h * h));
         for (int s = 0; s <= kSegments; ++s) {

@@ -11,6 +11,10 @@
 
 namespace cl {
 
+// The dome reaches this far down (the y of a unit direction) and no further: below it the sky is
+// its ground colour throughout, which the frame is to be cleared to before the dome is drawn.
+inline constexpr float kBelowSky = -0.25f;
+
 struct SkyColors {
     glm::vec3 top, horizon, ground;
     glm::vec3 sunDir;  // the way light travels

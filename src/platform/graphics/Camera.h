@@ -14,6 +14,7 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     float depth = 0.0f;  // higher draws later, and wins the main camera
+    // Read from scenes and kept; the picture never shows it, as the sky is behind everything.
     Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
 
     // Shown in the hierarchy and enabled.
