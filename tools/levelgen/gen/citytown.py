@@ -219,15 +219,24 @@ def mark_static(o):
 def town(clear=()):
     """The town; `clear` are places (x, z) kept free of lamps and trees, the levels' stops."""
     rnd = random.Random(16)
-    kids = [obj("Ground", (0, -0.03, 0), comps=[mesh("Plane", (900, 1, 900), "#7DB356", castShadows=False, texture="grass",
-                                                      repeat=0.25),
-                                                 {"type": "BoxCollider", "size": [900, 1.0, 900], "center": [0, -0.47, 0]}])]
+    # The grass shows only outside the town, whose streets and blocks cover all within EDGE: it is
+    # four pieces round that, reaching a metre under the town's rim, not one plane under it all
+    # that every pixel of street would go over a second time. Their corners sit on the pattern's
+    # 4 m grid as the one plane's did, so the grass runs on across their seams.
+    inner = EDGE - 1
+    out = (450 - inner) / 2 + inner
+    grass = [("GroundNorth", (0, out), (900, 450 - inner)), ("GroundSouth", (0, -out), (900, 450 - inner)),
+             ("GroundWest", (-out, 0), (450 - inner, 2 * inner)), ("GroundEast", (out, 0), (450 - inner, 2 * inner))]
+    kids = [obj("Ground", (0, -0.03, 0),
+                comps=[{"type": "BoxCollider", "size": [900, 1.0, 900], "center": [0, -0.47, 0]}],
+                children=[part(name, "Plane", (x, 0, z), (w, 1, d), "#7DB356", castShadows=False, texture="grass",
+                               repeat=0.25) for name, (x, z), (w, d) in grass])]
     kids += streets()
     ads = [("#2D6CDF", "#FFD23F"), ("#D64541", "#FFFFFF"), ("#2FA84F", "#FFFFFF"), ("#8E44AD", "#FFD23F")]
     for n, (x0, z0, x1, z1, inner) in enumerate(blocks()):
         cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
         # The kerb under the pavement slab: a darker rim at the carriageway's edge.
-        kids.append(part("Kerb", "Box", (cx, 0.07, cz), (w, 0.14, d), KERB, texture="kerb"))
+        kids.append(part("Kerb", "Box", (cx, 0.07, cz), (w, 0.14, d), KERB, castShadows=False, texture="kerb"))
         kids.append(part("Pavement", "Box", (cx, 0.08, cz), (w - 0.5, 0.15, d - 0.5), SLAB, castShadows=False,
                          texture="pavement", repeat=1 / 1.2))
         if inner and abs(cx) < 1 and abs(cz) < 1:
