@@ -59,8 +59,8 @@ constexpr int kSunRim = 32;
 }  // namespace
 
 SkyDome::SkyDome() : program_(kSkyVs, kSkyFs) {
-    std::vector<glm::vec3> verts;
     constexpr int rings = sizeof kRings / sizeof kRings[0];
+    std::vector<glm::vec3> verts;
     for (float h : kRings) {
         float r = std::sqrt(std::max(0.0f, 1.0f - h * h));
         for (int s = 0; s <= kSegments; ++s) {
