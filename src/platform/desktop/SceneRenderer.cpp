@@ -382,8 +382,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    // One walk over the shown objects finds the camera with the greatest depth (as mainCamera
-    // does), the terrains, and every mesh not drawn from a static chunk.
+    // One walk over the shown objects finds the camera mainCamera would, the terrains, and every
+    // mesh not drawn from a static chunk.
     Camera* cam = nullptr;
     found_.clear();
     std::vector<std::pair<Terrain*, glm::mat4>> terrains;
@@ -410,8 +410,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 if (!moved && mergeable(*mesh) && statics_->take(*mesh)) continue;
                 found_.emplace_back(mesh, id);
             } else if (type == Camera::kTypeName) {
-                auto* camera = static_cast<Camera*>(c);
-                if (camera->enabled() && (!cam || camera->depth > cam->depth)) cam = camera;
+                preferMain(cam, static_cast<Camera*>(c));
             } else if (type == Terrain::kTypeName) {
                 auto* t = static_cast<Terrain*>(c);
                 if (t->enabled()) terrains.emplace_back(t, engine.localToWorld(id));

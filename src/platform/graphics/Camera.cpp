@@ -35,8 +35,7 @@ Camera::ScreenPoint Camera::project(glm::vec3 world, float aspect) const {
 namespace {
 void collect(SceneObject o, Camera*& best) {
     if (!o.shownInHierarchy()) return;
-    for (Camera* c : o.getComponents<Camera>())
-        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    for (Camera* c : o.getComponents<Camera>()) preferMain(best, c);
     for (SceneObject ch : o.children()) collect(ch, best);
 }
 }  // namespace

@@ -40,5 +40,10 @@ public:
 
 // The live camera with the highest depth (the first in tree order on a tie); null when none.
 Camera* mainCamera(const Engine& engine);
+// The rule it follows, for a walk of its own that meets the cameras in tree order: `c` replaces
+// `chosen` when it is enabled and of a greater depth.
+inline void preferMain(Camera*& chosen, Camera* c) {
+    if (c->enabled() && (!chosen || c->depth > chosen->depth)) chosen = c;
+}
 
 }  // namespace cl
