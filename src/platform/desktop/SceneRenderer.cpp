@@ -330,7 +330,7 @@ void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, int p
     auto order = [&](const GlInstance& i, float radius) {
         glm::vec3 at(i.model[3]);
         float scale = glm::length(glm::vec3(i.model[0]));
-        return glm::distance(at, eye) + (radius * scale > 60.0f ? 1.0e6f : 0.0f);
+        return glm::distance(at, eye) + (radius * scale > kWiderThanABlock ? 1.0e6f : 0.0f);
     };
     drawOrder_.clear();
     for (auto& [key, b] : batches_) {
@@ -517,8 +517,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         if (cm->mesh.empty()) continue;
         glm::mat4 model = o.localToWorld();
         if (unitBox) model = glm::scale(model, mesh->size);
-        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
+        float scale = largestScale(model);
         if (mesh->billboard) {
             // Turned about its own up axis to face the eye.
             glm::vec3 pos(model[3]);

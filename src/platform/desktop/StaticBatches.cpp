@@ -18,9 +18,6 @@ namespace {
 // Squares of ground a chunk covers: a town block between its streets' centre lines, so what is
 // out of view is culled by the block and the blocks are drawn nearest first.
 constexpr float kCell = 80.0f, kCellOffset = 40.0f;
-// A part wider than this (a town's ground) stays out: in a chunk it would keep the chunk in
-// view everywhere and spoil its nearest-first place.
-constexpr float kLargest = 60.0f;
 
 std::int64_t cellOf(glm::vec3 p) {
     auto k = [](float v) { return static_cast<std::int64_t>(std::floor((v + kCellOffset) / kCell)); };
@@ -59,6 +56,11 @@ GlGeometry glGeometryOf(Engine& engine, const Mesh& m, int segments) {
     }
     g.indices = std::move(data.indices);
     return g;
+}
+
+float largestScale(const glm::mat4& model) {
+    return std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
 }
 
 bool movesObject(const Component& c) {
@@ -100,11 +102,10 @@ void StaticBatches::update(Engine& engine) {
         SceneObject o = mesh->object();
         glm::mat4 model = o.localToWorld();
         glm::vec3 at(model[3]);
-        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
         Place& place = places_[id.index];
         place = Place{-1, 0, id.gen};
-        if (0.5f * glm::length(mesh->size) * scale > kLargest) continue;
+        // In a chunk it would keep the chunk in view everywhere and spoil its nearest-first place.
+        if (0.5f * glm::length(mesh->size) * largestScale(model) > kWiderThanABlock) continue;
         const std::int64_t cell = cellOf(at);
         const std::string& texture = mesh->material.texture.name;
         auto g = std::find_if(groups_.begin(), groups_.end(),

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/Object.h"
@@ -32,6 +33,13 @@ struct GlGeometry {
     float radius = 0.0f;  // bounding sphere around the local origin
 };
 GlGeometry glGeometryOf(Engine& engine, const Mesh& mesh, int segments);
+
+// The largest of a matrix's stretches along its three axes: a bounding sphere's radius grows by it.
+float largestScale(const glm::mat4& model);
+
+// A shape whose bounding sphere is wider than this (a town's ground) is larger than the town's
+// blocks: it is not merged into one, and it is drawn after the rest whatever its distance.
+inline constexpr float kWiderThanABlock = 60.0f;
 
 // True when a component may move its object (and so everything below it): one that runs
 // per-frame code, a physics body, or an animation or cinematic.
