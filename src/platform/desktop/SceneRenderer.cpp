@@ -495,6 +495,32 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     }
     auto inLightBox = [&](glm::vec3 centre, float radius) { return shadowBox.touches(centre, radius); };
 
+    // The nearest buildings in view, drawn small: what they hide is left out of the picture (not
+    // out of the shadow map, where it may still cast a shadow into the view).
+    statics_->update(engine);
+    occlusion_.begin(viewProj, eye, aspect);
+    if (occlusionCulling_) {
+        occluders_.clear();
+        for (const StaticBatches::Chunk& c : statics_->chunks()) {
+            if (c.occluders.empty() || !visible(c.centre, c.radius)) continue;
+            for (const StaticBatches::Occluder& o : c.occluders)
+                if (!beyondReach(o.centre, o.reach) && visible(o.centre, o.radius))
+                    occluders_.emplace_back(glm::distance(o.centre, eye) - o.radius, &o);
+        }
+        const std::size_t used = std::min(occluders_.size(), kOccluders);
+        std::partial_sort(occluders_.begin(), occluders_.begin() + static_cast<std::ptrdiff_t>(used), occluders_.end(),
+                          [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (std::size_t i = 0; i < used; ++i) occlusion_.addBox(occluders_[i].second->box);
+        stats_.occluders = occlusion_.boxes();
+    }
+    // In the view and not behind a building; `extent`: half the size of its bounds along each axis.
+    auto inSight = [&](glm::vec3 centre, float radius, glm::vec3 extent) {
+        if (!visible(centre, radius)) return false;
+        if (!occlusion_.hidden(centre, extent)) return true;
+        ++stats_.occluded;
+        return false;
+    };
+
     // Every mesh gathered into a batch per shape, so each shape is one draw call however many
     // copies the scene holds.
     for (auto& [key, b] : batches_) {
@@ -531,7 +557,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
             ++stats_.meshesCulled;
             continue;
         }
-        bool seen = visible(glm::vec3(model[3]), cm->radius * scale);
+        // A box's bounds are its corners'; other shapes' their bounding sphere's.
+        const glm::vec3 extent = unitBox ? 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) +
+                                                   glm::abs(glm::vec3(model[2])))
+                                         : glm::vec3(cm->radius * scale);
+        bool seen = inSight(glm::vec3(model[3]), cm->radius * scale, extent);
         // Out of sight, it may still throw a shadow into the view.
         bool casts = shadows && mesh->castShadows && col.a >= 1.0f &&
                      inLightBox(glm::vec3(model[3]), cm->radius * scale);
@@ -565,12 +595,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         stats_.triangles += cm->triangles;
     }
 
-    // The static chunks: built once, culled by the block and then by the part.
-    statics_->update(engine);
+    // The static chunks: built once (above), culled by the block and then by the part.
     chunkDrawCount_ = 0;
     for (const StaticBatches::Chunk& c : statics_->chunks()) {
         if (c.mesh.empty()) continue;
-        const bool chunkSeen = visible(c.centre, c.radius);
+        const bool chunkSeen = inSight(c.centre, c.radius, c.extent);
         const bool chunkCasts = shadows && c.casts() && inLightBox(c.centre, c.radius);
         if (!chunkSeen && !chunkCasts) {
             stats_.meshesCulled += c.meshes;
@@ -592,7 +621,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 d.shadow.add(p.first, p.count);
                 ++stats_.shadowCasters;
             }
-            if (!chunkSeen || !visible(p.centre, p.radius)) {
+            if (!chunkSeen || !inSight(p.centre, p.radius, p.extent)) {
                 ++stats_.meshesCulled;
                 continue;
             }

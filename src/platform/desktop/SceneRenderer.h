@@ -11,6 +11,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/Occlusion.h"
 #include "platform/desktop/SkyDome.h"
 #include "platform/desktop/StaticBatches.h"
 #include "platform/desktop/TextureCache.h"
@@ -26,6 +27,8 @@ struct RenderStats {
     int meshesDrawn = 0;
     int mergedDrawn = 0;  // of meshesDrawn, drawn from a static chunk
     int meshesCulled = 0;
+    int occluded = 0;   // meshes, blocks and parts left out as hidden behind nearer buildings (see OcclusionBuffer)
+    int occluders = 0;  // buildings drawn into the occlusion buffer
     int triangles = 0;
     int drawCalls = 0;  // of the scene (the shadow map's included)
     int shadowCasters = 0;  // meshes drawn into the shadow map
@@ -97,6 +100,8 @@ public:
     // Draws the scene into the current framebuffer of the given pixel size.
     void render(Engine& engine, int width, int height);
     const RenderStats& stats() const { return stats_; }
+    // Leaving out what nearer buildings hide (on unless turned off, to compare pictures).
+    void setOcclusionCulling(bool on) { occlusionCulling_ = on; }
 
 private:
     struct CachedMesh {
@@ -192,6 +197,11 @@ private:
     std::unordered_map<std::uint64_t, CachedMesh> meshes_;     // by shape key
     std::unordered_map<std::uint32_t, CachedTerrain> terrains_;  // by component slot
     int quality_ = 1;
+    bool occlusionCulling_ = true;
+    OcclusionBuffer occlusion_;
+    // The buildings in view, nearest first, of which the first kOccluders go into the buffer.
+    static constexpr std::size_t kOccluders = 128;
+    std::vector<std::pair<float, const StaticBatches::Occluder*>> occluders_;  // kept to reuse its memory
     RenderStats stats_;
     TextureCache textures_;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
@@ -140,6 +141,7 @@ void StaticBatches::build(Engine& engine, Group& g, Chunk& chunk) {
     std::vector<Member> kept;
     kept.reserve(g.members.size());
     chunk.meshes = 0;
+    chunk.occluders.clear();
     for (Member& m : g.members) {
         auto* mesh = dynamic_cast<Mesh*>(engine.component(m.mesh));
         auto place = places_.find(m.mesh.index);
@@ -185,8 +187,14 @@ void StaticBatches::build(Engine& engine, Group& g, Chunk& chunk) {
         hi = glm::max(hi, partHi);
         Part part{(partLo + partHi) * 0.5f, glm::length(partHi - partLo) * 0.5f,
                   static_cast<int>(runs[m.kind].size()), static_cast<int>(geo.indices.size()), m.kind,
-                  std::max(0.0f, mesh->drawDistance)};
+                  std::max(0.0f, mesh->drawDistance), (partHi - partLo) * 0.5f};
         parts[m.kind].push_back(part);
+        if (mesh->shape == MeshShape::Box) {
+            const glm::mat4 box = glm::scale(model, mesh->size);
+            if (glm::length(glm::vec3(box[0])) >= kOccluderSide && glm::length(glm::vec3(box[1])) >= kOccluderSide &&
+                glm::length(glm::vec3(box[2])) >= kOccluderSide)
+                chunk.occluders.push_back(Occluder{box, part.centre, part.radius, part.reach});
+        }
         for (std::uint32_t i : geo.indices) runs[m.kind].push_back(base + i);
         ++chunk.meshes;
     }
@@ -206,6 +214,7 @@ void StaticBatches::build(Engine& engine, Group& g, Chunk& chunk) {
     chunk.mesh = verts.empty() ? GlMesh() : GlMesh(verts, indices, instanceBuffer_);
     chunk.centre = verts.empty() ? glm::vec3(0.0f) : (lo + hi) * 0.5f;
     chunk.radius = verts.empty() ? 0.0f : glm::length(hi - lo) * 0.5f;
+    chunk.extent = verts.empty() ? glm::vec3(0.0f) : (hi - lo) * 0.5f;
 }
 
 void StaticBatches::clear() {

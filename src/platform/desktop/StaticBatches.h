@@ -50,6 +50,9 @@ bool movesObject(const Component& component);
 // which a merged chunk cannot).
 bool mergeable(const Mesh& mesh);
 
+// A merged box is an occluder when it is at least this wide along each of its sides, in metres.
+inline constexpr float kOccluderSide = 2.0f;
+
 class StaticBatches {
 public:
     // A block's merged meshes, their triangles by kind in four runs: emissive casting shadows,
@@ -61,13 +64,23 @@ public:
         int first = 0, count = 0;  // in the chunk's indices
         int kind = 0;              // its run
         float reach = 0.0f;        // its mesh's draw distance (0: no limit)
+        glm::vec3 extent{0.0f};    // half its bounds' size along each axis, about `centre`
+    };
+    // A large plain box among the parts (a building), which hides what is behind it.
+    struct Occluder {
+        glm::mat4 box{1.0f};  // the unit cube's matrix: the mesh's placed and stretched by its size
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+        float reach = 0.0f;  // its mesh's draw distance (0: no limit)
     };
     struct Chunk {
         GlMesh mesh;
         std::vector<Part> parts;        // in index order
+        std::vector<Occluder> occluders;
         int runs[5] = {0, 0, 0, 0, 0};  // where each run starts in the indices, and the end
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
+        glm::vec3 extent{0.0f};  // half its bounds' size along each axis
         std::string texture;  // its parts' texture by name; empty: none
         int meshes = 0;       // drawn from it
         int triangles = 0;
