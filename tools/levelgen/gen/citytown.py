@@ -16,6 +16,20 @@ KERBSIDE = 5.4     # parked cars and bus bays from the centre line
 ASPHALT, LINE, YELLOW, KERB, SLAB = "#4E5256", "#F2F2EE", "#F2C230", "#9C9A94", "#C9C4B8"
 
 
+KERB_WIDTH = 0.25   # the kerb's rim, from the carriageway's edge
+UNDER_WALLS = 0.5   # the pavement runs this far under the buildings' fronts, so no seam shows at their feet
+
+
+def rim(name, cx, cz, w, d, width, y_height, color, **extra):
+    """Four strips round a w by d rectangle about (cx, cz), `width` wide inside its edge: two along x
+    the whole length, two along z between them. `y_height`: their centre's height and thickness."""
+    y, h = y_height
+    return [part(name, "Box", (cx, y, cz + s * (d - width) / 2), (w, h, width), color, castShadows=False, **extra)
+            for s in (-1, 1)] + \
+           [part(name, "Box", (cx + s * (w - width) / 2, y, cz), (width, h, d - 2 * width), color, castShadows=False,
+                 **extra) for s in (-1, 1)]
+
+
 def grid_point(p):
     """A route point in grid units: [i, j] with whole values on streets, fractions between them."""
     def at(v):
@@ -235,10 +249,14 @@ def town(clear=()):
     ads = [("#2D6CDF", "#FFD23F"), ("#D64541", "#FFFFFF"), ("#2FA84F", "#FFFFFF"), ("#8E44AD", "#FFD23F")]
     for n, (x0, z0, x1, z1, inner) in enumerate(blocks()):
         cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
-        # The kerb under the pavement slab: a darker rim at the carriageway's edge.
-        kids.append(part("Kerb", "Box", (cx, 0.07, cz), (w, 0.14, d), KERB, castShadows=False, texture="kerb"))
-        kids.append(part("Pavement", "Box", (cx, 0.08, cz), (w - 0.5, 0.15, d - 0.5), SLAB, castShadows=False,
-                         texture="pavement", repeat=1 / 1.2))
+        # The kerb, a darker rim at the carriageway's edge, then the pavement inside it and a plain
+        # slab under the buildings and yards. Rims, not whole-block slabs one over another: a
+        # software renderer pays for every pixel of a face under another, seen or not.
+        kids += rim("Kerb", cx, cz, w, d, KERB_WIDTH, (0.07, 0.14), KERB, texture="kerb")
+        kids += rim("Pavement", cx, cz, w - 2 * KERB_WIDTH, d - 2 * KERB_WIDTH, PAVEMENT - KERB_WIDTH + UNDER_WALLS,
+                    (0.08, 0.15), SLAB, texture="pavement", repeat=1 / 1.2)
+        kids.append(part("BlockBase", "Box", (cx, 0.075, cz), (w - 2 * PAVEMENT, 0.15, d - 2 * PAVEMENT), SLAB,
+                         castShadows=False))
         if inner and abs(cx) < 1 and abs(cz) < 1:
             kids += park(x0, z0, x1, z1, rnd)
             continue
