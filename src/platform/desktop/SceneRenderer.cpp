@@ -94,7 +94,9 @@ bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits are millimetres over the few hundred metres of the sun's box, well inside the
+    // bias, in half the memory of 24 (which takes 32).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // A filtered depth comparison blends four of the map's depths (its edges lose their steps);
     // a software renderer pays for them on every pixel in the sun's box.
     GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
@@ -114,6 +116,8 @@ bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
 }
 
 SceneRenderer::~SceneRenderer() {
+    for (void* f : inFlight_)
+        if (f) glDeleteSync(static_cast<GLsync>(f));
     meshes_.clear();
     terrains_.clear();
     statics_.reset();
@@ -140,11 +144,23 @@ void SceneRenderer::submitted(long triangles) {
     // thousand triangles, the pixels of the first draws are filled in while the later ones are
     // still being set up (a frame of the town: 20 ms to 16). A GPU's driver sends its work on
     // at each flush, a few a frame, which costs it next to nothing.
+    //
+    // Each flush hands the drawing threads a batch with memory of its own, which the driver keeps
+    // for reuse. While they are still on kInFlight earlier batches, another would only wait in
+    // memory, so the triangles go on gathering in the current one until a batch is done.
     sinceFlush_ += triangles;
-    if (sinceFlush_ >= kFlushEvery) {
-        glFlush();
-        sinceFlush_ = 0;
+    if (sinceFlush_ < kFlushEvery) return;
+    void** done = nullptr;
+    for (void*& f : inFlight_) {
+        if (f && glClientWaitSync(static_cast<GLsync>(f), 0, 0) == GL_TIMEOUT_EXPIRED) continue;
+        done = &f;
+        break;
     }
+    if (!done) return;
+    if (*done) glDeleteSync(static_cast<GLsync>(*done));
+    *done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    sinceFlush_ = 0;
 }
 
 const SceneRenderer::CachedMesh* SceneRenderer::meshFor(Engine& engine, const Mesh& m, int segments) {

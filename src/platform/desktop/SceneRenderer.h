@@ -178,10 +178,13 @@ private:
     std::vector<InView> inView_;  // kept to reuse its memory
     std::vector<ChunkDraw> chunkDraws_;  // this frame's, one per chunk in view; kept to reuse their memory
     int chunkDrawCount_ = 0;
-    // Counts what a draw call handed the driver, and flushes it every kFlushEvery triangles.
+    // Counts what a draw call handed the driver, and flushes it every kFlushEvery triangles
+    // while fewer than kInFlight flushed batches are still being drawn.
     void submitted(long triangles);
     static constexpr long kFlushEvery = 5000;
+    static constexpr int kInFlight = 2;
     long sinceFlush_ = 0;
+    void* inFlight_[kInFlight] = {};  // each batch's fence (a GLsync), done or not; null: none yet
 
     std::unordered_map<int, GlProgram> lit_;  // by litFor's choices
     SkyDome sky_;
