@@ -17,6 +17,7 @@
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Environment.h"
+#include "platform/core/Allocator.h"
 #include "platform/graphics/Mesh.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -25,6 +26,9 @@
 
 namespace cl {
 namespace {
+
+// As the game's own main does, before any thread starts.
+const bool kOnePool = (useOneAllocatorPool(), true);
 
 double processCpuSeconds() {
     timespec t{};

@@ -7,11 +7,13 @@
 
 #include "app/AppOptions.h"
 #include "app/Commands.h"
+#include "platform/core/Allocator.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 
 int main(int argc, char** argv) {
     using namespace cl;
+    useOneAllocatorPool();
     app::AppOptions options;
 
     CLI::App cli{"Coachline: drive the bus, pick up the passengers, beat the clock."};
