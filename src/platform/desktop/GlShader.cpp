@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -90,6 +92,18 @@ void GlProgram::set(const char* n, glm::vec4 v) const { glUniform4f(uniform(n), 
 void GlProgram::set(const char* n, float v) const { glUniform1f(uniform(n), v); }
 void GlProgram::set(const char* n, int v) const { glUniform1i(uniform(n), v); }
 
+PackedColor::PackedColor(glm::vec4 c) {
+    auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
+    };
+    r = byte(c.x);
+    g = byte(c.y);
+    b = byte(c.z);
+    a = byte(c.w);
+}
+
+glm::vec4 PackedColor::unpacked() const { return glm::vec4(r, g, b, a) / 255.0f; }
+
 GlMesh::GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uint32_t>& indices,
                unsigned instanceBuffer) {
     if (vertices.empty() || indices.empty()) return;
@@ -108,11 +122,11 @@ GlMesh::GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uin
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, color)));
     glEnableVertexAttribArray(9);
     glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, uv)));
     glEnableVertexAttribArray(10);
-    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, splat)));
+    glVertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlVertex), reinterpret_cast<void*>(offsetof(GlVertex, splat)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (unsigned col = 0; col < 4; ++col) {
         glEnableVertexAttribArray(3 + col);

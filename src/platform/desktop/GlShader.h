@@ -37,12 +37,22 @@ private:
     unsigned id_ = 0;
 };
 
+// Four values from 0 to 1 in a byte each, as a vertex carries its colour: a town's vertices
+// are most of the renderer's memory, and a channel needs no finer steps than 1/255.
+struct PackedColor {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    PackedColor() = default;
+    PackedColor(glm::vec4 c);  // NOLINT(google-explicit-constructor): written as a colour
+    PackedColor(float r, float g, float b, float a) : PackedColor(glm::vec4(r, g, b, a)) {}
+    glm::vec4 unpacked() const;
+};
+
 struct GlVertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec4 color;
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    PackedColor color;
     glm::vec2 uv{0.0f};
-    glm::vec4 splat{0.0f};  // a terrain's layer weights for its packed texture; 0 on meshes
+    PackedColor splat{0.0f, 0.0f, 0.0f, 0.0f};  // a terrain's layer weights for its packed texture; 0 on meshes
 };
 
 // What differs between copies of one mesh drawn together.
