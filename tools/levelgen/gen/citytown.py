@@ -255,7 +255,9 @@ def town(clear=()):
         kids += rim("Kerb", cx, cz, w, d, KERB_WIDTH, (0.07, 0.14), KERB, texture="kerb")
         kids += rim("Pavement", cx, cz, w - 2 * KERB_WIDTH, d - 2 * KERB_WIDTH, PAVEMENT - KERB_WIDTH + UNDER_WALLS,
                     (0.08, 0.15), SLAB, texture="pavement", repeat=1 / 1.2)
-        kids.append(part("BlockBase", "Box", (cx, 0.075, cz), (w - 2 * PAVEMENT, 0.15, d - 2 * PAVEMENT), SLAB,
+        # Its top 2.5 cm under the pavement's, which runs over it under the fronts: far enough
+        # apart for the depth test at any distance in town.
+        kids.append(part("BlockBase", "Box", (cx, 0.065, cz), (w - 2 * PAVEMENT, 0.13, d - 2 * PAVEMENT), SLAB,
                          castShadows=False))
         if inner and abs(cx) < 1 and abs(cz) < 1:
             kids += park(x0, z0, x1, z1, rnd)
