@@ -102,8 +102,6 @@ PackedColor::PackedColor(glm::vec4 c) {
     a = byte(c.w);
 }
 
-glm::vec4 PackedColor::unpacked() const { return glm::vec4(r, g, b, a) / 255.0f; }
-
 GlMesh::GlMesh(const std::vector<GlVertex>& vertices, const std::vector<std::uint32_t>& indices,
                unsigned instanceBuffer) {
     if (vertices.empty() || indices.empty()) return;

@@ -44,7 +44,6 @@ struct PackedColor {
     PackedColor() = default;
     PackedColor(glm::vec4 c);  // NOLINT(google-explicit-constructor): written as a colour
     PackedColor(float r, float g, float b, float a) : PackedColor(glm::vec4(r, g, b, a)) {}
-    glm::vec4 unpacked() const;
 };
 
 struct GlVertex {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/vector_relational.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
@@ -189,12 +190,9 @@ void StaticBatches::build(Engine& engine, Group& g, Chunk& chunk) {
                   static_cast<int>(runs[m.kind].size()), static_cast<int>(geo.indices.size()), m.kind,
                   std::max(0.0f, mesh->drawDistance), (partHi - partLo) * 0.5f};
         parts[m.kind].push_back(part);
-        if (mesh->shape == MeshShape::Box) {
-            const glm::mat4 box = glm::scale(model, mesh->size);
-            if (glm::length(glm::vec3(box[0])) >= kOccluderSide && glm::length(glm::vec3(box[1])) >= kOccluderSide &&
-                glm::length(glm::vec3(box[2])) >= kOccluderSide)
-                chunk.occluders.push_back(Occluder{box, part.centre, part.radius, part.reach});
-        }
+        const bool wide = glm::all(glm::greaterThanEqual(stretch * mesh->size, glm::vec3(kOccluderSide)));
+        if (mesh->shape == MeshShape::Box && wide)
+            chunk.occluders.push_back(Occluder{glm::scale(model, mesh->size), part.centre, part.radius, part.reach});
         for (std::uint32_t i : geo.indices) runs[m.kind].push_back(base + i);
         ++chunk.meshes;
     }
