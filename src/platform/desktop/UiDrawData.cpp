@@ -27,7 +27,7 @@ void main() {
 }
 )";
 
-const char* kTexturedFs = R"(#version 330 core
+const char* kFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -35,16 +35,9 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
-const char* kPlainFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
 }  // namespace
 
-UiDrawData::UiDrawData() : textured_(kVs, kTexturedFs), plain_(kVs, kPlainFs) {
+UiDrawData::UiDrawData() : program_(kVs, kFs) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
@@ -58,8 +51,8 @@ UiDrawData::UiDrawData() : textured_(kVs, kTexturedFs), plain_(kVs, kPlainFs) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
-    textured_.use();
-    textured_.set("uTexture", 0);
+    program_.use();
+    program_.set("uTexture", 0);
 }
 
 UiDrawData::~UiDrawData() {
@@ -82,13 +75,8 @@ void UiDrawData::draw(const ImDrawData& data, int width, int height) {
     const ImVec2 off = data.DisplayPos;
     glm::mat4 proj = glm::ortho(off.x, off.x + data.DisplaySize.x, off.y + data.DisplaySize.y, off.y);
     const float sx = data.FramebufferScale.x, sy = data.FramebufferScale.y;
-    textured_.use();
-    textured_.set("uProj", proj);
-    plain_.use();
-    plain_.set("uProj", proj);
-    const GlProgram* current = &plain_;
-    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-    const auto fontTexture = ImGui::GetIO().Fonts->TexID;
+    program_.use();
+    program_.set("uProj", proj);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);  // not kept by the vertex array, unlike the index buffer
@@ -111,33 +99,9 @@ void UiDrawData::draw(const ImDrawData& data, int width, int height) {
                       static_cast<int>(y1 - y0));
             const auto tex = cmd.GetTexID();
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(tex)));
-            // Split the command into runs of plain and textured triangles, in order.
-            const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
-            const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
-            auto plainAt = [&](unsigned t) {
-                if (tex != fontTexture) return false;
-                for (unsigned k = 0; k < 3; ++k) {
-                    const ImVec2& uv = vtx[idx[t * 3 + k]].uv;
-                    if (uv.x != white.x || uv.y != white.y) return false;
-                }
-                return true;
-            };
-            const unsigned triangles = cmd.ElemCount / 3;
-            unsigned start = 0;
-            while (start < triangles) {
-                bool plain = plainAt(start);
-                unsigned end = start + 1;
-                while (end < triangles && plainAt(end) == plain) ++end;
-                const GlProgram* want = plain ? &plain_ : &textured_;
-                if (want != current) {
-                    want->use();
-                    current = want;
-                }
-                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 3), kIndexType,
-                                         reinterpret_cast<void*>((cmd.IdxOffset + start * 3) * sizeof(ImDrawIdx)),
-                                         static_cast<GLint>(cmd.VtxOffset));
-                start = end;
-            }
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), kIndexType,
+                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                                     static_cast<GLint>(cmd.VtxOffset));
         }
     }
     glBindVertexArray(0);

@@ -1,7 +1,8 @@
 #pragma once
-// Puts ImGui's draw lists on the screen. Runs of triangles that are plain colour (their corners
-// all at the font atlas's white texel) are drawn without a texture lookup; a software
-// rasteriser's UI pixels are mostly such panels, so they cost a blend and no more.
+// Puts ImGui's draw lists on the screen with one program: plain-colour shapes take their colour
+// from the font atlas's white texel. Drawing them with a program of their own, without the
+// lookup, gained no measurable frame rate in Mesa's llvmpipe and cost it about 1 MB for the
+// second program.
 
 #include "platform/desktop/GlShader.h"
 
@@ -21,7 +22,7 @@ public:
     void draw(const ImDrawData& data, int width, int height);
 
 private:
-    GlProgram textured_, plain_;
+    GlProgram program_;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
 };
 

@@ -2,13 +2,13 @@
 
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/desktop/UiDrawData.h"
@@ -74,17 +74,21 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     io.IniFilename = nullptr;  // nothing of ImGui's own is saved
     io.LogFilename = nullptr;
     // One face rendered once at a middling size and scaled when drawn: sizes up to about twice
-    // this stay crisp, and the atlas stays small (a single 1024-wide page for these ranges).
+    // this stay crisp, and the atlas stays small (one 1024-wide page, as high as its glyphs
+    // need rather than the next power of two: 0.5 MB).
     ImFontConfig cfg;
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
-    // Latin with accents, Greek and Cyrillic (player names), arrows and shapes (controls,
-    // ratings), and the replacement character: ImGui draws any character the atlas lacks, and
-    // any broken UTF-8, as U+FFFD once the font has it, instead of a plain "?".
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2013, 0x2026,
-                                     0x2190, 0x21FF, 0x2500, 0x25FF, 0x2600, 0x26FF, 0xFFFD, 0xFFFD, 0};
+    // Latin with accents, Greek and Cyrillic (player names); the arrows, shapes, stars and sign
+    // the controls and ratings use; and the replacement character: ImGui draws any character
+    // the atlas lacks, and any broken UTF-8, as U+FFFD once the font has it, not a plain "?".
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2013, 0x2026, 0x2190, 0x2199,
+                                     0x21BB, 0x21BB, 0x21E6, 0x21E9, 0x2212, 0x2212, 0x25A0, 0x25FF, 0x2605, 0x2606,
+                                     0x26A0, 0x26A0, 0xFFFD, 0xFFFD, 0};
     cfg.GlyphRanges = ranges;
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    io.Fonts->TexDesiredWidth = 1024;
     ImFont* regular = nullptr;
     if (std::filesystem::exists(kFontFile)) regular = io.Fonts->AddFontFromFileTTF(kFontFile, kAtlasFontPx, &cfg);
     if (!regular) {
@@ -93,13 +97,10 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     }
     fonts_[0] = regular;
     fonts_[1] = regular;  // every label draws in the regular face
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    // The device objects all at once: made by the first frame instead, they would build the
-    // atlas again (its pixels are cleared below) and upload a second texture over the first.
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    // The atlas is white with coverage: one channel on the GPU, read back as (1, 1, 1, coverage),
-    // instead of the backend's four (a quarter of the memory, the same pixels).
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    // UiDrawData draws ImGui's lists itself, with draw calls that start at a list's vertex offset.
+    io.BackendRendererName = "coachline";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    // The atlas is white with coverage: one channel on the GPU, read back as (1, 1, 1, coverage).
     unsigned char* alpha = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
@@ -118,8 +119,10 @@ UiRenderer::UiRenderer(void*, void*, std::filesystem::path spriteDir) : spriteDi
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
     log::debug(str("UI font atlas ", w, "x", h));
-    // On the GPU now; the atlas's pixels in memory are not needed after that.
+    // On the GPU now; the atlas's pixels in memory are not needed after that, nor the font file
+    // it was rendered from (the glyphs' places stay with the font).
     io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
     draw_ = std::make_unique<UiDrawData>();
 }
 
@@ -135,36 +138,114 @@ char32_t UiRenderer::fallbackGlyph() const {
 
 UiRenderer::~UiRenderer() {
     draw_.reset();
-    for (auto& [name, tex] : textures_)
-        if (tex) glDeleteTextures(1, &tex);
+    for (auto& [name, sprite] : textures_)
+        if (sprite.tex) glDeleteTextures(1, &sprite.tex);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
 }
 
-unsigned UiRenderer::texture(const std::string& sprite) {
-    if (sprite.empty()) return 0;
-    auto it = textures_.find(sprite);
-    if (it != textures_.end()) return it->second;
-    unsigned tex = 0;
-    // Sprite names come from content; only plain names reach the file system.
-    bool plain = sprite.find('/') == std::string::npos && sprite.find('\\') == std::string::npos && sprite != ".." &&
-                 sprite != ".";
-    std::filesystem::path file = spriteDir_ / (sprite + ".png");
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = plain ? stbi_load(file.string().c_str(), &w, &h, &n, 4) : nullptr;
-    if (px) {
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        stbi_image_free(px);
+namespace {
+
+// How many times a picture w × h can be halved and still cover w × h pixels on screen.
+int halvingsFor(int w, int h, float drawnW, float drawnH) {
+    int k = 0;
+    while (k < 8 && (w >> (k + 1)) >= std::max(1.0f, std::ceil(drawnW)) && (h >> (k + 1)) >= std::max(1.0f, std::ceil(drawnH)))
+        ++k;
+    return k;
+}
+
+// The picture halved k times: each pixel the mean of its block, its colour weighted by alpha so
+// that clear pixels do not darken the edges.
+std::vector<unsigned char> halved(const unsigned char* px, int w, int h, int k, int& outW, int& outH) {
+    outW = std::max(1, w >> k);
+    outH = std::max(1, h >> k);
+    std::vector<unsigned char> out(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4);
+    for (int oy = 0; oy < outH; ++oy) {
+        const int y0 = oy << k, y1 = oy == outH - 1 ? h : (oy + 1) << k;
+        for (int ox = 0; ox < outW; ++ox) {
+            const int x0 = ox << k, x1 = ox == outW - 1 ? w : (ox + 1) << k;
+            double rgb[3] = {0, 0, 0}, alpha = 0, plain[3] = {0, 0, 0};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const unsigned char* p = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+                    for (int c = 0; c < 3; ++c) {
+                        rgb[c] += p[c] * static_cast<double>(p[3]);
+                        plain[c] += p[c];
+                    }
+                    alpha += p[3];
+                }
+            const double n = static_cast<double>((y1 - y0) * (x1 - x0));
+            unsigned char* o = out.data() + (static_cast<std::size_t>(oy) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(ox)) * 4;
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<unsigned char>(std::lround(alpha > 0 ? rgb[c] / alpha : plain[c] / n));
+            o[3] = static_cast<unsigned char>(std::lround(alpha / n));
+        }
     }
-    textures_[sprite] = tex;
-    return tex;
+    return out;
+}
+
+}  // namespace
+
+unsigned UiRenderer::texture(const std::string& sprite, float drawnW, float drawnH) {
+    if (sprite.empty()) return 0;
+    auto [it, fresh] = textures_.try_emplace(sprite);
+    SpriteTexture& s = it->second;
+    // Sprite names come from content; only plain names reach the file system.
+    const bool plain = sprite.find('/') == std::string::npos && sprite.find('\\') == std::string::npos && sprite != ".." &&
+                       sprite != ".";
+    const std::filesystem::path file = spriteDir_ / (sprite + ".png");
+    if (fresh) {
+        int n = 0;
+        if (!plain || !stbi_info(file.string().c_str(), &s.width, &s.height, &n) || s.width <= 0 || s.height <= 0)
+            s.width = s.height = 0;  // no picture: drawn as its colour, and not looked for again
+    }
+    if (s.width == 0) return 0;
+    s.lastDrawn = frame_;
+    const int need = halvingsFor(s.width, s.height, drawnW, drawnH);
+    if (s.tex && s.halvings == need) s.fitSince = frame_;
+    // A copy at least as large as drawn is kept; one far larger only until it has been drawn
+    // that small for a while (an ad's picture, full screen, then in a banner).
+    if (s.tex && (s.halvings == need || (s.halvings < need && frame_ - s.fitSince <= kKeepFrames))) return s.tex;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    if (!px) {
+        if (!s.tex) s.width = s.height = 0;  // unreadable: not tried again every frame
+        return s.tex;
+    }
+    int outW = w, outH = h;
+    std::vector<unsigned char> small;
+    const int k = halvingsFor(w, h, drawnW, drawnH);
+    if (k > 0) small = halved(px, w, h, k, outW, outH);
+    if (!s.tex) glGenTextures(1, &s.tex);
+    glBindTexture(GL_TEXTURE_2D, s.tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, outW, outH, 0, GL_RGBA, GL_UNSIGNED_BYTE, k > 0 ? small.data() : px);
+    stbi_image_free(px);
+    log::debug(str("sprite ", sprite, " loaded at ", outW, "x", outH));
+    s.width = w;
+    s.height = h;
+    s.halvings = k;
+    s.fitSince = frame_;
+    return s.tex;
+}
+
+void UiRenderer::releaseUnusedSprites() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.tex && frame_ - it->second.lastDrawn > kKeepFrames) {
+            glDeleteTextures(1, &it->second.tex);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::optional<std::pair<int, int>> UiRenderer::spriteLoadedSize(const std::string& sprite) const {
+    auto it = textures_.find(sprite);
+    if (it == textures_.end() || !it->second.tex) return std::nullopt;
+    return std::pair(std::max(1, it->second.width >> it->second.halvings), std::max(1, it->second.height >> it->second.halvings));
 }
 
 void UiRenderer::drawItem(void* drawList, const DrawItem& it, float H) {
@@ -181,7 +262,8 @@ void UiRenderer::drawItem(void* drawList, const DrawItem& it, float H) {
     if (it.kind == DrawKind::Image) {
         UiRect shown = it.imageType == ImageType::Filled ? it.filledRect() : it.rect;
         auto [a, b] = corner(shown);
-        unsigned tex = texture(it.sprite.name);
+        auto [fa, fb] = corner(it.rect);
+        unsigned tex = texture(it.sprite.name, fb.x - fa.x, fb.y - fa.y);
         ImU32 col = toImColor(it.color);
         if (it.imageType == ImageType::Filled && it.fillMethod == FillMethod::Radial360 && it.fillAmount < 1.0f) {
             // A pie from the top, clockwise.
@@ -193,7 +275,6 @@ void UiRenderer::drawItem(void* drawList, const DrawItem& it, float H) {
             dl->PathFillConvex(col);
         } else if (tex) {
             // The picture's visible part follows the fill (uv cut to match).
-            auto [fa, fb] = corner(it.rect);
             float u0 = (a.x - fa.x) / std::max(1.0f, fb.x - fa.x), u1 = (b.x - fa.x) / std::max(1.0f, fb.x - fa.x);
             float v0 = (a.y - fa.y) / std::max(1.0f, fb.y - fa.y), v1 = (b.y - fa.y) / std::max(1.0f, fb.y - fa.y);
             dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, b, ImVec2(u0, v0),
@@ -242,7 +323,6 @@ void UiRenderer::render(UiSystem& ui, int width, int height) {
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = 1.0f / 60.0f;
     ui.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float H = static_cast<float>(height);
@@ -279,6 +359,8 @@ void UiRenderer::render(UiSystem& ui, int width, int height) {
     ImGui::Render();
     glDisable(GL_DEPTH_TEST);
     draw_->draw(*ImGui::GetDrawData(), width, height);
+    releaseUnusedSprites();
+    ++frame_;
 }
 
 }  // namespace cl

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace cl {
@@ -34,8 +36,13 @@ public:
     // extra step, on a screen `height` pixels high.
     void drawOver(const std::vector<DrawItem>& items, int height);
 
-    // The GL texture of a sprite (0 when it has no picture: drawn as its colour).
-    unsigned texture(const std::string& sprite);
+    // The GL texture of a sprite drawn drawnW × drawnH pixels (0 when it has no picture: drawn as
+    // its colour). Pictures are kept halved as often as still covers what is drawn, and let go
+    // once not drawn for kKeepFrames frames.
+    unsigned texture(const std::string& sprite, float drawnW, float drawnH);
+    // The pixel size a sprite's picture is held at now (none: not loaded).
+    std::optional<std::pair<int, int>> spriteLoadedSize(const std::string& sprite) const;
+    static constexpr long kKeepFrames = 120;
 
     // Whether the labels' font draws this character itself, and what it draws for one it lacks.
     bool hasGlyph(char32_t c) const;
@@ -43,9 +50,17 @@ public:
 
 private:
     void drawItem(void* drawList, const DrawItem& it, float height);
+    void releaseUnusedSprites();
 
+    struct SpriteTexture {
+        unsigned tex = 0;
+        int width = 0, height = 0;  // the file's picture; 0: there is none
+        int halvings = 0;           // of the copy on the GPU
+        long lastDrawn = 0, fitSince = 0;  // frames: last drawn, last drawn at the copy's size
+    };
     std::filesystem::path spriteDir_;
-    std::unordered_map<std::string, unsigned> textures_;
+    std::unordered_map<std::string, SpriteTexture> textures_;
+    long frame_ = 0;
     std::function<void(int, int)> extra_;
     void* fonts_[4] = {};  // ImFont* at growing sizes
     unsigned fontTexture_ = 0;
