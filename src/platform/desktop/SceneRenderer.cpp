@@ -89,9 +89,8 @@ const GlProgram& SceneRenderer::litFor(int shadows, bool soft, int fog, int text
 
 bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
     if (shadowFbo_ && shadowSize_ == size && shadowSmooth_ == smooth) return true;
+    releaseShadowMap();
     shadowSmooth_ = smooth;
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     // Sixteen bits are millimetres over the few hundred metres of the sun's box, well inside the
@@ -115,14 +114,20 @@ bool SceneRenderer::prepareShadowMap(int size, bool smooth) {
     return ok;
 }
 
+void SceneRenderer::releaseShadowMap() {
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    shadowTex_ = shadowFbo_ = 0;
+    shadowSize_ = 0;
+}
+
 SceneRenderer::~SceneRenderer() {
     for (void* f : inFlight_)
         if (f) glDeleteSync(static_cast<GLsync>(f));
     meshes_.clear();
     terrains_.clear();
     statics_.reset();
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    releaseShadowMap();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     releaseMultisample();
 }
@@ -253,7 +258,11 @@ const SceneRenderer::CachedTerrain* SceneRenderer::terrainFor(Terrain& t, float 
 
 unsigned SceneRenderer::prepareMultisample(int samples, int width, int height) {
     samples = std::min(samples, maxSamples_);
-    if (samples < 2 || width <= 0 || height <= 0) return 0;
+    if (samples < 2 || width <= 0 || height <= 0) {
+        // Drawn without: a lower quality lets the buffers go (4 samples at 1280x720 are 30 MB).
+        if (msaaFbo_) releaseMultisample();
+        return 0;
+    }
     if (msaaFbo_ && msaaSamples_ == samples && msaaWidth_ == width && msaaHeight_ == height) return msaaFbo_;
     if (!msaaFbo_) {
         glGenFramebuffers(1, &msaaFbo_);
@@ -508,8 +517,16 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                               : glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, reachOfShadows);
         shadowBox = fitShadowBox(slice * view, sun->normalizedDirection(), shadowSize_, 200.0f);
         stats_.shadowMapSize = shadowSize_;
+    } else if (shadowSettings.mapSize == 0) {
+        releaseShadowMap();  // a quality without shadows keeps no map
     }
     auto inLightBox = [&](glm::vec3 centre, float radius) { return shadowBox.touches(centre, radius); };
+    // What lies outside the sun's box is drawn without a shadow lookup where the lookup is nine
+    // filtered ones. A single lookup costs less than the two more programs (with and without a
+    // texture) it would take to leave it out: about 1.7 MB each in Mesa's llvmpipe, for a frame
+    // rate measured no higher.
+    const bool lookupOutside = shadows == 1;
+    auto receives = [&](glm::vec3 centre, float radius) { return !shadows || lookupOutside || inLightBox(centre, radius); };
 
     // The nearest buildings in view, drawn small: what they hide is left out of the picture (not
     // out of the shadow map, where it may still cast a shadow into the view).
@@ -604,9 +621,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
             ++stats_.meshesCulled;
             continue;
         }
-        // Only what can lie in a shadow pays for the lookup (without shadows, nothing does).
-        bool receives = !shadows || inLightBox(glm::vec3(model[3]), cm->radius * scale);
-        (col.a < 1.0f ? b.transparent : receives ? b.opaque : b.opaqueUnshadowed).push_back(inst);
+        const bool shadowed = receives(glm::vec3(model[3]), cm->radius * scale);
+        (col.a < 1.0f ? b.transparent : shadowed ? b.opaque : b.opaqueUnshadowed).push_back(inst);
         ++stats_.meshesDrawn;
         stats_.triangles += cm->triangles;
     }
@@ -641,7 +657,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
                 ++stats_.meshesCulled;
                 continue;
             }
-            const int pass = !shadows || inLightBox(p.centre, p.radius) ? 0 : 1;
+            const int pass = receives(p.centre, p.radius) ? 0 : 1;
             const bool lit = p.kind == 1 || p.kind == 2;
             inView_.push_back({glm::distance(p.centre, eye), &p, pass * 2 + (lit ? 0 : 1)});
             ++stats_.meshesDrawn;
@@ -681,7 +697,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     }
     int fogMode = fog ? 1 + static_cast<int>(fog->mode) : 0;
     const bool spot = headlight && headlight->litUnder(sun);
-    // The headlights reach no further than the sun's box: what lies outside it is drawn without them.
+    // The headlights reach no further than the sun's box: what is drawn without its shadow
+    // lookup is drawn without them too.
     auto prepareLit = [&](int lookups, int texture, bool lamps) -> const GlProgram& {
         const GlProgram& p = litFor(lookups, q.softShading, fogMode, texture, lamps);
         p.use();
@@ -715,7 +732,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         prepareLit(shadows, 1, spot);
         drawNearestFirst(&Batch::opaque, 0, eye, true);
     }
-    if (shadows) {
+    if (shadows && !lookupOutside) {
         prepareLit(0, 0, false);
         drawNearestFirst(&Batch::opaqueUnshadowed, 1, eye);
         if (textured) {

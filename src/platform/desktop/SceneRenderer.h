@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -100,6 +101,9 @@ public:
     // Draws the scene into the current framebuffer of the given pixel size.
     void render(Engine& engine, int width, int height);
     const RenderStats& stats() const { return stats_; }
+    // What is held for the quality drawn last: the multisampled picture's samples and the shadow
+    // map's side (0: none). A lower quality lets go of what it does not draw.
+    std::pair<int, int> heldBuffers() const { return {msaaSamples_, shadowSize_}; }
     // Leaving out what nearer buildings hide (on unless turned off, to compare pictures).
     void setOcclusionCulling(bool on) { occlusionCulling_ = on; }
 
@@ -125,6 +129,7 @@ private:
     void drawSky(const Sky* sky, const SunLight* sun, const glm::mat4& proj, const glm::mat4& view);
     void drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances);
     bool prepareShadowMap(int size, bool smooth);
+    void releaseShadowMap();
     // The lit program for this many shadow lookups (0 to 2), soft shading or not, fog (0
     // none, 1 + the fog's mode), texture (0 none, 1 a mesh's, 2 a terrain's packed layers) and
     // headlights or not.
@@ -134,7 +139,7 @@ private:
         const GlMesh* mesh = nullptr;
         float radius = 0.0f;  // the mesh's, unscaled
         std::vector<GlInstance> opaque, transparent;
-        std::vector<GlInstance> opaqueUnshadowed;  // outside the sun's box: drawn without a lookup
+        std::vector<GlInstance> opaqueUnshadowed;  // outside the sun's box, where lookups are dear: drawn without
         std::vector<GlInstance> casters;           // opaque and inside the sun's box
         unsigned texture = 0;                      // 0: none, drawn by the program without a lookup
     };

@@ -389,6 +389,33 @@ TEST(SceneRenderer, EachQualityLevelDrawsWhatItsRowHolds) {
     }
 }
 
+// Dropping to a lower quality (the frame governor does) lets go of the multisampled picture
+// and the shadow map it no longer draws: at 1280x720 those of quality 3 are nearly 40 MB.
+TEST(SceneRenderer, ALowerQualityLetsGoOfWhatItDoesNotDraw) {
+    Window window(smallWindow());
+    GLint offered = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &offered);
+    Engine engine;
+    engine.createObject("Camera").addComponent<Camera>();
+    engine.createObject("Sun").addComponent<SunLight>()->castShadows = true;
+    engine.createObject("Box").addComponent<Mesh>()->size = {4, 4, 4};
+    SceneRenderer renderer;
+    const int samples = std::min(qualitySettingsFor(3).msaaSamples, static_cast<int>(offered));
+    const struct {
+        int quality;
+        std::pair<int, int> held;
+    } steps[] = {{3, {samples >= 2 ? samples : 0, shadowSettingsFor(3).mapSize}},
+                 {2, {0, shadowSettingsFor(2).mapSize}},
+                 {1, {0, 0}},
+                 {3, {samples >= 2 ? samples : 0, shadowSettingsFor(3).mapSize}}};
+    for (const auto& step : steps) {
+        renderer.setQuality(step.quality);
+        renderer.render(engine, 320, 180);
+        EXPECT_EQ(renderer.heldBuffers(), step.held) << "quality " << step.quality;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Drawing stopped short of the fog pulls an exponential fog in too; a fog already thick enough,
 // or a draw distance past it, is left as the scene set it.
 TEST(SceneRenderer, FogIsPulledInToTheDrawDistanceOnlyWhenItReachesFarther) {
