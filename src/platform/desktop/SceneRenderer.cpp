@@ -134,12 +134,18 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::drawBatch(const GlMesh& mesh, const std::vector<GlInstance>& instances) {
     if (instances.empty()) return;
-    ++stats_.drawCalls;
+    // A car park's hundred cars are one mesh: drawn a few at a time, so a flush can come between.
+    const long perCopy = std::max(1, mesh.triangles());
+    const std::size_t slice = static_cast<std::size_t>(std::max(1L, kDrawBand / perCopy));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GlInstance)), instances.data(),
-                 GL_STREAM_DRAW);
-    mesh.drawInstanced(static_cast<int>(instances.size()));
-    submitted(static_cast<long>(mesh.triangles()) * static_cast<long>(instances.size()));
+    for (std::size_t first = 0; first < instances.size(); first += slice) {
+        const std::size_t n = std::min(slice, instances.size() - first);
+        ++stats_.drawCalls;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(GlInstance)), instances.data() + first,
+                     GL_STREAM_DRAW);
+        mesh.drawInstanced(static_cast<int>(n));
+        submitted(perCopy * static_cast<long>(n));
+    }
 }
 
 void SceneRenderer::submitted(long triangles) {
@@ -338,16 +344,39 @@ void SceneRenderer::Runs::add(int first, int count) {
 
 void SceneRenderer::drawRuns(const StaticBatches::Chunk& chunk, const Runs& runs, bool emissive) {
     if (runs.counts.empty()) return;
-    ++stats_.drawCalls;
     // Colours, texture coordinates and world positions are in the vertices: one copy, placed
     // where it is, at its size and repeated once.
-    const GlInstance one{glm::mat4(1.0f), glm::vec4(1.0f), {1.0f, emissive ? 1.0f : 0.0f, 1.0f, 1.0f}};
+    drawInBands(chunk.mesh, {glm::mat4(1.0f), glm::vec4(1.0f), {1.0f, emissive ? 1.0f : 0.0f, 1.0f, 1.0f}}, runs);
+}
+
+void SceneRenderer::drawInBands(const GlMesh& mesh, const GlInstance& one, const Runs& runs) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
-    chunk.mesh.drawRuns(runs.counts.data(), runs.offsets.data(), static_cast<int>(runs.counts.size()));
-    long indices = 0;
-    for (int c : runs.counts) indices += c;
-    submitted(indices / 3);
+    const long band = kDrawBand * 3;  // in indices, whole triangles
+    long inBand = 0;
+    auto drawBand = [&] {
+        if (bandCounts_.empty()) return;
+        ++stats_.drawCalls;
+        mesh.drawRuns(bandCounts_.data(), bandOffsets_.data(), static_cast<int>(bandCounts_.size()));
+        submitted(inBand / 3);
+        bandCounts_.clear();
+        bandOffsets_.clear();
+        inBand = 0;
+    };
+    for (std::size_t i = 0; i < runs.counts.size(); ++i) {
+        auto start = static_cast<long>(reinterpret_cast<std::uintptr_t>(runs.offsets[i]) / sizeof(std::uint32_t));
+        long left = runs.counts[i];
+        while (left > 0) {
+            const long take = std::min(left, band - inBand);
+            bandCounts_.push_back(static_cast<int>(take));
+            bandOffsets_.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(start) * sizeof(std::uint32_t)));
+            inBand += take;
+            start += take;
+            left -= take;
+            if (inBand >= band) drawBand();
+        }
+    }
+    drawBand();
 }
 
 void SceneRenderer::drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye, bool textured) {
@@ -748,7 +777,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
             prepareLit(shadows, 2, spot);
             glBindTexture(GL_TEXTURE_2D, layers);
         }
-        drawBatch(ct->mesh, {GlInstance{model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}});
+        Runs whole;
+        whole.add(0, ct->triangles * 3);
+        drawInBands(ct->mesh, {model, glm::vec4(1.0f), glm::vec4(1, 0, 0, 0)}, whole);
         if (layers) lit.use();
         ++stats_.meshesDrawn;
         stats_.terrainTriangles += ct->triangles;

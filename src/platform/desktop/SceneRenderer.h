@@ -167,6 +167,10 @@ private:
     // batches and chunks first and the few very large shapes (a town's ground) after the rest.
     void drawNearestFirst(std::vector<GlInstance> Batch::*list, int pass, glm::vec3 eye, bool textured = false);
     void drawRuns(const StaticBatches::Chunk& chunk, const Runs& runs, bool emissive);
+    // Runs of a mesh's indices as one copy of it, in draw calls of at most kDrawBand triangles.
+    void drawInBands(const GlMesh& mesh, const GlInstance& one, const Runs& runs);
+    std::vector<int> bandCounts_;             // the call in hand's runs, kept to reuse their memory
+    std::vector<const void*> bandOffsets_;
     struct Draw {
         float distance;
         Batch* batch;
@@ -187,6 +191,11 @@ private:
     // while fewer than kInFlight flushed batches are still being drawn.
     void submitted(long triangles);
     static constexpr long kFlushEvery = 5000;
+    // The most triangles one draw call hands the driver, about half a flush: llvmpipe keeps a
+    // call's set-up triangles (about half a kilobyte each) until they are drawn, and a flush can
+    // only come between calls. A terrain, a car park's cars or a town chunk in one call kept
+    // several megabytes waiting.
+    static constexpr long kDrawBand = kFlushEvery / 2;
     static constexpr int kInFlight = 2;
     long sinceFlush_ = 0;
     void* inFlight_[kInFlight] = {};  // each batch's fence (a GLsync), done or not; null: none yet
