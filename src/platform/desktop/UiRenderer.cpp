@@ -55,11 +55,13 @@ void drawShapes(ImDrawList* dl, const DrawItem& it, ImVec2 a, ImVec2 b) {
             case Shape::Kind::Polygon:
                 if (pts.size() >= 3) dl->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), col);
                 break;
+            // Circles take as many sides as keep them within ImGui's error of a true circle (a
+            // fraction of a pixel): a small dot needs a dozen, not the 32 or 48 of a large one.
             case Shape::Kind::Circle:
-                if (!pts.empty()) dl->AddCircleFilled(pts[0], s.radius * half, col, 32);
+                if (!pts.empty()) dl->AddCircleFilled(pts[0], s.radius * half, col, 0);
                 break;
             case Shape::Kind::Ring:
-                if (!pts.empty()) dl->AddCircle(pts[0], s.radius * half, col, 48, thick);
+                if (!pts.empty()) dl->AddCircle(pts[0], s.radius * half, col, 0, thick);
                 break;
         }
     }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "platform/content/TypeRegistry.h"
 
@@ -190,6 +194,48 @@ void MiniMap::fit() {
     for (const Marker& m : markers_) take(m.position);
     centre_ = (lo + hi) * 0.5f;
     halfExtent_ = std::max(10.0f, std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f);
+    simplifyRoute();
+}
+
+void MiniMap::simplifyRoute() {
+    // The route's waypoints lie a few metres apart; on a map a couple of hundred pixels wide most
+    // of them are within a fraction of a pixel of the line through their neighbours. Drawn as a
+    // thick smoothed line, each point costs six triangles: only the points that bend the line by
+    // more than 0.4 % of the map's half width are kept (Douglas-Peucker), ends always.
+    drawnRoute_.clear();
+    if (route_.size() < 3) {
+        drawnRoute_ = route_;
+        return;
+    }
+    const float tolerance = halfExtent_ * 0.004f;
+    std::vector<bool> keep(route_.size(), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, route_.size() - 1}};
+    while (!spans.empty()) {
+        auto [a, b] = spans.back();
+        spans.pop_back();
+        glm::vec2 p(route_[a].x, route_[a].z), q(route_[b].x, route_[b].z);
+        glm::vec2 d = q - p;
+        float len = glm::length(d);
+        float worst = -1.0f;
+        std::size_t at = a;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            glm::vec2 r(route_[i].x - p.x, route_[i].z - p.y);
+            float off = len > 1e-6f ? std::abs(d.x * r.y - d.y * r.x) / len : glm::length(r);
+            if (!std::isfinite(off)) off = 0.0f;
+            if (off > worst) {
+                worst = off;
+                at = i;
+            }
+        }
+        if (worst > tolerance) {
+            keep[at] = true;
+            spans.push_back({a, at});
+            spans.push_back({at, b});
+        }
+    }
+    for (std::size_t i = 0; i < route_.size(); ++i)
+        if (keep[i]) drawnRoute_.push_back(route_[i]);
 }
 
 glm::vec2 MiniMap::toBox(glm::vec3 world) const {
@@ -199,10 +245,10 @@ glm::vec2 MiniMap::toBox(glm::vec3 world) const {
 }
 
 void MiniMap::build(std::vector<Shape>& out) const {
-    if (route_.size() >= 2) {
+    if (drawnRoute_.size() >= 2) {
         std::vector<glm::vec2> pts;
-        pts.reserve(route_.size());
-        for (const glm::vec3& p : route_) pts.push_back(toBox(p));
+        pts.reserve(drawnRoute_.size());
+        for (const glm::vec3& p : drawnRoute_) pts.push_back(toBox(p));
         out.push_back(line(std::move(pts), 0.06f, routeColor));
     }
     for (const Marker& m : markers_) {

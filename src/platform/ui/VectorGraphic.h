@@ -105,7 +105,9 @@ protected:
 
 private:
     void fit();
+    void simplifyRoute();
     std::vector<glm::vec3> route_;
+    std::vector<glm::vec3> drawnRoute_;  // the route's points that show at the map's size
     std::vector<Marker> markers_;
     glm::vec3 player_{0.0f};
     float heading_ = 0.0f;

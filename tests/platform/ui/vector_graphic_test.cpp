@@ -2,6 +2,10 @@
 // +z at the top, and a rotation turns an icon clockwise, as the steering wheel and the arrows need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "platform/ui/VectorGraphic.h"
@@ -26,6 +30,43 @@ TEST(MiniMap, EastIsRightNorthIsUpAndTheWholeRouteFits) {
     }
     // A bus far off the map stays on its edge.
     EXPECT_FLOAT_EQ(map.toBox({5000, 0, 0}).x, 1.0f);
+}
+
+// The autopilot's waypoints lie a few metres apart: the map draws the few that bend its line,
+// the bends and both ends kept, every waypoint within a fraction of a pixel of what is drawn.
+TEST(MiniMap, TheRouteIsDrawnThroughTheWaypointsThatBendIt) {
+    MiniMap map;
+    std::vector<glm::vec3> route;
+    for (int i = 0; i <= 100; ++i) route.push_back({0, 0, static_cast<float>(i) * 2.0f});  // north 200 m
+    for (int i = 1; i <= 50; ++i) route.push_back({static_cast<float>(i) * 2.0f, 0, 200});  // then east
+    map.setRoute(route);
+    std::vector<Shape> drawn = map.shapes();
+    ASSERT_FALSE(drawn.empty());
+    const std::vector<glm::vec2>& line = drawn[0].points;
+    ASSERT_EQ(line.size(), 3u) << "start, corner, end";
+    EXPECT_EQ(line.front(), map.toBox(route.front()));
+    EXPECT_EQ(line[1], map.toBox({0, 0, 200}));
+    EXPECT_EQ(line.back(), map.toBox(route.back()));
+
+    // A gentle curve keeps enough points that none strays from the line drawn.
+    route.clear();
+    for (int i = 0; i <= 90; ++i) {
+        float a = static_cast<float>(i) * 3.14159265f / 180.0f;
+        route.push_back({100.0f * std::cos(a), 0, 100.0f * std::sin(a)});
+    }
+    map.setRoute(route);
+    const std::vector<glm::vec2> arc = map.shapes()[0].points;
+    EXPECT_LT(arc.size(), route.size() / 2);
+    for (const glm::vec3& w : route) {
+        glm::vec2 p = map.toBox(w);
+        float nearest = 1e9f;
+        for (std::size_t k = 0; k + 1 < arc.size(); ++k) {
+            glm::vec2 a = arc[k], d = arc[k + 1] - a;
+            float t = std::clamp(glm::dot(p - a, d) / glm::dot(d, d), 0.0f, 1.0f);
+            nearest = std::min(nearest, glm::length(p - (a + t * d)));
+        }
+        EXPECT_LT(nearest, 0.005f);  // of the box's half width: under half a pixel on the map
+    }
 }
 
 TEST(VectorGraphic, RotationTurnsClockwise) {
