@@ -28,7 +28,7 @@ namespace cl {
 namespace {
 
 // As the game's own main does, before any thread starts.
-const bool kOnePool = (useOneAllocatorPool(), true);
+const bool kAllocatorSetUp = (setUpAllocator(), true);
 
 double processCpuSeconds() {
     timespec t{};

@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
     using namespace cl;
-    useOneAllocatorPool();
+    setUpAllocator();
     app::AppOptions options;
 
     CLI::App cli{"Coachline: drive the bus, pick up the passengers, beat the clock."};

@@ -8,9 +8,10 @@
 
 namespace cl {
 
-void useOneAllocatorPool() {
+void setUpAllocator() {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
 
