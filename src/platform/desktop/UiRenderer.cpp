@@ -148,11 +148,11 @@ UiRenderer::~UiRenderer() {
 
 namespace {
 
-// How many times a picture w × h can be halved and still cover w × h pixels on screen.
+// How many times a picture w × h can be halved and still have a pixel for each one it is drawn on.
 int halvingsFor(int w, int h, float drawnW, float drawnH) {
+    const float needW = std::max(1.0f, std::ceil(drawnW)), needH = std::max(1.0f, std::ceil(drawnH));
     int k = 0;
-    while (k < 8 && (w >> (k + 1)) >= std::max(1.0f, std::ceil(drawnW)) && (h >> (k + 1)) >= std::max(1.0f, std::ceil(drawnH)))
-        ++k;
+    while (k < 8 && static_cast<float>(w >> (k + 1)) >= needW && static_cast<float>(h >> (k + 1)) >= needH) ++k;
     return k;
 }
 
@@ -161,15 +161,18 @@ int halvingsFor(int w, int h, float drawnW, float drawnH) {
 std::vector<unsigned char> halved(const unsigned char* px, int w, int h, int k, int& outW, int& outH) {
     outW = std::max(1, w >> k);
     outH = std::max(1, h >> k);
+    auto index = [](int width, int x, int y) {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    };
     std::vector<unsigned char> out(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4);
     for (int oy = 0; oy < outH; ++oy) {
         const int y0 = oy << k, y1 = oy == outH - 1 ? h : (oy + 1) << k;
         for (int ox = 0; ox < outW; ++ox) {
             const int x0 = ox << k, x1 = ox == outW - 1 ? w : (ox + 1) << k;
-            double rgb[3] = {0, 0, 0}, alpha = 0, plain[3] = {0, 0, 0};
+            double rgb[3] = {0, 0, 0}, plain[3] = {0, 0, 0}, alpha = 0;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
-                    const unsigned char* p = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+                    const unsigned char* p = px + index(w, x, y);
                     for (int c = 0; c < 3; ++c) {
                         rgb[c] += p[c] * static_cast<double>(p[3]);
                         plain[c] += p[c];
@@ -177,7 +180,7 @@ std::vector<unsigned char> halved(const unsigned char* px, int w, int h, int k, 
                     alpha += p[3];
                 }
             const double n = static_cast<double>((y1 - y0) * (x1 - x0));
-            unsigned char* o = out.data() + (static_cast<std::size_t>(oy) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(ox)) * 4;
+            unsigned char* o = out.data() + index(outW, ox, oy);
             for (int c = 0; c < 3; ++c) o[c] = static_cast<unsigned char>(std::lround(alpha > 0 ? rgb[c] / alpha : plain[c] / n));
             o[3] = static_cast<unsigned char>(std::lround(alpha / n));
         }

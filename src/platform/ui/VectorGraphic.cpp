@@ -166,6 +166,7 @@ void Icon::build(std::vector<Shape>& out) const {
 
 void MiniMap::setRoute(std::vector<glm::vec3> points) {
     route_ = std::move(points);
+    simplifiedFor_ = -1.0f;
     fit();
 }
 
@@ -194,7 +195,9 @@ void MiniMap::fit() {
     for (const Marker& m : markers_) take(m.position);
     centre_ = (lo + hi) * 0.5f;
     halfExtent_ = std::max(10.0f, std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f);
-    simplifyRoute();
+    // The markers are set again every frame; the route's points are picked again only when
+    // the route or the map's scale changes.
+    if (simplifiedFor_ != halfExtent_) simplifyRoute();
 }
 
 void MiniMap::simplifyRoute() {
@@ -202,6 +205,7 @@ void MiniMap::simplifyRoute() {
     // of them are within a fraction of a pixel of the line through their neighbours. Drawn as a
     // thick smoothed line, each point costs six triangles: only the points that bend the line by
     // more than 0.4 % of the map's half width are kept (Douglas-Peucker), ends always.
+    simplifiedFor_ = halfExtent_;
     drawnRoute_.clear();
     if (route_.size() < 3) {
         drawnRoute_ = route_;

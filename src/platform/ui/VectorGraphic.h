@@ -108,6 +108,7 @@ private:
     void simplifyRoute();
     std::vector<glm::vec3> route_;
     std::vector<glm::vec3> drawnRoute_;  // the route's points that show at the map's size
+    float simplifiedFor_ = -1.0f;        // the half extent drawnRoute_ was picked for
     std::vector<Marker> markers_;
     glm::vec3 player_{0.0f};
     float heading_ = 0.0f;
