@@ -16,6 +16,10 @@ namespace cl {
 // level's load freed its files and pictures, the driver's buffers then came from the heap and
 // left it holed, 2-3 MB over the windowed game's peak. Few such blocks come and go a frame (one
 // every other frame in a car park), so mapping them costs next to nothing.
+//
+// The heap's free top kept up to 32 MB: fixing the threshold above also fixes the one for
+// handing the heap's top back at 128 KB, and the renderer's few megabytes a frame were then
+// handed back and faulted in again every frame, a third of a car park's frame time.
 void setUpAllocator();
 
 }  // namespace cl
