@@ -67,10 +67,6 @@ FogDrawn fogFor(const Fog& fog, float reach) {
     return f;
 }
 
-namespace {
-
-}  // namespace
-
 SceneRenderer::SceneRenderer() : depth_(kDepthVs, kDepthFs) {
     glGenBuffers(1, &instanceVbo_);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
