@@ -194,13 +194,14 @@ unsigned UiRenderer::texture(const std::string& sprite, float drawnW, float draw
     if (sprite.empty()) return 0;
     auto [it, fresh] = textures_.try_emplace(sprite);
     SpriteTexture& s = it->second;
-    // Sprite names come from content; only plain names reach the file system.
-    const bool plain = sprite.find('/') == std::string::npos && sprite.find('\\') == std::string::npos && sprite != ".." &&
-                       sprite != ".";
-    const std::filesystem::path file = spriteDir_ / (sprite + ".png");
+    // The file is named only when it is read: a picture already held costs a lookup a frame.
+    auto file = [&] { return (spriteDir_ / (sprite + ".png")).string(); };
     if (fresh) {
+        // Sprite names come from content; only plain names reach the file system.
+        const bool plain = sprite.find('/') == std::string::npos && sprite.find('\\') == std::string::npos &&
+                           sprite != ".." && sprite != ".";
         int n = 0;
-        if (!plain || !stbi_info(file.string().c_str(), &s.width, &s.height, &n) || s.width <= 0 || s.height <= 0)
+        if (!plain || !stbi_info(file().c_str(), &s.width, &s.height, &n) || s.width <= 0 || s.height <= 0)
             s.width = s.height = 0;  // no picture: drawn as its colour, and not looked for again
     }
     if (s.width == 0) return 0;
@@ -211,7 +212,7 @@ unsigned UiRenderer::texture(const std::string& sprite, float drawnW, float draw
     // that small for a while (an ad's picture, full screen, then in a banner).
     if (s.tex && (s.halvings == need || (s.halvings < need && frame_ - s.fitSince <= kKeepFrames))) return s.tex;
     int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    unsigned char* px = stbi_load(file().c_str(), &w, &h, &n, 4);
     if (!px) {
         if (!s.tex) s.width = s.height = 0;  // unreadable: not tried again every frame
         return s.tex;
